@@ -1,0 +1,62 @@
+// Failure kinds: static records that exist from load to process exit and are
+// compared by identity (two kinds are the same exactly when they are the
+// same record).
+#pragma once
+
+#include <cstdint>
+
+namespace failures {
+
+struct exception_occurrence;
+struct exception_data;
+
+// A reference to a kind record; null stands for no kind.
+using exception_id = exception_data*;
+
+struct exception_data {
+    // True: a handler for all other kinds does not take this kind.
+    bool not_handled_by_others;
+    // Code of the language the kind is declared in; the same for every kind.
+    char lang;
+    // Length of `full_name` with its terminating NUL counted.
+    std::int32_t name_length;
+    // The full name in upper case, ended by a NUL.
+    const char* full_name;
+    // Next kind in the same bucket of the registry; null at a chain's end.
+    exception_id htable_ptr;
+    // Code of a kind imported from another run-time; 0 for every kind here.
+    std::uint32_t import_code;
+    // Called at each raise while raise hooks are on; null for every kind here.
+    void (*raise_hook)(const exception_occurrence&);
+    // Throws the C++ type of this kind (see failure.hpp), so that handlers
+    // are chosen by kind during the search, before any frame is left.
+    [[noreturn]] void (*throw_failure)();
+};
+
+// The language code that every kind of this system carries.
+inline constexpr char kind_language = 'C';
+
+// The predefined kinds.
+extern exception_data CONSTRAINT_ERROR;
+extern exception_data NUMERIC_ERROR;
+extern exception_data PROGRAM_ERROR;
+extern exception_data STORAGE_ERROR;
+extern exception_data TASKING_ERROR;
+// Full name "_ABORT_SIGNAL"; the C++ name drops the leading underscore,
+// which C++ reserves for the implementation.
+extern exception_data ABORT_SIGNAL;
+
+// The input/output kinds, full names "RUNTIME.IO_EXCEPTIONS.<name>".
+extern exception_data STATUS_ERROR;
+extern exception_data MODE_ERROR;
+extern exception_data NAME_ERROR;
+extern exception_data USE_ERROR;
+extern exception_data DEVICE_ERROR;
+extern exception_data END_ERROR;
+extern exception_data DATA_ERROR;
+extern exception_data LAYOUT_ERROR;
+
+// The tagged-type support's kind, full name "RUNTIME.TAGS.TAG_ERROR".
+extern exception_data TAG_ERROR;
+
+}  // namespace failures

@@ -1,0 +1,85 @@
+#include "failures/exception_occurrence.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+#include "prepared_failure.hpp"
+
+namespace failures {
+
+exception_occurrence current_occurrence;
+
+namespace {
+
+void start_message(exception_id kind) {
+    setup_exception();
+    exception_occurrence& occurrence = current_occurrence;
+    occurrence.exception_raised = false;
+    occurrence.id = kind;
+    occurrence.num_tracebacks = 0;
+    occurrence.pid = local_partition_id;
+    occurrence.msg_length = 0;
+    occurrence.cleanup_flag = false;
+}
+
+// Appends the characters of `text` up to its NUL, stopping at 200.
+void append(exception_occurrence& occurrence, const char* text) {
+    while (*text != '\0' && occurrence.msg_length < max_message_length)
+        occurrence.msg[occurrence.msg_length++] = *text++;
+}
+
+}  // namespace
+
+void set_exception_c_msg(exception_id kind, const char* file, std::int32_t line,
+                         const char* text) {
+    start_message(kind);
+    exception_occurrence& occurrence = current_occurrence;
+    append(occurrence, file);
+
+    if (line > 0) {
+        // The line goes in whole or not at all: with a 196-character name,
+        // ":38" still fits (199); with 198 it would need 201 and is dropped.
+        char digits[10];
+        int count = 0;
+        for (std::int32_t rest = line; rest != 0; rest /= 10)
+            digits[count++] = static_cast<char>('0' + rest % 10);
+        if (occurrence.msg_length + 1 + count <= max_message_length) {
+            occurrence.msg[occurrence.msg_length++] = ':';
+            while (count > 0)
+                occurrence.msg[occurrence.msg_length++] = digits[--count];
+        }
+    }
+
+    // The blank before the check text needs room for at least one character
+    // after it: at 198 the message takes the blank and one character of the
+    // text; at 199 or 200 it takes neither.
+    if (text != nullptr && occurrence.msg_length <= max_message_length - 2) {
+        occurrence.msg[occurrence.msg_length++] = ' ';
+        append(occurrence, text);
+    }
+}
+
+void set_exception_msg(exception_id kind, std::string_view message) {
+    setup_exception();
+    exception_occurrence& occurrence = current_occurrence;
+    occurrence.exception_raised = false;
+    occurrence.msg_length =
+        static_cast<std::int32_t>(std::min<std::size_t>(message.size(), max_message_length));
+    std::memcpy(occurrence.msg, message.data(), static_cast<std::size_t>(occurrence.msg_length));
+    occurrence.id = kind;
+    occurrence.num_tracebacks = 0;
+    occurrence.pid = local_partition_id;
+    occurrence.cleanup_flag = false;
+}
+
+void save_occurrence(exception_occurrence& target, const exception_occurrence& source) {
+    target.id = source.id;
+    target.msg_length = source.msg_length;
+    std::memcpy(target.msg, source.msg, static_cast<std::size_t>(source.msg_length));
+    target.num_tracebacks = source.num_tracebacks;
+    std::copy_n(source.tracebacks, source.num_tracebacks, target.tracebacks);
+    target.pid = source.pid;
+    target.cleanup_flag = source.cleanup_flag;
+}
+
+}  // namespace failures

@@ -1,0 +1,46 @@
+#include "failures/runtime.hpp"
+
+#include "failures/exception_table.hpp"
+#include "failures/raise.hpp"
+#include "unhandled.hpp"
+
+namespace failures {
+
+bool runtime_finalized = false;
+
+namespace {
+
+finalizer finalizers[max_finalizers] = {};
+int finalizer_count = 0;
+std::int32_t status_at_exit = 0;
+
+}  // namespace
+
+void initialize() {
+    register_predefined_kinds();
+    register_io_kinds();
+    register_tag_kinds();
+    install_unhandled_path();
+}
+
+void register_finalizer(finalizer action) {
+    if (finalizer_count == max_finalizers)
+        raise_failure(PROGRAM_ERROR, "runtime: too many finalizations");
+    finalizers[finalizer_count++] = action;
+}
+
+void runtime_shut_down() {
+    if (runtime_finalized)
+        return;
+    runtime_finalized = true;
+    // Last registered first. Each entry is taken off the list before it
+    // runs, so a failure in one leaves the rest to nobody: the run is ending.
+    while (finalizer_count > 0)
+        finalizers[--finalizer_count]();
+}
+
+std::int32_t exit_status() { return status_at_exit; }
+
+void set_exit_status(std::int32_t status) { status_at_exit = status; }
+
+}  // namespace failures

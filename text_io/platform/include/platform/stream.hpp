@@ -1,0 +1,107 @@
+// The platform seam: the only code in the system that calls the C stdio
+// streams and the process exit. Everything above reaches the console
+// through these functions.
+//
+// Each operation has an inline fast path that calls the platform directly
+// and an out-of-line slow path taken only while a test has installed
+// replacement calls (see `calls` and `install`). The fast path costs one
+// well-predicted test of a global pointer, so the per-character reads of
+// the number layer stay as cheap as a hand loop over getc_unlocked.
+//
+// Contracts, as the callers rely on them:
+//   fgetc      the next byte as 0..255, or -1 when none was read (end of
+//              input or a read error; `ferror` tells which)
+//   ungetc     pushes one byte back so that it is the next one read; -1 when
+//              the push-back is refused
+//   fputc      writes one byte; -1 when the write failed
+//   fwrite     writes `count` items of `size` bytes; returns whole items written
+//   ferror     non-zero when the stream's error indicator is set
+//   make_unbuffered  every later write reaches its destination at once
+//   is_regular_file  the stream's descriptor names a regular disk file
+//   exit       runs the exit handlers, flushes and closes the streams, ends
+//              the process with the status
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+
+namespace platform {
+
+using stream = std::FILE*;
+
+// Replacement calls for tests. A null member keeps the real call.
+struct calls {
+    int (*fgetc)(stream) = nullptr;
+    int (*ungetc)(int, stream) = nullptr;
+    int (*fputc)(int, stream) = nullptr;
+    std::size_t (*fwrite)(const void*, std::size_t, std::size_t, stream) = nullptr;
+    int (*ferror)(stream) = nullptr;
+    int (*setvbuf)(stream, char*, int, std::size_t) = nullptr;
+    bool (*is_regular_file)(stream) = nullptr;
+    void (*exit)(int) = nullptr;  // if it returns, the real exit follows
+};
+
+// The installed replacements, or null for the plain platform. Tests set it
+// through `install`; nothing in the program does.
+extern const calls* installed;
+
+// Installs `replacements` (null restores the platform) and returns what was
+// installed before.
+const calls* install(const calls* replacements);
+
+// The three standard streams, valid from process start to exit.
+stream standard_input();
+stream standard_output();
+stream standard_error();
+
+// Slow paths, used only while replacements are installed.
+int slow_fgetc(stream s);
+int slow_ungetc(int c, stream s);
+int slow_fputc(int c, stream s);
+std::size_t slow_fwrite(const void* data, std::size_t size, std::size_t count, stream s);
+int slow_ferror(stream s);
+
+// The program is single-threaded, so the per-character calls use the
+// platform's unlocked forms; the contract is the same as fgetc and fputc.
+inline int fgetc(stream s) {
+    if (installed == nullptr) [[likely]]
+        return getc_unlocked(s);
+    return slow_fgetc(s);
+}
+
+inline int ungetc(int c, stream s) {
+    if (installed == nullptr) [[likely]]
+        return std::ungetc(c, s);
+    return slow_ungetc(c, s);
+}
+
+inline int fputc(int c, stream s) {
+    if (installed == nullptr) [[likely]]
+        return putc_unlocked(c, s);
+    return slow_fputc(c, s);
+}
+
+inline std::size_t fwrite(const void* data, std::size_t size, std::size_t count, stream s) {
+    if (installed == nullptr) [[likely]]
+        return fwrite_unlocked(data, size, count, s);
+    return slow_fwrite(data, size, count, s);
+}
+
+inline int ferror(stream s) {
+    if (installed == nullptr) [[likely]]
+        return ferror_unlocked(s);
+    return slow_ferror(s);
+}
+
+// Switches `s` to unbuffered mode (no buffer, size 0). Returns the
+// platform's result: 0 on success.
+int make_unbuffered(stream s);
+
+// True exactly when the status query on the stream's descriptor succeeds and
+// reports a regular file; a terminal, a pipe or a failed query give false.
+bool is_regular_file(stream s);
+
+// Ends the process with `status` after the platform's exit handlers.
+[[noreturn]] void exit(int status);
+
+}  // namespace platform

@@ -1,0 +1,61 @@
+#include "platform/stream.hpp"
+
+#include <cstdlib>
+#include <sys/stat.h>
+
+namespace platform {
+
+const calls* installed = nullptr;
+
+const calls* install(const calls* replacements) {
+    const calls* previous = installed;
+    installed = replacements;
+    return previous;
+}
+
+stream standard_input() { return stdin; }
+stream standard_output() { return stdout; }
+stream standard_error() { return stderr; }
+
+int slow_fgetc(stream s) {
+    return installed->fgetc != nullptr ? installed->fgetc(s) : getc_unlocked(s);
+}
+
+int slow_ungetc(int c, stream s) {
+    return installed->ungetc != nullptr ? installed->ungetc(c, s) : std::ungetc(c, s);
+}
+
+int slow_fputc(int c, stream s) {
+    return installed->fputc != nullptr ? installed->fputc(c, s) : putc_unlocked(c, s);
+}
+
+std::size_t slow_fwrite(const void* data, std::size_t size, std::size_t count, stream s) {
+    return installed->fwrite != nullptr ? installed->fwrite(data, size, count, s)
+                                        : fwrite_unlocked(data, size, count, s);
+}
+
+int slow_ferror(stream s) {
+    return installed->ferror != nullptr ? installed->ferror(s) : ferror_unlocked(s);
+}
+
+int make_unbuffered(stream s) {
+    if (installed != nullptr && installed->setvbuf != nullptr)
+        return installed->setvbuf(s, nullptr, _IONBF, 0);
+    return std::setvbuf(s, nullptr, _IONBF, 0);
+}
+
+bool is_regular_file(stream s) {
+    if (installed != nullptr && installed->is_regular_file != nullptr)
+        return installed->is_regular_file(s);
+    struct stat status {};
+    const int descriptor = fileno(s);
+    return descriptor >= 0 && fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
+}
+
+void exit(int status) {
+    if (installed != nullptr && installed->exit != nullptr)
+        installed->exit(status);
+    std::exit(status);
+}
+
+}  // namespace platform
