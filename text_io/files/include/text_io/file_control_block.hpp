@@ -1,0 +1,94 @@
+// The file-independent layer (file_io): the file record AFCB and the
+// operations on it that do not depend on the kind of file.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/stream.hpp"
+
+namespace file_io {
+
+// What a file may be used for; the values are the record's `mode` byte.
+enum class file_mode : std::uint8_t { IN_FILE = 0, INOUT_FILE = 1, OUT_FILE = 2, APPEND_FILE = 3 };
+
+// Whether a file's stream may be shared with another open file.
+enum class shared_status_type : std::uint8_t { YES = 0, NO = 1, NONE = 2 };
+
+// The abstract stream: stream elements read and written.
+class root_stream_type {
+public:
+    virtual void read(unsigned char* item, std::size_t length, std::size_t& last) = 0;
+    virtual void write(const unsigned char* item, std::size_t length) = 0;
+
+protected:
+    // Records are static or freed through afcb_free, never deleted through
+    // this base, so the destructor takes no slot in the table of operations.
+    ~root_stream_type() = default;
+};
+
+// The file control block.
+class AFCB : public root_stream_type {
+public:
+    virtual AFCB* afcb_allocate() = 0;
+    virtual void afcb_close() = 0;
+    virtual void afcb_free() = 0;
+
+    platform::stream stream = nullptr;
+    // External name, its last character a NUL; `name_length` counts it.
+    const char* name = nullptr;
+    std::int32_t name_length = 0;
+    // The option string given at opening.
+    const char* form = nullptr;
+    std::int32_t form_length = 0;
+    file_mode mode = file_mode::IN_FILE;
+    bool is_regular_file = false;
+    bool is_temp_file = false;
+    bool is_standard_file = false;
+    bool is_text = false;
+    shared_status_type shared_status = shared_status_type::YES;
+    char io_kind = '\0';
+    AFCB* next_open = nullptr;  // towards older files
+    AFCB* prev_open = nullptr;  // towards the head
+
+protected:
+    constexpr AFCB() = default;
+    ~AFCB() = default;
+};
+
+// Head of the chain of open files; the most recently chained file first.
+extern AFCB* open_files;
+
+// Puts `file` at the head of open_files.
+void chain_file(AFCB* file);
+
+// Switches the file's stream to unbuffered mode.
+void make_unbuffered(AFCB* file);
+
+// STATUS_ERROR "s-fileio:163" unless `file` is non-null.
+void check_file_open(const AFCB* file);
+
+// STATUS_ERROR "s-fileio:174" if null; MODE_ERROR "s-fileio:176" if the
+// mode is OUT_FILE or APPEND_FILE.
+void check_read_status(const AFCB* file);
+
+// STATUS_ERROR "s-fileio:187" if null; MODE_ERROR "s-fileio:189" if the
+// mode is IN_FILE.
+void check_write_status(const AFCB* file);
+
+// Writes `size` bytes as one block; DEVICE_ERROR "s-fileio:1083" when the
+// block is not written whole. A size of 0 writes nothing.
+void write_buf(AFCB* file, const void* data, std::size_t size);
+
+// Closes `file` (afcb_close, then unchained; a standard file keeps its
+// platform stream open) and sets the handle to null.
+void close(AFCB*& file);
+
+// The clean-up object's finalization: closes every open file, head first
+// (standard error, standard output, standard input).
+void finalize();
+
+// Start-up of this layer: registers `finalize` with the run-time shut-down.
+void initialize();
+
+}  // namespace file_io
