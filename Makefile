@@ -26,3 +26,33 @@ run: configure
 
 clean:
 	rm -rf build
+
+# Benchmarks, in an optimized build of their own (bench/):
+#   make bench      integer get and put against the C library, with the ratios
+#   make bench-run  whole runs of the program against the same dialogue in C
+BENCH_BUILD ?= build/bench
+BENCH_ARGS  ?= --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
+.PHONY: bench bench-run
+bench:
+	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DUSE_SEQ_SEARCH_BENCHMARKS=ON -DUSE_SEQ_SEARCH_TESTS=OFF
+	cmake --build $(BENCH_BUILD) --target number_io_bench -j $(JOBS)
+	$(BENCH_BUILD)/bench/number_io_bench $(BENCH_ARGS) --benchmark_out=$(BENCH_BUILD)/number_io.json --benchmark_out_format=json
+	python3 bench/ratios.py $(BENCH_BUILD)/number_io.json
+
+bench-run:
+	python3 bench/run_whole.py --build-dir $(BENCH_BUILD) --jobs $(JOBS)
+
+# Fuzzing (clang, libFuzzer) in a build of its own (fuzz/): builds both
+# targets and runs each for FUZZ_SECONDS from its seed corpus.
+FUZZ_BUILD   ?= build/fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_FLAGS   := -fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=undefined -fno-omit-frame-pointer
+.PHONY: fuzz
+fuzz:
+	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	  "-DCMAKE_C_FLAGS=$(FUZZ_FLAGS)" "-DCMAKE_CXX_FLAGS=$(FUZZ_FLAGS)" \
+	  "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined" \
+	  -DUSE_SEQ_SEARCH_FUZZERS=ON -DUSE_SEQ_SEARCH_TESTS=OFF
+	cmake --build $(FUZZ_BUILD) --target integer_reader_fuzzer dialogue_fuzzer -j $(JOBS)
+	bash fuzz/run_fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)

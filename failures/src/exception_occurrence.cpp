@@ -63,9 +63,13 @@ void set_exception_msg(exception_id kind, std::string_view message) {
     setup_exception();
     exception_occurrence& occurrence = current_occurrence;
     occurrence.exception_raised = false;
-    occurrence.msg_length =
-        static_cast<std::int32_t>(std::min<std::size_t>(message.size(), max_message_length));
-    std::memcpy(occurrence.msg, message.data(), static_cast<std::size_t>(occurrence.msg_length));
+    const std::size_t length = std::min<std::size_t>(message.size(), max_message_length);
+    occurrence.msg_length = static_cast<std::int32_t>(length);
+    // An empty message may have no characters at all (a null data pointer),
+    // and a message may be the occurrence's own (raised again with the
+    // message it holds): copy only something, and allow the overlap.
+    if (length != 0)
+        std::memmove(occurrence.msg, message.data(), length);
     occurrence.id = kind;
     occurrence.num_tracebacks = 0;
     occurrence.pid = local_partition_id;
@@ -73,6 +77,8 @@ void set_exception_msg(exception_id kind, std::string_view message) {
 }
 
 void save_occurrence(exception_occurrence& target, const exception_occurrence& source) {
+    if (&target == &source)
+        return;  // a copy onto itself changes nothing
     target.id = source.id;
     target.msg_length = source.msg_length;
     std::memcpy(target.msg, source.msg, static_cast<std::size_t>(source.msg_length));

@@ -1,5 +1,7 @@
 #include "failures/raise.hpp"
 
+#include <cstdlib>
+
 #include "failures/exception_occurrence.hpp"
 
 namespace failures {
@@ -10,6 +12,7 @@ namespace {
 // action is pending yet.
 [[noreturn]] void propagate_exception() {
     current_occurrence.id->throw_failure();
+    std::abort();  // not reached: throw_failure always throws
 }
 
 }  // namespace

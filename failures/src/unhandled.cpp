@@ -145,10 +145,13 @@ void unhandled_exception_terminate() {
 void last_chance_handler(const exception_occurrence& x) {
     // The shut-down ends an open output line before the report starts. A
     // failure while it does so cannot be reported in place of the one that
-    // ends the run; the report of `x` follows all the same.
+    // ends the run; the report of `x` follows all the same. Its handler is a
+    // handler body like any other, so the failure that ends the run is the
+    // current one again afterwards and no record is left current once freed.
     try {
         runtime_shut_down();
-    } catch (const failure&) {
+    } catch (failure& taken) {
+        const handler_body body(taken);
     }
     write_termination_report(x);
     unhandled_terminate();

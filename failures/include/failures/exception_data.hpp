@@ -29,8 +29,10 @@ struct exception_data {
     // Called at each raise while raise hooks are on; null for every kind here.
     void (*raise_hook)(const exception_occurrence&);
     // Throws the C++ type of this kind (see failure.hpp), so that handlers
-    // are chosen by kind during the search, before any frame is left.
-    [[noreturn]] void (*throw_failure)();
+    // are chosen by kind during the search, before any frame is left. It
+    // never returns; the type cannot say so, since [[noreturn]] belongs to
+    // functions only (clang rejects it on a pointer).
+    void (*throw_failure)();
 };
 
 // The language code that every kind of this system carries.

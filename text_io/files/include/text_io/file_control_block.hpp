@@ -59,10 +59,11 @@ protected:
 // Head of the chain of open files; the most recently chained file first.
 extern AFCB* open_files;
 
-// Puts `file` at the head of open_files.
+// Takes a file not in the chain; puts it at the head of open_files.
 void chain_file(AFCB* file);
 
-// Switches the file's stream to unbuffered mode.
+// Takes an open file; switches its stream to unbuffered mode, so that every
+// later write reaches the console at once. Raises nothing.
 void make_unbuffered(AFCB* file);
 
 // STATUS_ERROR "s-fileio:163" unless `file` is non-null.
@@ -80,15 +81,19 @@ void check_write_status(const AFCB* file);
 // block is not written whole. A size of 0 writes nothing.
 void write_buf(AFCB* file, const void* data, std::size_t size);
 
-// Closes `file` (afcb_close, then unchained; a standard file keeps its
-// platform stream open) and sets the handle to null.
+// Takes a handle, passed in and out; STATUS_ERROR "s-fileio:163" for null.
+// Closes the file (afcb_close, then unchained; the platform stream stays
+// open, for the platform to close at exit) and sets the handle to null. A
+// failure of afcb_close goes on with the file still open and chained.
 void close(AFCB*& file);
 
 // The clean-up object's finalization: closes every open file, head first
-// (standard error, standard output, standard input).
+// (standard error, standard output, standard input). A failure of a close
+// goes on to the caller; the files after it stay open.
 void finalize();
 
-// Start-up of this layer: registers `finalize` with the run-time shut-down.
+// Start-up of this layer: registers `finalize` with the run-time shut-down,
+// which runs it once, at the normal end or before a termination report.
 void initialize();
 
 }  // namespace file_io

@@ -17,12 +17,26 @@ extern number_base default_base;   // 10
 
 // Reads one integer literal from `file` (width 0: skip blanks and line marks,
 // then load as much of a literal as there is; width above 0: exactly that
-// field). `item` is assigned only when the read succeeds.
+// field). `item` is assigned only when the read succeeds; the character that
+// ended the literal stays unread. Raises DATA_ERROR "a-tiinio:69
+// instantiated at a-inteio:18" (with a file) or "a-tiinio:89 instantiated
+// at a-inteio:18" (on current_in) for a literal that does not scan, does not
+// fit, or is longer than 255 characters; DATA_ERROR "a-tigeau:59" (width 0)
+// or "a-tigeau:64" (width above 0) for loaded text the number did not use;
+// DATA_ERROR "a-tigeau:369" before a logically read line mark; END_ERROR
+// "a-textio:409" (width 0) or "a-tigeau:452" (an empty or blank field);
+// STATUS_ERROR "s-fileio:174"; MODE_ERROR "s-fileio:176"; DEVICE_ERROR
+// "a-tigeau:101", "a-tigeau:471" or "a-textio:778". CONSTRAINT_ERROR for a
+// width outside 0..255.
 void get(text_io::file_type file, std::int32_t& item, field width = 0);
 void get(std::int32_t& item, field width = 0);
 
 // Writes the image of `item` right-aligned in `width`, in base `base`
-// (based form B#digits# for a base other than 10).
+// (based form B#digits# for a base other than 10); a longer image is written
+// whole. Raises STATUS_ERROR "s-fileio:187", MODE_ERROR "s-fileio:189",
+// LAYOUT_ERROR "a-tigeau:83" for an image longer than a bounded line (then
+// nothing is written), DEVICE_ERROR "s-fileio:1083" for a failed write, and
+// CONSTRAINT_ERROR for a width outside 0..255 or a base outside 2..16.
 void put(text_io::file_type file, std::int32_t item, field width = default_width,
          number_base base = default_base);
 void put(std::int32_t item, field width = default_width, number_base base = default_base);

@@ -1,0 +1,45 @@
+// What every number benchmark shares: owned C streams, the files it works
+// on, and the per-number accounting that the ratio report divides by.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <cstddef>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "number_file.hpp"
+
+namespace bench {
+
+struct stream_closer {
+    void operator()(std::FILE* stream) const { std::fclose(stream); }
+};
+using stream_handle = std::unique_ptr<std::FILE, stream_closer>;
+
+// The number file to read, and a scratch file for the writers; both live in
+// the build folder, next to the benchmark program.
+struct bench_files {
+    std::filesystem::path numbers;
+    std::filesystem::path scratch;
+};
+
+// Reports `numbers` handled per iteration: items per second on the console,
+// and the `numbers` counter that the ratio report divides each time by.
+inline void count_numbers(benchmark::State& state, std::size_t numbers) {
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(numbers));
+    state.counters["numbers"] = static_cast<double>(numbers);
+}
+
+// After a writer's timed loop: stops the case with an error unless the
+// scratch file holds exactly `expected`, so that a time is only reported for
+// output that is right.
+inline void check_written(benchmark::State& state, const bench_files& files,
+                          const std::string& expected, const char* complaint) {
+    if (read_whole_file(files.scratch) != expected) state.SkipWithError(complaint);
+}
+
+}  // namespace bench

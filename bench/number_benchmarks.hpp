@@ -1,0 +1,25 @@
+// Registration of the number benchmarks. Each registers its cases under
+// "read/..." or "write/..." with the data it reads or must produce; a case
+// whose result differs from the data stops with an error instead of a time.
+#pragma once
+
+#include "bench_support.hpp"
+#include "number_file.hpp"
+
+namespace bench {
+
+// fscanf("%d"), a getc_unlocked/ungetc hand loop, and std::from_chars over
+// the file loaded in memory.
+void register_read_baselines(const number_data& data, const bench_files& files);
+
+// integer_text_io::get on a text file record over the number file.
+void register_read_with_get(const number_data& data, const bench_files& files);
+
+// fprintf("%d") with and without a line feed, and std::to_chars with fwrite.
+void register_write_baselines(const number_data& data, const bench_files& files);
+
+// integer_text_io::put on a text file record over a buffered scratch file,
+// with and without text_io::new_line after each number.
+void register_write_with_put(const number_data& data, const bench_files& files);
+
+}  // namespace bench

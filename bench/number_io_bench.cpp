@@ -1,0 +1,34 @@
+// The number benchmarks in one run, so that every ratio compares times taken
+// on the same machine in the same minutes. The number file is drawn afresh
+// at each start, next to this program.
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+
+#include "failures/runtime.hpp"
+#include "number_benchmarks.hpp"
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    try {
+        const std::filesystem::path folder = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+        const bench::bench_files files{folder / "numbers.txt", folder / "numbers_written.txt"};
+        // The failure kinds are registered so that a read that fails reports
+        // the way it would in the program.
+        failures::initialize();
+        const bench::number_data data = bench::write_number_file(files.numbers);
+
+        bench::register_read_with_get(data, files);
+        bench::register_read_baselines(data, files);
+        bench::register_write_with_put(data, files);
+        bench::register_write_baselines(data, files);
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+        std::filesystem::remove(files.scratch);
+    } catch (const std::exception& problem) {
+        std::fprintf(stderr, "number_io_bench: %s\n", problem.what());
+        return 1;
+    }
+    return 0;
+}

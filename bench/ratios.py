@@ -1,0 +1,104 @@
+#!/usr/bin/env python3
+"""Ratios of the number benchmarks, from the JSON file that number_io_bench
+writes with --benchmark_out=FILE --benchmark_out_format=json.
+
+For each case it takes the median over the repetitions of the wall time per
+iteration, divides it by the numbers handled per iteration, and prints the
+nanoseconds per number, then the ratios that the goals are stated in.
+Exit status: 1 when a case stopped with an error (its output or its reading
+was wrong) or a case is missing; with --strict, also when a goal is missed.
+"""
+import argparse
+import json
+import statistics
+import sys
+
+NANOSECONDS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
+
+# (label, numerator case, denominator case, goal test, goal text); a ratio
+# above 1 means the numerator case takes longer per number.
+READ_RATIOS = [
+    ("fscanf / get", "read/fscanf", "read/get", lambda r: r >= 3.0, ">= 3"),
+    ("get / getc_unlocked loop", "read/get", "read/getc_unlocked_loop", lambda r: r <= 1.5, "<= 1.5"),
+    ("get / from_chars in memory", "read/get", "read/from_chars_in_memory", None, "reported"),
+]
+WRITE_RATIOS = [
+    ("fprintf(\"%d\\n\") / put+new_line", "write/fprintf_d_newline", "write/put_new_line",
+     lambda r: r >= 2.0, ">= 2"),
+    ("fprintf(\"%d\") / put", "write/fprintf_d", "write/put", lambda r: r >= 2.0, ">= 2"),
+    ("put+new_line / to_chars+fwrite", "write/put_new_line", "write/to_chars_fwrite_newline",
+     None, "reported"),
+]
+
+
+def case_name(entry):
+    name = entry.get("run_name", entry["name"])
+    return name[: -len("/real_time")] if name.endswith("/real_time") else name
+
+
+def collect(report):
+    """Case name -> list of ns per number, one per repetition; and errors."""
+    per_number, errors = {}, {}
+    for entry in report["benchmarks"]:
+        if entry.get("run_type", "iteration") != "iteration":
+            continue
+        name = case_name(entry)
+        if entry.get("error_occurred"):
+            errors[name] = entry.get("error_message", "error")
+            continue
+        numbers = entry.get("numbers")
+        if not numbers:
+            errors[name] = "no 'numbers' counter"
+            continue
+        wall = entry["real_time"] * NANOSECONDS[entry.get("time_unit", "ns")]
+        per_number.setdefault(name, []).append(wall / numbers)
+    return per_number, errors
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("json_file")
+    parser.add_argument("--strict", action="store_true", help="exit 1 when a goal is missed")
+    args = parser.parse_args()
+
+    with open(args.json_file, encoding="utf-8") as handle:
+        report = json.load(handle)
+    per_number, errors = collect(report)
+    medians = {name: statistics.median(times) for name, times in per_number.items()}
+
+    load = report.get("context", {}).get("load_avg")
+    if load:
+        print(f"load average at start: {load[0]:.2f} {load[1]:.2f} {load[2]:.2f}"
+              + ("   (machine busy: figures are doubtful, run again when quiet)" if load[0] > 0.7 else ""))
+    print(f"{'case':<34}{'ns/number':>11}{'spread':>17}  repetitions")
+    for name in sorted(medians):
+        times = per_number[name]
+        print(f"{name:<34}{medians[name]:>11.2f}   {min(times):6.2f}..{max(times):6.2f}  {len(times)}")
+    for name, message in sorted(errors.items()):
+        print(f"{name:<34}{'ERROR':>11}   {message}")
+
+    failed = bool(errors)
+    missed = False
+    for title, rows in (("reading", READ_RATIOS), ("writing", WRITE_RATIOS)):
+        print(f"\n{title}:")
+        for label, top, bottom, goal, goal_text in rows:
+            if top not in medians or bottom not in medians:
+                print(f"  {label:<36} n/a (case missing or in error)")
+                failed = True
+                continue
+            ratio = medians[top] / medians[bottom]
+            if goal is None:
+                verdict = ""
+            elif goal(ratio):
+                verdict = "goal met"
+            else:
+                verdict, missed = "GOAL MISSED", True
+            print(f"  {label:<36}{ratio:7.2f}   (goal {goal_text}) {verdict}")
+
+    if failed:
+        return 1
+    return 1 if (missed and args.strict) else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,59 @@
+// Reading the number file with integer_text_io::get, width 0, through a text
+// file record of our own over a C stream: the same path a number takes in
+// the dialogue, minus the console.
+#include <cstdio>
+
+#include "failures/failure.hpp"
+#include "number_benchmarks.hpp"
+#include "text_io/integer_text_io.hpp"
+#include "text_io/text_io.hpp"
+
+namespace bench {
+namespace {
+
+void read_with_get(benchmark::State& state, const number_data& data, const bench_files& files) {
+    const stream_handle stream(std::fopen(files.numbers.c_str(), "r"));
+    if (!stream) {
+        state.SkipWithError("cannot open the number file");
+        return;
+    }
+    text_io::Text_AFCB file;
+    file.stream = stream.get();
+    file.mode = file_io::file_mode::IN_FILE;
+    file.is_regular_file = true;
+    file.is_text = true;
+    try {
+        for (auto _ : state) {
+            std::rewind(stream.get());
+            file.page = 1;
+            file.line = 1;
+            file.col = 1;
+            file.before_line_mark = false;
+            file.before_line_page_mark = false;
+            fingerprint print;
+            for (std::size_t i = 0; i < data.values.size(); ++i) {
+                std::int32_t item = 0;
+                integer_text_io::get(&file, item, 0);
+                print.add(item);
+            }
+            if (print.value() != data.print) {
+                state.SkipWithError("get read other numbers than the file holds");
+                break;
+            }
+        }
+    } catch (failures::failure& taken) {
+        const failures::handler_body body(taken);
+        state.SkipWithError("get raised a failure on a well-formed number file");
+    }
+    count_numbers(state, data.values.size());
+}
+
+}  // namespace
+
+void register_read_with_get(const number_data& data, const bench_files& files) {
+    benchmark::RegisterBenchmark("read/get", [&](benchmark::State& state) {
+        read_with_get(state, data, files);
+    })->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+}  // namespace bench

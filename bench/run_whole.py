@@ -1,0 +1,369 @@
+#!/usr/bin/env python3
+"""Whole-run measurements of use_seq_search against the same dialogue in
+plain C (scanf, unbuffered printf), linked dynamically and statically.
+
+It builds the program and the two peers, checks that all of them write the
+same standard output for the sample conversation (and stops loudly if not),
+then measures every variant on that conversation:
+
+  wall time   median over many runs, the variants interleaved round by round
+              (A B C, then C B A, ...), each run a fork, exec and wait4 from
+              the small static helper spawn_timer
+  peak RSS    ru_maxrss of each child, from the same wait4 (median)
+  instructions  valgrind --tool=callgrind: exact and repeatable
+  heap allocations  valgrind memcheck's "total heap usage" (dynamically
+              linked programs only: it cannot replace malloc in a static one),
+              and the calls into the malloc family that callgrind counted,
+              which works for both
+
+With the default options it also builds the program a second time, the same
+objects linked statically (-static-pie unless --static-flags says
+otherwise), and measures that as one more variant: not the shipped program,
+but the figure to weigh a change of its linkage against.
+"""
+import argparse
+import os
+import re
+import shutil
+import statistics
+import struct
+import subprocess
+import sys
+import tempfile
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parent.parent
+
+# The sample conversation: a count, elements with one malformed one and its
+# re-entry, and a search value found at position 3.
+SAMPLE_INPUT = b"4\n12\n-3\nx\n7\n0\n7\n"
+SAMPLE_OUTPUT = (b"Enter number of test elements (0-10).\n"
+                 b"Enter the test elements, one per line.\n"
+                 b" value 'x' that you entered was not valid \n"
+                 b" please re-enter  please continue on :\n"
+                 b"Input value for which to search: \n"
+                 b"Search value found at location  3\n")
+
+# Every variant runs with the same small environment, so that none pays for
+# a larger one.
+RUN_ENVIRONMENT = {"PATH": "/usr/bin:/bin", "LC_ALL": "C"}
+
+MALLOC_FAMILY = {"malloc", "calloc", "realloc", "memalign", "aligned_alloc", "posix_memalign",
+                 "valloc", "pvalloc", "__libc_malloc", "__libc_calloc", "__libc_realloc",
+                 "__libc_memalign"}
+
+PROGRAM, PEER_DYNAMIC, PEER_STATIC = "use_seq_search", "C peer, dynamic", "C peer, static"
+
+
+def fail(message):
+    print(f"\nrun_whole: FAILED: {message}", file=sys.stderr)
+    sys.exit(2)
+
+
+def run_command(command, **options):
+    print("+", " ".join(str(part) for part in command), flush=True)
+    subprocess.run(command, check=True, **options)
+
+
+def build(build_dir, static_dir, static_flags, jobs):
+    # Configured every time, so that the options below always hold.
+    common = ["-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release", "-DUSE_SEQ_SEARCH_TESTS=OFF"]
+    run_command(["cmake", "-S", ROOT, "-B", build_dir, *common, "-DUSE_SEQ_SEARCH_BENCHMARKS=ON"],
+                stdout=subprocess.DEVNULL)
+    run_command(["cmake", "--build", build_dir, "-j", str(jobs), "--target", "use_seq_search",
+                 "seq_search_peer_dynamic", "seq_search_peer_static", "spawn_timer"])
+    if static_dir is not None:
+        run_command(["cmake", "-S", ROOT, "-B", static_dir, *common, "-DUSE_SEQ_SEARCH_BENCHMARKS=OFF",
+                     f"-DCMAKE_EXE_LINKER_FLAGS={static_flags}"], stdout=subprocess.DEVNULL)
+        run_command(["cmake", "--build", static_dir, "-j", str(jobs), "--target", "use_seq_search"])
+
+
+def run_once(path, input_file, stdout_file):
+    """One run for the output check: its exit code."""
+    actions = [(os.POSIX_SPAWN_OPEN, 0, str(input_file), os.O_RDONLY, 0),
+               (os.POSIX_SPAWN_OPEN, 1, str(stdout_file),
+                os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644),
+               (os.POSIX_SPAWN_OPEN, 2, os.devnull, os.O_WRONLY, 0)]
+    pid = os.posix_spawn(str(path), [str(path)], RUN_ENVIRONMENT, file_actions=actions)
+    _, status = os.waitpid(pid, 0)
+    return os.waitstatus_to_exitcode(status)
+
+
+def check_outputs(variants, input_file, work):
+    for name, path in variants.items():
+        captured = work / "stdout.txt"
+        code = run_once(path, input_file, captured)
+        output = captured.read_bytes()
+        if code != 0:
+            fail(f"{name} ({path}) ended with exit status {code} on the sample conversation")
+        if output != SAMPLE_OUTPUT:
+            fail(f"{name} ({path}) wrote other standard output than the sample conversation's:\n"
+                 f"--- expected\n{SAMPLE_OUTPUT.decode(errors='replace')}"
+                 f"--- got\n{output.decode(errors='replace')}")
+    print(f"standard output checked: all {len(variants)} variants write the same "
+          f"{len(SAMPLE_OUTPUT)} bytes, exit status 0")
+
+
+def time_runs(spawn_timer, variants, input_file, rounds, warm_up):
+    """Wall nanoseconds and peak RSS (KiB) of every timed run, per variant."""
+    names = list(variants)
+    completed = subprocess.run(
+        [str(spawn_timer), str(input_file), str(rounds), str(warm_up),
+         *(str(variants[name]) for name in names)],
+        capture_output=True, text=True, check=False)
+    if completed.returncode != 0:
+        fail(f"spawn_timer failed: {completed.stderr}")
+    walls = {name: [] for name in names}
+    rss = {name: [] for name in names}
+    for line in completed.stdout.splitlines():
+        index, wall, peak, code = (int(field) for field in line.split())
+        if code != 0:
+            fail(f"{names[index]} ended with exit status {code} during the timed runs")
+        walls[names[index]].append(wall)
+        rss[names[index]].append(peak)
+    for name in names:
+        if len(walls[name]) != rounds:
+            fail(f"spawn_timer reported {len(walls[name])} runs of {name}, not {rounds}")
+    return walls, rss
+
+
+def callgrind(name, path, input_file, out_dir):
+    """Instructions executed, and the calls into the malloc family."""
+    out_file = out_dir / f"callgrind.{slug(name)}.out"
+    with open(input_file, "rb") as stdin:
+        completed = subprocess.run(
+            ["valgrind", "--tool=callgrind", "--dump-instr=yes", f"--callgrind-out-file={out_file}",
+             str(path)], stdin=stdin, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+            env=RUN_ENVIRONMENT, check=False)
+    if completed.returncode != 0:
+        fail(f"callgrind run of {name} failed:\n{completed.stderr.decode(errors='replace')}")
+    text = out_file.read_text(errors="replace")
+    total = re.search(r"^(?:summary|totals):\s*(\d+)", text, re.MULTILINE)
+    if not total:
+        fail(f"no instruction total in {out_file}")
+    return int(total.group(1)), count_malloc_calls(text), out_file
+
+
+def count_malloc_calls(text):
+    """Sums the call counts of every call into a function of the malloc
+    family recorded in a callgrind output file. Function names are given
+    once as "(id) name" and later by "(id)" alone."""
+    names = {}
+    calls = 0
+    callee = None
+    for line in text.splitlines():
+        if line.startswith(("fn=", "cfn=")):
+            key, spec = line.split("=", 1)
+            match = re.match(r"\((\d+)\)(?:\s+(.*))?$", spec)
+            if match:
+                if match.group(2):
+                    names[match.group(1)] = match.group(2)
+                name = names.get(match.group(1), "")
+            else:
+                name = spec
+            if key == "cfn":
+                callee = name
+        elif line.startswith("calls=") and callee is not None:
+            if callee in MALLOC_FAMILY:
+                calls += int(line.split("=", 1)[1].split()[0])
+            callee = None
+    return calls
+
+
+def memcheck_allocs(name, path, input_file, out_dir):
+    log = out_dir / f"memcheck.{slug(name)}.log"
+    with open(input_file, "rb") as stdin:
+        completed = subprocess.run(
+            ["valgrind", "--tool=memcheck", "--leak-check=no", f"--log-file={log}", str(path)],
+            stdin=stdin, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            env=RUN_ENVIRONMENT, check=False)
+    if completed.returncode != 0:
+        fail(f"memcheck run of {name} ended with exit status {completed.returncode}; see {log}")
+    match = re.search(r"total heap usage: ([\d,]+) allocs, ([\d,]+) frees, ([\d,]+) bytes allocated",
+                      log.read_text(errors="replace"))
+    if not match:
+        fail(f"no heap summary in {log}")
+    return tuple(int(group.replace(",", "")) for group in match.groups())
+
+
+def is_static(path):
+    """True when the executable has no program interpreter (PT_INTERP): no
+    dynamic loader runs, so no preloaded library can replace its malloc."""
+    data = Path(path).read_bytes()
+    if data[:4] != b"\x7fELF" or data[4] != 2:
+        fail(f"{path} is not a 64-bit ELF executable")
+    byte_order = "<" if data[5] == 1 else ">"
+    program_headers, = struct.unpack_from(byte_order + "Q", data, 0x20)
+    entry_size, entry_count = struct.unpack_from(byte_order + "HH", data, 0x36)
+    for index in range(entry_count):
+        kind, = struct.unpack_from(byte_order + "I", data, program_headers + index * entry_size)
+        if kind == 3:
+            return False
+    return True
+
+
+def instructions_by_object(out_file):
+    """Instructions per object file (the program, ld.so, libc, libstdc++...),
+    read from the cost lines of a callgrind output file: the object named by
+    the last "ob=" line owns them, and the line after "calls=" (the cost of
+    a call, counted again in the callee) is skipped. Objects are named once
+    as "(id) name" and later by "(id)" alone."""
+    names = {}
+    per_object = {}
+    position_fields = 1
+    current = "???"
+    after_call = False
+    for line in Path(out_file).read_text(errors="replace").splitlines():
+        if line.startswith("positions:"):
+            position_fields = len(line.split()) - 1
+        elif line.startswith(("ob=", "cob=")):
+            # Both kinds of line name objects in one table of ids.
+            key, spec = line.split("=", 1)
+            match = re.match(r"\((\d+)\)(?:\s+(.*))?$", spec)
+            if match:
+                if match.group(2):
+                    names[match.group(1)] = match.group(2)
+                name = names.get(match.group(1), "???")
+            else:
+                name = spec
+            if key == "ob":
+                current = name
+        elif line.startswith("calls="):
+            after_call = True
+        elif line[:1].isdigit() or line[:1] in "+-*":
+            if after_call:
+                after_call = False
+                continue
+            fields = line.split()
+            if len(fields) > position_fields:
+                per_object[current] = per_object.get(current, 0) + int(fields[position_fields])
+    return per_object
+
+
+def hot_spots(out_file, count):
+    completed = subprocess.run(["callgrind_annotate", "--threshold=99", str(out_file)],
+                               capture_output=True, text=True, check=False)
+    lines = completed.stdout.splitlines()
+    start = next((i for i, line in enumerate(lines) if "file:function" in line), None)
+    if start is None:
+        return []
+    return [line for line in lines[start + 2:] if line.strip()][:count]
+
+
+def slug(name):
+    return re.sub(r"[^a-z0-9]+", "_", name.lower()).strip("_")
+
+
+def ratio_text(value, base):
+    return f"{value / base:.2f}" if base else "n/a"
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--build-dir", default=str(ROOT / "build" / "bench"))
+    parser.add_argument("--rounds", type=int, default=1000, help="timed runs of each variant")
+    parser.add_argument("--warm-up", type=int, default=50, help="untimed rounds first")
+    parser.add_argument("--jobs", type=int, default=2)
+    parser.add_argument("--no-build", action="store_true", help="measure what is built")
+    parser.add_argument("--static-flags", default="-static-pie",
+                        help="linker flags of the program's extra, statically linked variant "
+                             "(default: %(default)s)")
+    parser.add_argument("--no-static-program", action="store_true",
+                        help="do not build and measure that variant")
+    parser.add_argument("--hot-spots", type=int, default=12,
+                        help="functions to list from the program's callgrind profile (0: none)")
+    args = parser.parse_args()
+
+    build_dir = Path(args.build_dir).resolve()
+    static_dir = None if args.no_static_program else build_dir.with_name(build_dir.name + "-static")
+    for tool in ("valgrind", "callgrind_annotate"):
+        if shutil.which(tool) is None:
+            fail(f"{tool} is not installed (Debian package valgrind)")
+    if not args.no_build:
+        build(build_dir, static_dir, args.static_flags, args.jobs)
+
+    variants = {PROGRAM: build_dir / "dialogue" / "use_seq_search",
+                PEER_DYNAMIC: build_dir / "bench" / "seq_search_peer_dynamic",
+                PEER_STATIC: build_dir / "bench" / "seq_search_peer_static"}
+    program_static = f"use_seq_search {args.static_flags}"
+    if static_dir is not None:
+        variants[program_static] = static_dir / "dialogue" / "use_seq_search"
+    for name, path in variants.items():
+        if not path.is_file():
+            fail(f"{name}: {path} is not built")
+
+    out_dir = build_dir / "whole_run"
+    out_dir.mkdir(parents=True, exist_ok=True)
+    with tempfile.TemporaryDirectory() as temporary:
+        work = Path(temporary)
+        input_file = work / "sample_input.txt"
+        input_file.write_bytes(SAMPLE_INPUT)
+        check_outputs(variants, input_file, work)
+
+        load_before = os.getloadavg()[0]
+        print(f"\ntiming {args.rounds} rounds (+{args.warm_up} warm-up), load average {load_before:.2f}",
+              flush=True)
+        walls, rss = time_runs(build_dir / "bench" / "spawn_timer", variants, input_file,
+                               args.rounds, args.warm_up)
+        load_after = os.getloadavg()[0]
+
+        print("counting instructions and allocations under valgrind", flush=True)
+        counts = {}
+        for name, path in variants.items():
+            instructions, malloc_calls, out_file = callgrind(name, path, input_file, out_dir)
+            heap = None if is_static(path) else memcheck_allocs(name, path, input_file, out_dir)
+            counts[name] = (instructions, malloc_calls, heap, out_file)
+
+    wall_median = {name: statistics.median(values) / 1000.0 for name, values in walls.items()}
+    rss_median = {name: round(statistics.median(values)) for name, values in rss.items()}
+    dyn, sta = PEER_DYNAMIC, PEER_STATIC
+
+    print(f"\nload average before {load_before:.2f}, after {load_after:.2f}"
+          + ("   (busy machine: run again when quiet)" if load_before > 0.7 else ""))
+    print(f"\n{'variant':<24}{'wall us':>9}{'p10..p90 us':>16}{'/dyn C':>8}{'/static C':>10}"
+          f"{'RSS KiB':>9}{'instructions':>14}{'/static C':>10}{'allocs':>8}{'malloc calls':>14}")
+    for name in variants:
+        ordered = sorted(walls[name])
+        p10 = ordered[len(ordered) // 10] / 1000.0
+        p90 = ordered[(len(ordered) * 9) // 10] / 1000.0
+        instructions, malloc_calls, heap, _ = counts[name]
+        allocs = "static" if heap is None else str(heap[0])
+        print(f"{name:<24}{wall_median[name]:>9.1f}{f'{p10:.1f}..{p90:.1f}':>16}"
+              f"{ratio_text(wall_median[name], wall_median[dyn]):>8}"
+              f"{ratio_text(wall_median[name], wall_median[sta]):>10}"
+              f"{rss_median[name]:>9}{instructions:>14,}"
+              f"{ratio_text(instructions, counts[sta][0]):>10}{allocs:>8}{malloc_calls:>14}")
+    print("allocs: memcheck's total heap usage (it cannot see malloc in a static program);"
+          " malloc calls: calls into the malloc family counted by callgrind")
+
+    print("\ngoals:")
+    for name in [PROGRAM] + ([program_static] if program_static in variants else []):
+        label = "" if name == PROGRAM else "  [experiment: the same objects linked statically]"
+        wall_ratio = wall_median[name] / wall_median[dyn]
+        ir_ratio = counts[name][0] / counts[sta][0]
+        checks = [
+            (f"wall time / dynamic C peer = {wall_ratio:.2f}", "<= 1.0", wall_ratio <= 1.0),
+            (f"instructions / static C peer = {ir_ratio:.2f}", "<= 1.5", ir_ratio <= 1.5),
+            (f"peak RSS {rss_median[name]} KiB vs dynamic C peer {rss_median[dyn]} KiB", "<=",
+             rss_median[name] <= rss_median[dyn]),
+        ]
+        print(f"  {name}{label}")
+        for text, goal, met in checks:
+            print(f"    {text:<52} (goal {goal:<6}) {'met' if met else 'MISSED'}")
+
+    print("\ninstructions by object (callgrind):")
+    for name in variants:
+        per_object = instructions_by_object(counts[name][3])
+        parts = sorted(per_object.items(), key=lambda item: -item[1])[:5]
+        shown = ", ".join(f"{Path(obj).name} {count:,}" for obj, count in parts)
+        print(f"  {name:<24}{shown}")
+    if args.hot_spots > 0:
+        print(f"\nhot spots of {PROGRAM} (callgrind, exclusive instructions):")
+        for line in hot_spots(counts[PROGRAM][3], args.hot_spots):
+            print("  " + line)
+    print(f"\ncallgrind profiles and memcheck logs: {out_dir}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,66 @@
+// Writing the numbers with integer_text_io::put, width 0 (the shortest
+// image) and base 10, through a text file record of our own over a buffered
+// regular file; with text_io::new_line after each number the file comes out
+// byte for byte as the number file.
+#include <cstdio>
+
+#include "failures/failure.hpp"
+#include "number_benchmarks.hpp"
+#include "text_io/integer_text_io.hpp"
+#include "text_io/text_io.hpp"
+
+namespace bench {
+namespace {
+
+void write_with_put(benchmark::State& state, const number_data& data, const bench_files& files,
+                    bool end_lines) {
+    {
+        const stream_handle stream(std::fopen(files.scratch.c_str(), "w"));
+        if (!stream) {
+            state.SkipWithError("cannot create the scratch file");
+            return;
+        }
+        text_io::Text_AFCB file;
+        file.stream = stream.get();
+        file.mode = file_io::file_mode::OUT_FILE;
+        file.is_regular_file = true;
+        file.is_text = true;
+        try {
+            for (auto _ : state) {
+                std::rewind(stream.get());
+                file.page = 1;
+                file.line = 1;
+                file.col = 1;
+                if (end_lines) {
+                    for (const std::int32_t value : data.values) {
+                        integer_text_io::put(&file, value, 0, 10);
+                        text_io::new_line(&file);
+                    }
+                } else {
+                    for (const std::int32_t value : data.values) integer_text_io::put(&file, value, 0, 10);
+                }
+                std::fflush(stream.get());
+            }
+        } catch (failures::failure& taken) {
+            const failures::handler_body body(taken);
+            state.SkipWithError("put raised a failure on a buffered regular file");
+            return;
+        }
+    }
+    count_numbers(state, data.values.size());
+    check_written(state, files, end_lines ? data.lines : data.run_together,
+                  "put wrote other text than the numbers");
+}
+
+}  // namespace
+
+void register_write_with_put(const number_data& data, const bench_files& files) {
+    benchmark::RegisterBenchmark("write/put_new_line", [&](benchmark::State& state) {
+        write_with_put(state, data, files, true);
+    })->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("write/put", [&](benchmark::State& state) {
+        write_with_put(state, data, files, false);
+    })->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+}  // namespace bench

@@ -1,0 +1,124 @@
+// sequential_search over arrays of any index range: the positions it gives
+// are the array's own, and the two range checks refuse bad ranges in their
+// order.
+#include "seq_search/seq_search.hpp"
+
+#include <cstdint>
+#include <limits>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "failures/exception_data.hpp"
+#include "failures/exception_occurrence.hpp"
+#include "failures/failure.hpp"
+
+namespace {
+
+constexpr std::int32_t integer_first = std::numeric_limits<std::int32_t>::min();
+constexpr std::int32_t integer_last = std::numeric_limits<std::int32_t>::max();
+
+struct search_case {
+    const char* what;
+    std::int32_t first;
+    std::int32_t last;
+    std::vector<std::int32_t> elements;
+    std::int32_t value;
+    std::int32_t location;  // expected result
+};
+
+std::ostream& operator<<(std::ostream& out, const search_case& c) {
+    out << c.what << ": positions " << c.first << " to " << c.last << ", elements {";
+    for (std::size_t i = 0; i < c.elements.size(); ++i)
+        out << (i == 0 ? "" : ", ") << c.elements[i];
+    return out << "}, value " << c.value;
+}
+
+// Elements are handed over as a pointer to the first position only; an
+// empty array passes null, so a search that touched an element would fault.
+seq_search::integer_array view_of(const search_case& c) {
+    return seq_search::integer_array(c.first, c.last,
+                                     c.elements.empty() ? nullptr : c.elements.data());
+}
+
+class found_location : public testing::TestWithParam<search_case> {};
+
+TEST_P(found_location, is_the_lowest_equal_position_in_the_arrays_own_range) {
+    const search_case& c = GetParam();
+    EXPECT_EQ(seq_search::sequential_search(view_of(c), c.value), c.location) << c;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    arrays, found_location,
+    testing::Values(
+        search_case{"empty, positions 1 to 0", 1, 0, {}, 0, 0},
+        search_case{"empty with first above last by more than one", 7, 3, {}, 5, 0},
+        search_case{"one element, equal", 1, 1, {42}, 42, 1},
+        search_case{"one element, not equal", 1, 1, {42}, 41, 0},
+        search_case{"positions 5 to 7, first", 5, 7, {10, 20, 30}, 10, 5},
+        search_case{"positions 5 to 7, middle", 5, 7, {10, 20, 30}, 20, 6},
+        search_case{"positions 5 to 7, last", 5, 7, {10, 20, 30}, 30, 7},
+        search_case{"positions 5 to 7, absent", 5, 7, {10, 20, 30}, 40, 0},
+        search_case{"duplicates give the lowest position", 1, 3, {5, 7, 5}, 5, 1},
+        search_case{"duplicates after a miss", 1, 4, {1, 9, 9, 9}, 9, 2},
+        search_case{"negative element", 1, 2, {0, -4}, -4, 2},
+        search_case{"zero element", 1, 2, {0, -4}, 0, 1},
+        search_case{"zero absent", 1, 3, {1, -1, 2}, 0, 0},
+        search_case{"Integer's extremes as values", 1, 3, {integer_last, integer_first, 0},
+                    integer_first, 2},
+        search_case{"ten elements, the last equal", 1, 10, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 10,
+                    10},
+        // The scan must end after the last position without stepping past
+        // the largest Integer.
+        search_case{"one element at position 2147483647, equal", integer_last, integer_last, {3},
+                    3, integer_last},
+        search_case{"one element at position 2147483647, absent", integer_last, integer_last, {3},
+                    4, 0},
+        search_case{"two elements ending at 2147483647, absent", integer_last - 1, integer_last,
+                    {3, 4}, 5, 0}));
+
+struct refused_case {
+    const char* what;
+    std::int32_t first;
+    std::int32_t last;
+    const char* message;
+};
+
+std::ostream& operator<<(std::ostream& out, const refused_case& c) {
+    return out << c.what << ": positions " << c.first << " to " << c.last;
+}
+
+class refused_range : public testing::TestWithParam<refused_case> {};
+
+TEST_P(refused_range, raises_constraint_error_with_the_failed_check) {
+    const refused_case& c = GetParam();
+    // Elements for the largest range in the table; the search must refuse
+    // before it reads any of them.
+    const std::int32_t elements[3] = {0, 0, 0};
+    std::string message;
+    try {
+        seq_search::sequential_search(seq_search::integer_array(c.first, c.last, elements), 0);
+        ADD_FAILURE() << c << ": no failure raised";
+    } catch (failures::failure_of<failures::CONSTRAINT_ERROR>& taken) {
+        const failures::handler_body body(taken);
+        message = std::string(failures::current_occurrence.message());
+    }
+    EXPECT_EQ(message, c.message) << c;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    arrays, refused_range,
+    testing::Values(
+        refused_case{"first position 0", 0, 2, "seq_search:14 range check failed"},
+        refused_case{"first position 0, one element", 0, 0, "seq_search:14 range check failed"},
+        refused_case{"first position negative", -3, 1, "seq_search:14 range check failed"},
+        // Both tests fail here; the last position is tested first.
+        refused_case{"empty, positions 0 to -1", 0, -1, "seq_search:13 range check failed"},
+        refused_case{"empty, positions 1 to -1", 1, -1, "seq_search:13 range check failed"},
+        refused_case{"negative range", -5, -3, "seq_search:13 range check failed"},
+        refused_case{"Integer's whole range", integer_first, integer_last,
+                     "seq_search:14 range check failed"}));
+
+}  // namespace

@@ -1,0 +1,35 @@
+// Processor faults as failures.
+//
+// On this platform a processor fault arrives as a signal delivered to the
+// faulting thread. The fault handler turns it into a failure raised at the
+// point of the fault, so a handler around the faulting code takes it like
+// any other failure, and a fault that no handler takes ends the run with the
+// termination report and exit status 1.
+//
+// For a handler to take a fault, the code between the fault and the handler
+// must describe its unwinding at every instruction that can fault, not only
+// at calls. The failure layer's build asks for that (non-call exceptions and
+// asynchronous unwind tables) on itself and on everything built on it.
+// clang accepts the request but describes unwinding at calls only: built
+// with it, a fault is taken reliably only when the function in which it
+// happens has no handler and no local clean-up of its own; in such a
+// function the failure may pass its handlers and clean-ups by, or end the
+// run with the termination report. g++ honours the request everywhere.
+#pragma once
+
+namespace failures {
+
+// Installs the run-time's handler for processor faults: sets up the
+// alternate signal stack on which the handler runs (so that it can run when
+// the fault is the exhaustion of the stack itself), notes the extent of the
+// main stack for the stack-overflow test, and routes SIGFPE, SIGSEGV, SIGBUS
+// and SIGILL to the handler. The handler stays in force until the process
+// ends. Called by `main` at start-up, before the run-time start-up; it
+// writes nothing and reads nothing, so the dialogue does not see it.
+// Calling it again installs the same handler again.
+//
+// What each fault becomes is the table in faults_table.cpp; the fault text
+// is the platform's name of the fault code, such as "FPE_INTDIV".
+void install_fault_handler();
+
+}  // namespace failures

@@ -1,0 +1,123 @@
+// The fault handler: turns a processor fault into a failure raised at the
+// point of the fault.
+//
+// The handler raises by leaving itself with a C++ throw. The unwinder walks
+// from the handler through the signal frame that the kernel built (the
+// return trampoline carries its own unwinding description) into the
+// faulting code, so the search for a handler starts at the faulting
+// instruction as if the failure had been raised there.
+#include "failures/faults.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <pthread.h>
+#include <signal.h>
+#include <ucontext.h>
+
+#include "failures/raise.hpp"
+#include "faults_table.hpp"
+
+namespace failures {
+namespace {
+
+// The handler runs here, never on the faulting stack: when the fault is the
+// exhaustion of that stack, there is no room left on it to run anything.
+// Everything a fault sets going runs on this stack until a handler takes the
+// failure: the signal frame the kernel pushes (a few KiB with the wide
+// vector registers saved), the raise and the unwinder's search, which walks
+// the whole faulting stack but uses a fixed amount of its own. When no
+// handler takes the failure, the whole unhandled road runs here too: the
+// terminate handler, the run-time shut-down that closes the standard files,
+// the termination report and the process exit with its exit handlers.
+// Either road has been measured at about 8 KiB, 3.4 KiB of it the signal
+// frame of a processor with 512-bit vector registers; 64 KiB leaves room
+// for larger signal frames and for exit handlers we do not know. Static, so
+// that it costs nothing until a fault touches it.
+constexpr std::size_t alternate_stack_size = 64 * 1024;
+alignas(64) std::byte alternate_stack[alternate_stack_size];
+
+// The top (highest address, exclusive) of the main stack, noted at
+// installation; the largest address when the platform cannot tell.
+std::uintptr_t main_stack_top = UINTPTR_MAX;
+
+// How far below the stack pointer a stack access may fault: the red zone
+// that a function may use without moving the stack pointer (128 bytes) and
+// the pushes of a call or a prologue fit well within one page.
+constexpr std::uintptr_t below_stack_pointer = 4096;
+
+constexpr const char* stack_overflow_text = "stack overflow (or erroneous memory access)";
+
+// The signals the handler takes: every signal by which this platform
+// reports a processor fault. SIGTRAP (breakpoints, single steps) belongs to
+// debuggers and is left alone.
+constexpr int fault_signals[] = {SIGFPE, SIGSEGV, SIGBUS, SIGILL};
+
+// A memory fault looks like a stack overflow when its address lies between
+// one page below the interrupted stack pointer and the top of the main
+// stack. The stack grows down, and every access a function makes to its own
+// frame lies at or above its stack pointer, or just below it (red zone,
+// pushes). Everything from the stack pointer to the top is live stack, which
+// does not fault; so a fault there means the stack pointer itself has gone
+// past the end of the stack's reserve (its limit, RLIMIT_STACK) into the
+// guard gap below it. A null or wild pointer lies elsewhere and stays a
+// PROGRAM_ERROR. Example: with the stack pointer at 0x7ffc'1000'0040 after
+// exhausting the reserve, a call faults on its push at 0x7ffc'1000'0038:
+// STORAGE_ERROR; a read through a null pointer faults at 0: PROGRAM_ERROR.
+bool looks_like_stack_overflow(std::uintptr_t address, std::uintptr_t stack_pointer) {
+    const std::uintptr_t lowest =
+        stack_pointer > below_stack_pointer ? stack_pointer - below_stack_pointer : 0;
+    return address >= lowest && address < main_stack_top;
+}
+
+void on_fault(int signal, siginfo_t* info, void* context) {
+    const auto& interrupted = *static_cast<const ucontext_t*>(context);
+    const auto address = reinterpret_cast<std::uintptr_t>(info->si_addr);
+    const auto stack_pointer = static_cast<std::uintptr_t>(interrupted.uc_mcontext.gregs[REG_RSP]);
+    fault_failure failure = fault_table(signal, info->si_code);
+    if (failure.memory_access && looks_like_stack_overflow(address, stack_pointer))
+        failure = {&STORAGE_ERROR, stack_overflow_text, true};
+
+    // Leaving the handler by a raise skips the return through the signal
+    // frame, which is what would have undone the platform's own record of
+    // the handler: the mask that blocks this signal while its handler runs.
+    // Undo it now, so that the next fault of the same kind, after a handler
+    // has taken this one, reaches the handler again instead of killing the
+    // process.
+    pthread_sigmask(SIG_SETMASK, &interrupted.uc_sigmask, nullptr);
+    raise_from_signal_handler(failure.kind, failure.text);
+}
+
+// Notes the top of the main stack. The platform reads it from the process's
+// memory map; this allocates and reads a file, so it happens here at
+// start-up and never in the handler.
+void note_main_stack() {
+    pthread_attr_t attributes;
+    if (pthread_getattr_np(pthread_self(), &attributes) != 0)
+        return;
+    void* lowest = nullptr;
+    std::size_t size = 0;
+    if (pthread_attr_getstack(&attributes, &lowest, &size) == 0)
+        main_stack_top = reinterpret_cast<std::uintptr_t>(lowest) + size;
+    pthread_attr_destroy(&attributes);
+}
+
+}  // namespace
+
+void install_fault_handler() {
+    stack_t alternate{};
+    alternate.ss_sp = alternate_stack;
+    alternate.ss_size = sizeof alternate_stack;
+    alternate.ss_flags = 0;
+    sigaltstack(&alternate, nullptr);
+
+    note_main_stack();
+
+    struct sigaction action{};
+    action.sa_sigaction = on_fault;
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+    sigemptyset(&action.sa_mask);
+    for (int signal : fault_signals)
+        sigaction(signal, &action, nullptr);
+}
+
+}  // namespace failures

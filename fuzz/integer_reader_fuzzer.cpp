@@ -1,0 +1,227 @@
+// Differential fuzz target: the integer reader against the reference model.
+//
+// Input layout:
+//   byte 0   bit 0: the file is a regular file (page marks are skipped)
+//            bit 1: read through the form on a given file, not the current
+//                   input (the failed-scan message differs)
+//            bit 2: field reads of the width in byte 1; otherwise width 0
+//   byte 1   the width of field reads (0 falls back to width 0)
+//   rest     the file's whole content
+//
+// The reads run one after another on the same file, the way the dialogue
+// reads numbers: after a DATA_ERROR one character is read, as the dialogue's
+// recovery does; END_ERROR ends the run. After each read the outcome (value,
+// or kind and message, and the item left alone on failure), the characters
+// consumed and the page, line and column counters must match the model;
+// any difference prints both and aborts.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "failures/exception_data.hpp"
+#include "failures/exception_occurrence.hpp"
+#include "failures/failure.hpp"
+#include "fuzz_model/read_model.hpp"
+#include "text_io/integer_text_io.hpp"
+#include "text_io/text_io.hpp"
+
+namespace {
+
+// Enough reads to pass several literals and recoveries; every read or
+// recovery consumes at least one character, so no input loops.
+constexpr int max_reads = 64;
+
+// What an item holds before a read, so that an assignment on failure shows.
+constexpr std::int32_t untouched_item = 0x5eed5eed;
+
+struct observed {
+    const failures::exception_data* kind = nullptr;  // null on success
+    std::string message;
+    std::int32_t value = 0;  // the item, or the character read
+    std::size_t consumed = 0;
+    fuzz_model::file_counters counters;
+};
+
+const failures::exception_data* kind_of(fuzz_model::failure_kind kind) {
+    switch (kind) {
+    case fuzz_model::failure_kind::DATA_ERROR:
+        return &failures::DATA_ERROR;
+    case fuzz_model::failure_kind::END_ERROR:
+        return &failures::END_ERROR;
+    case fuzz_model::failure_kind::CONSTRAINT_ERROR:
+        return &failures::CONSTRAINT_ERROR;
+    case fuzz_model::failure_kind::none:
+        break;
+    }
+    return nullptr;
+}
+
+std::string visible(std::string_view bytes) {
+    std::string shown;
+    for (const char ch : bytes) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c >= 32 && c < 127 && c != '\\' && c != '"') {
+            shown += static_cast<char>(c);
+        } else {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
+            shown += escaped;
+        }
+    }
+    return shown;
+}
+
+std::string describe(const observed& result, bool character_read) {
+    std::string text;
+    if (result.kind != nullptr) {
+        text = std::string(result.kind->full_name) + " \"" + result.message + "\"";
+        if (!character_read && result.value != untouched_item)
+            text += " (item assigned " + std::to_string(result.value) + ")";
+    } else {
+        text = (character_read ? "character " : "value ") + std::to_string(result.value);
+    }
+    return text + ", consumed " + std::to_string(result.consumed) + ", page/line/col " +
+           std::to_string(result.counters.page) + "/" + std::to_string(result.counters.line) + "/" +
+           std::to_string(result.counters.col);
+}
+
+bool same(const observed& model, const observed& production, bool character_read) {
+    if (model.kind != production.kind || model.consumed != production.consumed ||
+        !(model.counters == production.counters))
+        return false;
+    if (model.kind != nullptr)
+        return model.message == production.message &&
+               (character_read || production.value == untouched_item);
+    return model.value == production.value;
+}
+
+[[noreturn]] void report_difference(std::string_view content, std::uint8_t setup,
+                                    std::uint8_t width_byte, int read_number,
+                                    const char* what, std::size_t offset,
+                                    const observed& model, const observed& production,
+                                    bool character_read) {
+    std::fprintf(stderr,
+                 "\ninteger reader differs from the model\n"
+                 "  setup byte 0x%02x, width byte %u\n"
+                 "  content \"%s\"\n"
+                 "  read %d (%s) at offset %zu, ahead \"%s\"\n"
+                 "  model:      %s\n"
+                 "  production: %s\n",
+                 setup, width_byte, visible(content).c_str(), read_number, what, offset,
+                 visible(content.substr(offset, 40)).c_str(),
+                 describe(model, character_read).c_str(),
+                 describe(production, character_read).c_str());
+    std::abort();
+}
+
+fuzz_model::file_counters counters_of(const text_io::Text_AFCB& file) {
+    return fuzz_model::file_counters{file.page, file.line, file.col};
+}
+
+// Runs one production read, which stores what it read into `item`, and notes
+// the failure it raised, if any, and what it consumed.
+template <typename Read>
+observed observe(text_io::Text_AFCB& file, std::int32_t& item, Read read) {
+    observed result;
+    const long before = std::ftell(file.stream);
+    try {
+        read();
+    } catch (failures::failure& taken) {
+        const failures::handler_body body(taken);
+        result.kind = failures::current_occurrence.id;
+        result.message = std::string(failures::current_occurrence.message());
+    }
+    result.value = item;
+    result.consumed = static_cast<std::size_t>(std::ftell(file.stream) - before);
+    result.counters = counters_of(file);
+    return result;
+}
+
+observed from_model(const fuzz_model::read_outcome& outcome) {
+    const bool failed = outcome.failure != fuzz_model::failure_kind::none;
+    return observed{kind_of(outcome.failure), std::string(outcome.message),
+                    failed ? untouched_item : outcome.value, outcome.consumed, outcome.counters};
+}
+
+observed from_model(const fuzz_model::character_outcome& outcome) {
+    return observed{kind_of(outcome.failure), std::string(outcome.message), outcome.item,
+                    outcome.consumed, outcome.counters};
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 2)
+        return 0;
+    const std::uint8_t setup = data[0];
+    const std::uint8_t width_byte = data[1];
+    const std::string content(reinterpret_cast<const char*>(data + 2), size - 2);
+
+    fuzz_model::read_settings settings;
+    settings.regular_file = (setup & 1) != 0;
+    settings.on_current_input = (setup & 2) == 0;
+    settings.width = (setup & 4) != 0 ? width_byte : 0;
+
+    // fmemopen in read mode takes the buffer as the content, NUL bytes
+    // included; the copy keeps the input itself unwritten.
+    std::string buffer = content;
+    std::FILE* stream = fmemopen(buffer.data(), buffer.size(), "r");
+    if (stream == nullptr)
+        std::abort();
+
+    text_io::Text_AFCB file;
+    file.stream = stream;
+    file.mode = file_io::file_mode::IN_FILE;
+    file.is_regular_file = settings.regular_file;
+    file.is_text = true;
+    file.io_kind = 'T';
+    file.self_ref = &file;
+    text_io::Text_AFCB* const saved_current_in = text_io::current_in;
+    text_io::current_in = &file;
+
+    std::size_t offset = 0;
+    fuzz_model::file_counters counters;
+    for (int read_number = 1; read_number <= max_reads; ++read_number) {
+        const std::string_view ahead = std::string_view(content).substr(offset);
+        const fuzz_model::read_outcome expected =
+            fuzz_model::read_integer(ahead, settings, counters);
+        std::int32_t item = untouched_item;
+        const observed production = observe(file, item, [&] {
+            if (settings.on_current_input)
+                integer_text_io::get(item, settings.width);
+            else
+                integer_text_io::get(&file, item, settings.width);
+        });
+        if (!same(from_model(expected), production, false))
+            report_difference(content, setup, width_byte, read_number, "integer", offset,
+                              from_model(expected), production, false);
+        offset += expected.consumed;
+        counters = expected.counters;
+        if (expected.failure == fuzz_model::failure_kind::END_ERROR)
+            break;
+        if (expected.failure == fuzz_model::failure_kind::none)
+            continue;
+
+        const fuzz_model::character_outcome recovery = fuzz_model::read_character(
+            std::string_view(content).substr(offset), settings.regular_file, counters);
+        std::int32_t character = 0;
+        const observed production_character = observe(file, character, [&] {
+            const char read = settings.on_current_input ? text_io::get() : text_io::get(&file);
+            character = static_cast<unsigned char>(read);
+        });
+        if (!same(from_model(recovery), production_character, true))
+            report_difference(content, setup, width_byte, read_number, "character after it",
+                              offset, from_model(recovery), production_character, true);
+        offset += recovery.consumed;
+        counters = recovery.counters;
+        if (recovery.failure == fuzz_model::failure_kind::END_ERROR)
+            break;
+    }
+
+    text_io::current_in = saved_current_in;
+    std::fclose(stream);
+    return 0;
+}

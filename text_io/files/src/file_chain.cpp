@@ -1,0 +1,30 @@
+// The chain of open files: the newest file at the head, linked towards
+// older files through next_open and back through prev_open.
+//
+// Changes to the chain are made under the run-time's task lock where tasks
+// exist; this program runs one thread and no tasks, so there is nothing to
+// lock against.
+#include "file_chain.hpp"
+
+namespace file_io {
+
+constinit AFCB* open_files = nullptr;
+
+void chain_file(AFCB* file) {
+    file->next_open = open_files;
+    file->prev_open = nullptr;
+    if (open_files != nullptr)
+        open_files->prev_open = file;
+    open_files = file;
+}
+
+void unchain_file(AFCB* file) {
+    if (file->prev_open == nullptr)
+        open_files = file->next_open;
+    else
+        file->prev_open->next_open = file->next_open;
+    if (file->next_open != nullptr)
+        file->next_open->prev_open = file->prev_open;
+}
+
+}  // namespace file_io

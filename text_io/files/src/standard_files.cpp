@@ -1,0 +1,81 @@
+// The three standard files and the current files, and the start-up that
+// makes them text files over the platform's standard streams.
+//
+// The records are static and constant-initialized: they exist, with their
+// initial values, before any code of the program runs, and no constructor
+// or destructor of theirs is ever called.
+#include "text_io/file_control_block.hpp"
+#include "text_io/text_io.hpp"
+
+namespace text_io {
+
+constinit Text_AFCB standard_in_afcb;
+constinit Text_AFCB standard_out_afcb;
+constinit Text_AFCB standard_err_afcb;
+
+constinit file_type const standard_in = &standard_in_afcb;
+constinit file_type const standard_out = &standard_out_afcb;
+constinit file_type const standard_err = &standard_err_afcb;
+
+// Null until start-up: an operation called before then finds no open file
+// and says so, instead of writing to a stream that is not set.
+constinit file_type current_in = nullptr;
+constinit file_type current_out = nullptr;
+constinit file_type current_err = nullptr;
+
+namespace {
+
+// The run-time start-up sets up each unit once; a second call must not
+// chain the files again, since a file chained twice links to itself.
+constinit bool started = false;
+
+// Takes a record, its stream, its name with the NUL and its mode; makes it
+// an open standard text file.
+template <std::size_t N>
+void set_up_standard_file(Text_AFCB& file, platform::stream stream, const char (&name)[N],
+                          file_io::file_mode mode) {
+    file.stream = stream;
+    file.name = name;
+    file.name_length = static_cast<std::int32_t>(N);
+    file.form = "";
+    file.form_length = 0;
+    file.mode = mode;
+    file.is_regular_file = platform::is_regular_file(stream);
+    file.is_temp_file = false;
+    file.is_standard_file = true;
+    file.is_text = true;
+    file.io_kind = 'T';
+    file.self_ref = &file;
+}
+
+}  // namespace
+
+void initialize() {
+    if (started)
+        return;
+    started = true;
+    file_io::initialize();
+
+    current_in = standard_in;
+    current_out = standard_out;
+    current_err = standard_err;
+
+    set_up_standard_file(standard_err_afcb, platform::standard_error(), "*stderr",
+                         file_io::file_mode::OUT_FILE);
+    set_up_standard_file(standard_in_afcb, platform::standard_input(), "*stdin",
+                         file_io::file_mode::IN_FILE);
+    set_up_standard_file(standard_out_afcb, platform::standard_output(), "*stdout",
+                         file_io::file_mode::OUT_FILE);
+
+    // Chained oldest first, so the chain (and the shut-down) runs standard
+    // error, standard output, standard input.
+    file_io::chain_file(standard_in);
+    file_io::chain_file(standard_out);
+    file_io::chain_file(standard_err);
+
+    // Standard input keeps the platform's buffering: reading ahead is safe.
+    file_io::make_unbuffered(standard_out);
+    file_io::make_unbuffered(standard_err);
+}
+
+}  // namespace text_io

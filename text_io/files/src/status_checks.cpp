@@ -1,0 +1,27 @@
+// The checks that open every file operation: is there a file, and may it be
+// read or written.
+#include "failures/raise.hpp"
+#include "text_io/file_control_block.hpp"
+
+namespace file_io {
+
+void check_file_open(const AFCB* file) {
+    if (file == nullptr)
+        failures::raise_failure(failures::STATUS_ERROR, "s-fileio:163");
+}
+
+void check_read_status(const AFCB* file) {
+    if (file == nullptr)
+        failures::raise_failure(failures::STATUS_ERROR, "s-fileio:174");
+    if (file->mode == file_mode::OUT_FILE || file->mode == file_mode::APPEND_FILE)
+        failures::raise_failure(failures::MODE_ERROR, "s-fileio:176");
+}
+
+void check_write_status(const AFCB* file) {
+    if (file == nullptr)
+        failures::raise_failure(failures::STATUS_ERROR, "s-fileio:187");
+    if (file->mode == file_mode::IN_FILE)
+        failures::raise_failure(failures::MODE_ERROR, "s-fileio:189");
+}
+
+}  // namespace file_io

@@ -1,0 +1,18 @@
+// Block writes: the one platform write behind put of a string and put_line.
+//
+// Abortion would be deferred around the platform write where tasks exist;
+// this program has none.
+#include "failures/raise.hpp"
+#include "text_io/file_control_block.hpp"
+
+namespace file_io {
+
+void write_buf(AFCB* file, const void* data, std::size_t size) {
+    // An empty block has nothing to send and cannot fail to be sent.
+    if (size == 0)
+        return;
+    if (platform::fwrite(data, size, 1, file->stream) != 1)
+        failures::raise_failure(failures::DEVICE_ERROR, "s-fileio:1083");
+}
+
+}  // namespace file_io

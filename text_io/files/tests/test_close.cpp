@@ -1,0 +1,168 @@
+// Closing files: terminate_line, close and the clean-up's finalize, on text
+// file records of the test's own.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "failures/exception_data.hpp"
+#include "text_file_fixtures.hpp"
+#include "text_io/text_io.hpp"
+
+namespace {
+
+using file_io::file_mode;
+using text_file_fixtures::current_file_guard;
+using text_file_fixtures::failure_text;
+using text_file_fixtures::raised;
+using text_file_fixtures::recording_seam;
+using text_file_fixtures::scratch_file;
+using text_io::count;
+
+struct terminate_case {
+    file_mode mode;
+    count page;
+    count line;
+    count col;
+    std::string written;
+};
+
+TEST(TerminateLine, EndsAnOpenLineOrAnEmptyOutputFile) {
+    const terminate_case cases[] = {
+        {file_mode::OUT_FILE, 1, 1, 4, "\n"},
+        {file_mode::OUT_FILE, 1, 1, 2, "\n"},
+        {file_mode::APPEND_FILE, 1, 1, 4, "\n"},
+        {file_mode::INOUT_FILE, 1, 3, 4, "\n"},
+        {file_mode::IN_FILE, 1, 1, 4, ""},
+        {file_mode::OUT_FILE, 1, 1, 1, "\n"},  // never written
+        {file_mode::OUT_FILE, 1, 2, 1, ""},
+        {file_mode::OUT_FILE, 2, 1, 1, ""},
+        {file_mode::APPEND_FILE, 1, 1, 1, ""},
+        {file_mode::INOUT_FILE, 1, 1, 1, ""},
+    };
+    for (const terminate_case& row : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << static_cast<int>(row.mode) << ", page "
+                                        << row.page << ", line " << row.line << ", col "
+                                        << row.col);
+        scratch_file file(row.mode);
+        file.record.page = row.page;
+        file.record.line = row.line;
+        file.record.col = row.col;
+        text_io::terminate_line(file.handle());
+        EXPECT_EQ(file.contents(), row.written);
+        const bool ended = !row.written.empty();
+        EXPECT_EQ(file.record.line, ended ? row.line + 1 : row.line);
+        EXPECT_EQ(file.record.col, ended ? 1 : row.col);
+    }
+}
+
+// Chains the three files so that `newest` is the head.
+void chain(scratch_file& oldest, scratch_file& middle, scratch_file& newest) {
+    file_io::chain_file(oldest.handle());
+    file_io::chain_file(middle.handle());
+    file_io::chain_file(newest.handle());
+}
+
+// The files of the chain, head first, each checked against its neighbours'
+// back links.
+std::vector<const file_io::AFCB*> chain_now() {
+    std::vector<const file_io::AFCB*> files;
+    const file_io::AFCB* previous = nullptr;
+    for (const file_io::AFCB* file = file_io::open_files; file != nullptr; file = file->next_open) {
+        EXPECT_EQ(file->prev_open, previous);
+        files.push_back(file);
+        previous = file;
+    }
+    return files;
+}
+
+TEST(Close, UnchainsTheFileWhereverItIs) {
+    for (int closed = 0; closed < 3; ++closed) {
+        SCOPED_TRACE(testing::Message() << "closing file " << closed << " of a, b, c");
+        scratch_file a(file_mode::OUT_FILE);
+        scratch_file b(file_mode::OUT_FILE);
+        scratch_file c(file_mode::OUT_FILE);
+        chain(a, b, c);
+        const std::vector<const file_io::AFCB*> chained{&c.record, &b.record, &a.record};
+        ASSERT_EQ(chain_now(), chained);
+        scratch_file* files[] = {&a, &b, &c};
+        file_io::AFCB* handle = files[closed]->handle();
+        file_io::close(handle);
+        EXPECT_EQ(handle, nullptr);
+        std::vector<const file_io::AFCB*> left;
+        for (scratch_file* file : {&c, &b, &a})
+            if (file != files[closed])
+                left.push_back(&file->record);
+        EXPECT_EQ(chain_now(), left);
+        file_io::finalize();
+        EXPECT_EQ(file_io::open_files, nullptr);
+    }
+}
+
+TEST(Close, EndsTheOpenLineAndLeavesTheCurrentFiles) {
+    scratch_file output(file_mode::OUT_FILE);
+    scratch_file input(file_mode::IN_FILE, "rest");
+    const current_file_guard current_out(text_io::current_out, output.handle());
+    const current_file_guard current_in(text_io::current_in, input.handle());
+    text_io::put(output.handle(), "abc");
+    file_io::chain_file(input.handle());
+    file_io::chain_file(output.handle());
+
+    file_io::AFCB* handle = output.handle();
+    file_io::close(handle);
+    EXPECT_EQ(text_io::current_out, nullptr);
+    EXPECT_EQ(text_io::current_in, input.handle());
+    EXPECT_EQ(output.contents(), "abc\n");
+
+    handle = input.handle();
+    file_io::close(handle);
+    EXPECT_EQ(text_io::current_in, nullptr);
+    EXPECT_EQ(text_io::getc(input.handle()), 'r');
+
+    EXPECT_EQ(raised([&] { file_io::close(handle); }),
+              failure_text(failures::STATUS_ERROR, "s-fileio:163"));
+}
+
+// finalize closes from the head: the newest file's line is ended first.
+TEST(Finalize, ClosesEveryFileHeadFirst) {
+    scratch_file oldest(file_mode::OUT_FILE);
+    scratch_file middle(file_mode::OUT_FILE);
+    scratch_file newest(file_mode::OUT_FILE);
+    for (scratch_file* file : {&oldest, &middle, &newest})
+        text_io::put(file->handle(), "open");
+    chain(oldest, middle, newest);
+    {
+        recording_seam seam;
+        file_io::finalize();
+        EXPECT_EQ(recording_seam::state().character_writes,
+                  (std::vector<platform::stream>{newest.record.stream, middle.record.stream,
+                                                 oldest.record.stream}));
+    }
+    EXPECT_EQ(file_io::open_files, nullptr);
+    for (scratch_file* file : {&oldest, &middle, &newest})
+        EXPECT_EQ(file->contents(), "open\n");
+}
+
+// A failed close stops the clean-up: its failure goes on, and that file and
+// the older ones stay chained.
+TEST(Finalize, AFailedCloseGoesOnToTheCaller) {
+    scratch_file oldest(file_mode::OUT_FILE);
+    scratch_file newest(file_mode::OUT_FILE);
+    text_io::put(oldest.handle(), "open");
+    text_io::put(newest.handle(), "open");
+    file_io::chain_file(oldest.handle());
+    file_io::chain_file(newest.handle());
+    {
+        recording_seam seam;
+        recording_seam::state().fail_fputc = true;
+        EXPECT_EQ(raised([] { file_io::finalize(); }),
+                  failure_text(failures::DEVICE_ERROR, "a-textio:1194"));
+    }
+    EXPECT_EQ(chain_now(), (std::vector<const file_io::AFCB*>{&newest.record, &oldest.record}));
+    file_io::finalize();
+    EXPECT_EQ(file_io::open_files, nullptr);
+    EXPECT_EQ(oldest.contents(), "open\n");
+    EXPECT_EQ(newest.contents(), "open\n");
+}
+
+}  // namespace

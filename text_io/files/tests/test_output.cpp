@@ -1,0 +1,243 @@
+// Output on text files: what reaches the stream, in how many block writes,
+// and the counters afterwards; failed writes and the counting limit.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "failures/exception_data.hpp"
+#include "text_file_fixtures.hpp"
+#include "text_io/text_io.hpp"
+
+namespace {
+
+using file_io::file_mode;
+using text_file_fixtures::current_file_guard;
+using text_file_fixtures::failure_text;
+using text_file_fixtures::raised;
+using text_file_fixtures::recording_seam;
+using text_file_fixtures::scratch_file;
+using text_io::count;
+using text_io::file_type;
+
+// A line whose characters show where it was cut: "abc...zabc...".
+std::string line_of(std::size_t length) {
+    std::string line;
+    for (std::size_t index = 0; index < length; ++index)
+        line += static_cast<char>('a' + index % 26);
+    return line;
+}
+
+struct output_case {
+    const char* name;
+    std::function<void(file_type)> action;
+    std::string written;
+    std::vector<std::size_t> block_writes;
+    count line;
+    count col;
+};
+
+TEST(Output, WritesAndCountsAsEachOperationSays) {
+    const std::string line_600 = line_of(600);
+    const std::string line_512 = line_of(512);
+    const std::string line_513 = line_of(513);
+    const output_case cases[] = {
+        {"put 'a'", [](file_type f) { text_io::put(f, 'a'); }, "a", {}, 1, 2},
+        {"put of LF as a character is a column",
+         [](file_type f) { text_io::put(f, '\n'); }, "\n", {}, 1, 2},
+        {"put of CR and byte 233 pass unchanged",
+         [](file_type f) { text_io::put(f, '\r'); text_io::put(f, '\xe9'); }, "\r\xe9", {}, 1, 3},
+        {"put \"abc\"", [](file_type f) { text_io::put(f, "abc"); }, "abc", {3}, 1, 4},
+        {"put of an empty string", [](file_type f) { text_io::put(f, ""); }, "", {}, 1, 1},
+        {"put of a string holding LF counts columns",
+         [](file_type f) { text_io::put(f, "a\nb"); }, "a\nb", {3}, 1, 4},
+        {"put of a string with byte 233", [](file_type f) { text_io::put(f, "\xe9\r"); },
+         "\xe9\r", {2}, 1, 3},
+        {"put \"abc\" then new_line",
+         [](file_type f) { text_io::put(f, "abc"); text_io::new_line(f); }, "abc\n", {3}, 2, 1},
+        {"new_line with spacing 3", [](file_type f) { text_io::new_line(f, 3); }, "\n\n\n", {}, 4,
+         1},
+        {"put_line of an empty string", [](file_type f) { text_io::put_line(f, ""); }, "\n", {1}, 2,
+         1},
+        {"put_line after a put",
+         [](file_type f) { text_io::put(f, 'x'); text_io::put_line(f, "abc"); }, "xabc\n", {4}, 2,
+         1},
+        {"put_line of 512 characters: one write",
+         [&](file_type f) { text_io::put_line(f, line_512); }, line_512 + "\n", {513}, 2, 1},
+        {"put_line of 513 characters: two writes",
+         [&](file_type f) { text_io::put_line(f, line_513); }, line_513 + "\n", {1, 513}, 2, 1},
+        {"put_line of 600 characters: 88, then 512 and the mark",
+         [&](file_type f) { text_io::put_line(f, line_600); }, line_600 + "\n", {88, 513}, 2, 1},
+    };
+    for (const output_case& row : cases) {
+        SCOPED_TRACE(row.name);
+        scratch_file file(file_mode::OUT_FILE);
+        {
+            recording_seam seam;
+            row.action(file.handle());
+            EXPECT_EQ(recording_seam::state().block_writes, row.block_writes);
+        }
+        EXPECT_EQ(file.contents(), row.written);
+        EXPECT_EQ(file.record.page, 1);
+        EXPECT_EQ(file.record.line, row.line);
+        EXPECT_EQ(file.record.col, row.col);
+    }
+}
+
+TEST(Output, FormsWithoutAFileWriteCurrentOutput) {
+    scratch_file file(file_mode::OUT_FILE);
+    const current_file_guard current(text_io::current_out, file.handle());
+    text_io::put('>');
+    text_io::put(" abc");
+    text_io::new_line();
+    text_io::put_line("de");
+    text_io::new_line(2);
+    EXPECT_EQ(file.contents(), "> abc\nde\n\n\n");
+    EXPECT_EQ(file.record.line, 5);
+    EXPECT_EQ(file.record.col, 1);
+}
+
+TEST(Output, SpacingBelowOneIsRefusedBeforeTheFileIsLookedAt) {
+    scratch_file output(file_mode::OUT_FILE);
+    scratch_file input(file_mode::IN_FILE);
+    const std::string refused =
+        failure_text(failures::CONSTRAINT_ERROR, "a-textio:901 explicit raise");
+    struct {
+        const char* name;
+        file_type file;
+        text_io::positive_count spacing;
+    } const cases[] = {
+        {"spacing 0", output.handle(), 0},
+        {"spacing -1", output.handle(), -1},
+        {"spacing -2147483648", output.handle(), -2147483647 - 1},
+        {"spacing 0 on a null handle", nullptr, 0},
+        {"spacing 0 on an input file", input.handle(), 0},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(raised([&] { text_io::new_line(row.file, row.spacing); }), refused);
+    }
+    {
+        const current_file_guard current(text_io::current_out, output.handle());
+        EXPECT_EQ(raised([] { text_io::new_line(0); }), refused);
+    }
+    EXPECT_EQ(output.contents(), "");
+    EXPECT_EQ(output.record.line, 1);
+}
+
+struct write_failure_case {
+    const char* name;
+    // Takes the row's own file; a form without a file argument writes
+    // current_out instead, and says so in `on_current_out`.
+    std::function<void(file_type)> action;
+    bool on_current_out;
+    bool fail_fputc;
+    int fail_fwrite_from;
+    std::string failure;
+    std::string written;
+    count line;
+    count col;
+};
+
+// Each failed write is reported with the message that places it, and the
+// counters show only what was written (put_line counts its line first).
+TEST(Output, FailedWritesRaiseDeviceErrorAndKeepTheCounters) {
+    scratch_file current(file_mode::OUT_FILE);
+    const current_file_guard guard(text_io::current_out, current.handle());
+    const std::string line_600 = line_of(600);
+    const auto device = [](const char* message) {
+        return failure_text(failures::DEVICE_ERROR, message);
+    };
+    const write_failure_case cases[] = {
+        {"put of a character to a file", [](file_type f) { text_io::put(f, 'x'); }, false, true, 0,
+         device("a-textio:1052"), "", 1, 5},
+        {"put of a character to current_out", [](file_type) { text_io::put('x'); }, true, true, 0,
+         device("a-textio:1069"), "", 1, 5},
+        {"putc", [](file_type f) { text_io::putc('x', f); }, false, true, 0,
+         device("a-textio:1194"), "", 1, 5},
+        {"new_line", [](file_type f) { text_io::new_line(f, 2); }, false, true, 0,
+         device("a-textio:1194"), "", 1, 5},
+        {"put of a string", [](file_type f) { text_io::put(f, "abc"); }, false, false, 1,
+         device("s-fileio:1083"), "", 1, 5},
+        {"put of a string to current_out", [](file_type) { text_io::put("abc"); }, true, false, 1,
+         device("s-fileio:1083"), "", 1, 5},
+        {"put_line", [](file_type f) { text_io::put_line(f, "abc"); }, false, false, 1,
+         device("s-fileio:1083"), "", 2, 5},
+        {"put_line of 600, first write", [&](file_type f) { text_io::put_line(f, line_600); },
+         false, false, 1, device("s-fileio:1083"), "", 1, 5},
+        {"put_line of 600, second write", [&](file_type f) { text_io::put_line(f, line_600); },
+         false, false, 2, device("s-fileio:1083"), line_600.substr(0, 88), 2, 5},
+        {"write_buf", [](file_type f) { file_io::write_buf(f, "abc", 3); }, false, false, 1,
+         device("s-fileio:1083"), "", 1, 5},
+        {"write_buf of nothing cannot fail", [](file_type f) { file_io::write_buf(f, "", 0); },
+         false, false, 1, "no failure", "", 1, 5},
+        {"put of an empty string cannot fail", [](file_type f) { text_io::put(f, ""); }, false,
+         false, 1, "no failure", "", 1, 5},
+    };
+    for (const write_failure_case& row : cases) {
+        SCOPED_TRACE(row.name);
+        scratch_file file(file_mode::OUT_FILE);
+        file.record.col = 5;
+        current.record.col = 5;
+        std::string failure;
+        {
+            recording_seam seam;
+            recording_seam::state().fail_fputc = row.fail_fputc;
+            recording_seam::state().fail_fwrite_from = row.fail_fwrite_from;
+            failure = raised([&] { row.action(file.handle()); });
+        }
+        EXPECT_EQ(failure, row.failure);
+        scratch_file& used = row.on_current_out ? current : file;
+        EXPECT_EQ(used.contents(), row.written);
+        EXPECT_EQ(used.record.line, row.line);
+        EXPECT_EQ(used.record.col, row.col);
+    }
+}
+
+struct limit_case {
+    const char* name;
+    std::function<void(scratch_file&)> set_up;
+    std::function<void(file_type)> action;
+    std::string failure;
+    std::string written;
+    count line;
+    count col;
+};
+
+// A counter never wraps: the step that would pass 2147483647 fails and the
+// counter keeps its value.
+TEST(Output, CountersStopAtTheirLimit) {
+    constexpr count last = 2147483647;
+    const std::string overflow =
+        failure_text(failures::CONSTRAINT_ERROR, "a-textio overflow check failed");
+    const limit_case cases[] = {
+        {"col at the limit, put of a character", [](scratch_file& f) { f.record.col = last; },
+         [](file_type f) { text_io::put(f, 'x'); }, overflow, "x", 1, last},
+        {"col 7 below the limit, put of 7 characters",
+         [](scratch_file& f) { f.record.col = last - 7; },
+         [](file_type f) { text_io::put(f, "1234567"); }, "no failure", "1234567", 1, last},
+        {"col 7 below the limit, put of 8 characters",
+         [](scratch_file& f) { f.record.col = last - 7; },
+         [](file_type f) { text_io::put(f, "12345678"); }, overflow, "12345678", 1, last - 7},
+        {"line at the limit, new_line", [](scratch_file& f) { f.record.line = last; },
+         [](file_type f) { text_io::new_line(f); }, overflow, "\n", last, 1},
+        {"line one below the limit, new_line 2",
+         [](scratch_file& f) { f.record.line = last - 1; f.record.col = 3; },
+         [](file_type f) { text_io::new_line(f, 2); }, overflow, "\n\n", last, 3},
+        {"line at the limit, put_line",
+         [](scratch_file& f) { f.record.line = last; f.record.col = 3; },
+         [](file_type f) { text_io::put_line(f, "ab"); }, overflow, "", last, 3},
+    };
+    for (const limit_case& row : cases) {
+        SCOPED_TRACE(row.name);
+        scratch_file file(file_mode::OUT_FILE);
+        row.set_up(file);
+        EXPECT_EQ(raised([&] { row.action(file.handle()); }), row.failure);
+        EXPECT_EQ(file.contents(), row.written);
+        EXPECT_EQ(file.record.line, row.line);
+        EXPECT_EQ(file.record.col, row.col);
+    }
+}
+
+}  // namespace

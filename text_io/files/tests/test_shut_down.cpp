@@ -1,0 +1,132 @@
+// The run's end as a child process sees it: the run-time shut-down closes
+// the standard files, after a completed run and before the termination
+// report of a failure that no handler takes.
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "child_report.hpp"
+#include "failures/exception_data.hpp"
+#include "failures/runtime.hpp"
+#include "test_support/child_process.hpp"
+#include "text_file_fixtures.hpp"
+#include "text_io/text_io.hpp"
+
+namespace {
+
+using child_report::write_to;
+using test_support::child_options;
+using test_support::input_kind;
+using test_support::run_in_child;
+using text_file_fixtures::failure_text;
+using text_file_fixtures::raised;
+
+void start_up() {
+    failures::initialize();
+    text_io::initialize();
+}
+
+// What is left once the shut-down is over: no open file, no current file.
+std::string state_after_shut_down() {
+    const bool none_open = file_io::open_files == nullptr;
+    const bool none_current = text_io::current_in == nullptr && text_io::current_out == nullptr &&
+                              text_io::current_err == nullptr;
+    return std::string(none_open ? "chain empty" : "chain left") +
+           (none_current ? ", no current file, put: " : ", current files left, put: ") +
+           raised([] { text_io::put('x'); }) + "\n";
+}
+
+struct shut_down_case {
+    const char* name;
+    void (*writes)();
+    std::string out;
+    std::string err;
+};
+
+TEST(ShutDown, EndsAnOpenLastLineOnce) {
+    const shut_down_case cases[] = {
+        {"open last line", [] { text_io::put("abc"); }, "abc\n", ""},
+        {"line ended by put_line", [] { text_io::put_line("abc"); }, "abc\n", ""},
+        {"line ended by new_line", [] { text_io::put("abc"); text_io::new_line(); }, "abc\n", ""},
+        {"nothing written", [] {}, "", ""},
+        {"LF put as a character is an open column", [] { text_io::put('\n'); }, "\n\n", ""},
+        {"open line on standard error", [] { text_io::put(text_io::standard_err, "e"); }, "",
+         "e\n"},
+        {"open lines on both", [] { text_io::put('o'); text_io::put(text_io::standard_err, 'e'); },
+         "o\n", "e\n"},
+    };
+    const std::string after = "chain empty, no current file, put: " +
+                              failure_text(failures::STATUS_ERROR, "s-fileio:187") + "\n";
+    for (const shut_down_case& row : cases) {
+        SCOPED_TRACE(row.name);
+        const auto result = run_in_child([&] {
+            start_up();
+            row.writes();
+            failures::runtime_shut_down();
+            failures::runtime_shut_down();  // runs once
+            write_to(2, state_after_shut_down());
+            return 0;
+        });
+        EXPECT_EQ(result.exit_status, 0);
+        EXPECT_EQ(result.out, row.out);
+        EXPECT_EQ(result.err, row.err + after);
+    }
+}
+
+// The shut-down leaves standard input where the run left it: the rest of
+// the input is still there to read.
+TEST(ShutDown, LeavesStandardInputAlone) {
+    for (const input_kind input_as : {input_kind::pipe, input_kind::regular_file}) {
+        SCOPED_TRACE(input_as == input_kind::pipe ? "pipe" : "regular file");
+        child_options options;
+        options.input = "xyz";
+        options.input_as = input_as;
+        const auto result = run_in_child(
+            [] {
+                start_up();
+                std::string read(1, text_io::get());
+                failures::runtime_shut_down();
+                read += " then ";
+                for (int c = std::fgetc(stdin); c != EOF; c = std::fgetc(stdin))
+                    read += static_cast<char>(c);
+                write_to(2, read);
+                return 0;
+            },
+            options);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "x then yz");
+    }
+}
+
+// A failure that no handler takes: the open line is ended, then the report
+// is written, then the process ends with status 1. With standard error
+// joined to standard output the order shows.
+TEST(ShutDown, EndsTheLineBeforeTheTerminationReport) {
+    const std::string report =
+        "\nraised " + failure_text(failures::END_ERROR, "a-textio:409") + "\n";
+    for (const bool joined : {false, true}) {
+        SCOPED_TRACE(joined ? "standard error joined to standard output" : "separate streams");
+        const auto result = run_in_child([=] {
+            if (joined)
+                ::dup2(1, 2);
+            start_up();
+            text_io::put("abc");
+            // Nothing may take the failure; a function that lets no
+            // failure out makes sure no handler of the test's own does.
+            [&]() noexcept { text_io::get(); }();
+            return 0;
+        });
+        EXPECT_EQ(result.exit_status, 1);
+        if (joined) {
+            EXPECT_EQ(result.out, "abc\n" + report);
+        } else {
+            EXPECT_EQ(result.out, "abc\n");
+            EXPECT_EQ(result.err, report);
+        }
+    }
+}
+
+}  // namespace

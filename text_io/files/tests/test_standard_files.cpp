@@ -1,0 +1,175 @@
+// The three standard files after start-up, run in child processes whose
+// standard streams the test provides.
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "child_report.hpp"
+#include "failures/exception_data.hpp"
+#include "failures/runtime.hpp"
+#include "test_support/child_process.hpp"
+#include "text_file_fixtures.hpp"
+#include "text_io/text_io.hpp"
+
+namespace {
+
+using child_report::write_to;
+using test_support::child_options;
+using test_support::input_kind;
+using test_support::run_in_child;
+using text_file_fixtures::failure_text;
+using text_file_fixtures::raised;
+
+const char* name_of(const file_io::AFCB* file) {
+    if (file == nullptr)
+        return "null";
+    if (file == text_io::standard_in)
+        return "in";
+    if (file == text_io::standard_out)
+        return "out";
+    if (file == text_io::standard_err)
+        return "err";
+    return "other";
+}
+
+const char* stream_name(platform::stream stream) {
+    return stream == stdin    ? "stdin"
+           : stream == stdout ? "stdout"
+           : stream == stderr ? "stderr"
+                              : "other";
+}
+
+std::string describe(const text_io::Text_AFCB& f) {
+    const auto number = [](auto value) { return std::to_string(static_cast<long>(value)); };
+    return std::string(f.name) + "/" + number(f.name_length) + " form=\"" + f.form + "\"/" +
+           number(f.form_length) + " mode=" + number(f.mode) + " regular=" +
+           number(f.is_regular_file) + " temp=" + number(f.is_temp_file) + " standard=" +
+           number(f.is_standard_file) + " text=" + number(f.is_text) + " shared=" +
+           number(f.shared_status) + " kind=" + f.io_kind + " self=" + name_of(f.self_ref) +
+           " counters=" + number(f.page) + "," + number(f.line) + "," + number(f.col) + "," +
+           number(f.line_length) + "," + number(f.page_length) + " flags=" +
+           number(f.before_line_mark) + "," + number(f.before_line_page_mark) + " stream=" +
+           stream_name(f.stream) + "\n";
+}
+
+TEST(StandardFiles, StartUpSetsUpChainsAndPointsTheCurrentFiles) {
+    struct {
+        input_kind input_as;
+        const char* input_regular;
+    } const cases[] = {{input_kind::pipe, "0"}, {input_kind::regular_file, "1"}};
+    for (const auto& row : cases) {
+        SCOPED_TRACE(testing::Message() << "standard input regular: " << row.input_regular);
+        child_options options;
+        options.input_as = row.input_as;
+        const auto result = run_in_child(
+            [] {
+                failures::initialize();
+                text_io::initialize();
+                text_io::initialize();  // a second start-up changes nothing
+                std::string found = describe(text_io::standard_in_afcb) +
+                                    describe(text_io::standard_out_afcb) +
+                                    describe(text_io::standard_err_afcb) + "chain=";
+                const file_io::AFCB* previous = nullptr;
+                for (const file_io::AFCB* f = file_io::open_files; f != nullptr; f = f->next_open) {
+                    found += name_of(f);
+                    found += f->prev_open == previous ? " " : "(bad link) ";
+                    previous = f;
+                }
+                found += std::string("current=") + name_of(text_io::current_in) + "," +
+                         name_of(text_io::current_out) + "," + name_of(text_io::current_err) + "\n";
+                write_to(2, found);
+                return 0;
+            },
+            options);
+        EXPECT_EQ(result.exit_status, 0);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err,
+                  std::string("*stdin/7 form=\"\"/0 mode=0 regular=") + row.input_regular +
+                      " temp=0 standard=1 text=1 shared=0 kind=T self=in counters=1,1,1,0,0 "
+                      "flags=0,0 stream=stdin\n"
+                      "*stdout/8 form=\"\"/0 mode=2 regular=0 temp=0 standard=1 text=1 shared=0 "
+                      "kind=T self=out counters=1,1,1,0,0 flags=0,0 stream=stdout\n"
+                      "*stderr/8 form=\"\"/0 mode=2 regular=0 temp=0 standard=1 text=1 shared=0 "
+                      "kind=T self=err counters=1,1,1,0,0 flags=0,0 stream=stderr\n"
+                      "chain=err out in current=in,out,err\n");
+    }
+}
+
+// A prompt is on its way before the program waits: the child leaves without
+// the platform's flush at exit, and its output has arrived all the same.
+TEST(StandardFiles, OutputAndErrorAreUnbuffered) {
+    const auto result = run_in_child([] {
+        text_io::initialize();
+        text_io::put("prompt: ");
+        text_io::put(text_io::standard_err, 'w');
+        text_io::put(text_io::standard_err, "arn");
+        ::_exit(0);
+        return 0;
+    });
+    EXPECT_EQ(result.out, "prompt: ");
+    EXPECT_EQ(result.err, "warn");
+}
+
+// The regular-file test of start-up decides whether standard input has
+// page marks.
+TEST(StandardFiles, PageMarksOnlyFromARegularStandardInput) {
+    struct {
+        input_kind input_as;
+        const char* read;
+    } const cases[] = {{input_kind::regular_file, "x page 2"}, {input_kind::pipe, "\f page 1"}};
+    for (const auto& row : cases) {
+        SCOPED_TRACE(testing::Message() << "expected " << row.read);
+        child_options options;
+        options.input = "\fx";
+        options.input_as = row.input_as;
+        const auto result = run_in_child(
+            [] {
+                text_io::initialize();
+                const char c = text_io::get();
+                const std::string page = std::to_string(text_io::standard_in->page);
+                write_to(2, std::string(1, c) + " page " + page);
+                return 0;
+            },
+            options);
+        EXPECT_EQ(result.err, row.read);
+    }
+}
+
+// Standard output on a device that takes no data: each write reports its
+// own failure.
+TEST(StandardFiles, WritesToAFullDeviceFail) {
+    const auto device = [](const char* message) {
+        return failure_text(failures::DEVICE_ERROR, message);
+    };
+    struct {
+        const char* name;
+        void (*action)();
+        std::string failure;
+    } const cases[] = {
+        {"put of a string", [] { text_io::put("abc"); }, device("s-fileio:1083")},
+        {"put_line", [] { text_io::put_line("abc"); }, device("s-fileio:1083")},
+        {"put of a character", [] { text_io::put('x'); }, device("a-textio:1069")},
+        {"put of a character to standard output", [] { text_io::put(text_io::standard_out, 'x'); },
+         device("a-textio:1052")},
+        {"new_line", [] { text_io::new_line(); }, device("a-textio:1194")},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        child_options options;
+        options.out_path = "/dev/full";
+        const auto result = run_in_child(
+            [&] {
+                text_io::initialize();
+                const std::string failure = raised(row.action);
+                write_to(2, failure + " col " + std::to_string(text_io::standard_out->col));
+                return 0;
+            },
+            options);
+        EXPECT_EQ(result.err, row.failure + " col 1");
+    }
+}
+
+}  // namespace

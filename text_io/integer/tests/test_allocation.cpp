@@ -1,0 +1,108 @@
+// A read and a write allocate nothing from the heap. This executable
+// replaces the allocation functions with counting ones, so every allocation
+// made while a read or write runs is seen, whatever makes it.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "text_file_fixture.hpp"
+#include "text_io/integer_io.hpp"
+#include "text_io/integer_text_io.hpp"
+
+namespace {
+
+bool counting = false;
+std::size_t allocations = 0;
+
+void count_one() {
+    if (counting)
+        ++allocations;
+}
+
+}  // namespace
+
+// Replacements of the C library's allocation entry points, which every
+// library in the process calls, the C++ run-time's operator new among them;
+// each counts, then hands over to the C library's own allocator.
+extern "C" {
+void* __libc_malloc(std::size_t size);
+void* __libc_calloc(std::size_t count, std::size_t size);
+void* __libc_realloc(void* memory, std::size_t size);
+
+void* malloc(std::size_t size) {
+    count_one();
+    return __libc_malloc(size);
+}
+
+void* calloc(std::size_t count, std::size_t size) {
+    count_one();
+    return __libc_calloc(count, size);
+}
+
+void* realloc(void* memory, std::size_t size) {
+    count_one();
+    return __libc_realloc(memory, size);
+}
+}
+
+namespace {
+
+using integer_tests::stream_kind;
+using integer_tests::text_file;
+
+// Counts the allocations of `operation` alone.
+template <class Operation>
+std::size_t allocations_of(Operation operation) {
+    allocations = 0;
+    counting = true;
+    operation();
+    counting = false;
+    return allocations;
+}
+
+// The counter sees an allocation made while it counts, through operator
+// new as well, so the zeros below are measured, not assumed.
+TEST(Allocation, CounterSeesAllocations) {
+    static std::string* volatile kept = nullptr;
+    const std::size_t counted = allocations_of([] { kept = new std::string(100, 'x'); });
+    delete kept;
+    EXPECT_GE(counted, 1u);
+}
+
+TEST(Allocation, ReadsAllocateNothing) {
+    text_file file("1\n  \n -2147483648 16#FF# 1_000E3 12\n" + std::string(400, '5') + "\n7\n");
+    std::int32_t item = 0;
+    std::int64_t wide = 0;
+    // The first read lets the stream set up its own buffer.
+    integer_text_io::get(&file.record, item);
+    std::int32_t first = 0, second = 0, third = 0;
+    const std::size_t counted = allocations_of([&] {
+        integer_text_io::get(&file.record, first);
+        integer_text_io::get(&file.record, second);
+        integer_text_io::get(&file.record, third);
+        text_io::integer_io<std::int64_t>::get(&file.record, wide, 3);
+    });
+    EXPECT_EQ(counted, 0u);
+    EXPECT_EQ(first, -2147483648);
+    EXPECT_EQ(second, 255);
+    EXPECT_EQ(third, 1000000);
+    EXPECT_EQ(wide, 12);
+}
+
+TEST(Allocation, WritesAllocateNothing) {
+    text_file file("", stream_kind::disk, file_io::file_mode::OUT_FILE);
+    integer_text_io::put(&file.record, 1, 0, 10);
+    const std::size_t counted = allocations_of([&] {
+        integer_text_io::put(&file.record, -2147483648, 0, 10);
+        integer_text_io::put(&file.record, 42, 255, 10);
+        integer_text_io::put(&file.record, -255, 8, 16);
+        text_io::integer_io<std::int64_t>::put(&file.record, -1, 70, 2);
+    });
+    EXPECT_EQ(counted, 0u);
+    EXPECT_EQ(file.written().size(), 1u + 11u + 255u + 8u + 70u);
+}
+
+}  // namespace

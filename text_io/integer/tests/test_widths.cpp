@@ -1,0 +1,121 @@
+// The 8-, 16- and 64-bit instances on real streams: the same reads and
+// writes as Integer, held to each type's own range.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "failures/exception_data.hpp"
+#include "text_file_fixture.hpp"
+#include "text_io/integer_io.hpp"
+
+namespace {
+
+using integer_tests::attempt;
+using integer_tests::expect_failure;
+using integer_tests::outcome;
+using integer_tests::shown;
+using integer_tests::stream_kind;
+using integer_tests::text_file;
+
+struct width_read {
+    std::string input;
+    bool ok;
+    std::int64_t value;
+    std::string left;
+};
+
+template <class Num>
+void check_reads(const std::vector<width_read>& rows) {
+    for (const width_read& row : rows) {
+        SCOPED_TRACE("input \"" + shown(row.input) + "\" for " +
+                     std::to_string(std::numeric_limits<Num>::digits + 1) + " bits");
+        text_file file(row.input);
+        Num item = 0;
+        const outcome seen = attempt([&] {
+            text_io::integer_io<Num>::get(&file.record, item);
+            return item;
+        });
+        if (row.ok) {
+            EXPECT_TRUE(seen.ok) << seen.message;
+            EXPECT_EQ(seen.value, row.value);
+        } else {
+            expect_failure(seen, failures::DATA_ERROR, "a-tiinio:69");
+        }
+        EXPECT_EQ(shown(file.rest()), shown(row.left));
+    }
+}
+
+TEST(IntegerWidths, Int8Reads) {
+    check_reads<std::int8_t>({
+        {"127\n", true, 127, "\n"},
+        {"128\n", false, 0, "\n"},
+        {"-128\n", true, -128, "\n"},
+        {"-129\n", false, 0, "\n"},
+        {"16#7F#\n", true, 127, "\n"},
+        {"-2#1#E7\n", true, -128, "\n"},
+        {"4294967296\n", false, 0, "\n"},
+    });
+}
+
+TEST(IntegerWidths, Int16Reads) {
+    check_reads<std::int16_t>({
+        {"32767\n", true, 32767, "\n"},
+        {"32768\n", false, 0, "\n"},
+        {"-32768\n", true, -32768, "\n"},
+        {"-32769\n", false, 0, "\n"},
+    });
+}
+
+TEST(IntegerWidths, Int64Reads) {
+    constexpr std::int64_t max = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t min = std::numeric_limits<std::int64_t>::min();
+    check_reads<std::int64_t>({
+        {"9223372036854775807\n", true, max, "\n"},
+        {"9223372036854775808\n", false, 0, "\n"},
+        {"-9223372036854775808\n", true, min, "\n"},
+        {"-9223372036854775809\n", false, 0, "\n"},
+        {"18446744073709551616\n", false, 0, "\n"},
+        {"16#FFFFFFFFFFFFFFFF#\n", false, 0, "\n"},
+        {"-16#8000000000000000#\n", true, min, "\n"},
+        {"4294967296\n", true, 4294967296, "\n"},
+        {"1E18\n", true, 1000000000000000000, "\n"},
+    });
+}
+
+// The current-input form, and the end-of-field check shared with Integer.
+TEST(IntegerWidths, CurrentInputAndFieldChecks) {
+    text_file file("300\n16#\n");
+    text_io::current_in = &file.record;
+    std::int8_t item = 5;
+    expect_failure(attempt([&] {
+                       text_io::integer_io<std::int8_t>::get(item);
+                       return item;
+                   }),
+                   failures::DATA_ERROR, "a-tiinio:89");
+    expect_failure(attempt([&] {
+                       text_io::integer_io<std::int8_t>::get(item);
+                       return item;
+                   }),
+                   failures::DATA_ERROR, "a-tigeau:59");
+    text_io::current_in = nullptr;
+    EXPECT_EQ(item, 5);
+}
+
+// Writes with each type's default width, the length of its longest image.
+TEST(IntegerWidths, WritesWithDefaults) {
+    text_file file("", stream_kind::disk, file_io::file_mode::OUT_FILE);
+    text_io::integer_io<std::int8_t>::put(&file.record, -128);
+    text_io::integer_io<std::int8_t>::put(&file.record, 7);
+    text_io::integer_io<std::int16_t>::put(&file.record, -32768);
+    text_io::integer_io<std::int64_t>::put(&file.record, std::numeric_limits<std::int64_t>::min());
+    text_io::integer_io<std::int64_t>::put(&file.record, 1);
+    text_io::integer_io<std::int64_t>::put(&file.record, std::numeric_limits<std::int64_t>::min(),
+                                           0, 16);
+    EXPECT_EQ(shown(file.written()), shown("-128   7-32768-9223372036854775808" +
+                                           std::string(19, ' ') + "1-16#8000000000000000#"));
+}
+
+}  // namespace
