@@ -1,4 +1,4 @@
-// Forming a message allocates nothing (Part 3.1, Performance constraints):
+// Forming a message allocates nothing:
 // the message lives in the occurrence's fixed 200-character field.
 //
 // This executable replaces the global allocation functions, operator new

@@ -1,5 +1,5 @@
 // Raising and the choice of a handler by kind; begin_handler / end_handler
-// and the chain of failures being handled (Part 3.1, Algorithms 3 to 5).
+// and the chain of failures being handled.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -188,7 +188,7 @@ TEST_F(Handlers, AnotherKindRaisedInAHandlerBodySkipsTheSiblingThatNamesIt) {
 }
 
 // ---------------------------------------------------------------------------
-// Ending a handler (Algorithm 5).
+// Ending a handler.
 
 TEST_F(Handlers, BeginHandlerDoesNothing) {
     try {
@@ -332,7 +332,7 @@ TEST_F(Handlers, AFailureHandledInsideAHandlerBodyGivesTheOuterOneBack) {
 }
 
 TEST_F(Handlers, APreparedFailureIsReusedByTheNextRaise) {
-    // Algorithm 3, step 1: a failure prepared and not raised yet keeps its
+    // At preparation, a failure prepared and not raised yet keeps its
     // record, with the copy of the occurrence handled at its preparation.
     try {
         failures::raise_exception(&failures::DATA_ERROR, "handled");

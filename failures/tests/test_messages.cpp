@@ -1,4 +1,4 @@
-// Message forming (Part 3.1, Algorithms 1 and 2), save_occurrence, and the
+// Message forming, save_occurrence, and the
 // raising entry points as far as the message they leave in the current
 // occurrence.
 #include <gtest/gtest.h>
@@ -51,7 +51,7 @@ protected:
 };
 
 // ---------------------------------------------------------------------------
-// Algorithm 1: check messages.
+// Check messages.
 
 struct check_case {
     const char* label;
@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         check_case{"dialogue_line_38", "use_seq_search", 38, range,
                    "use_seq_search:38 range check failed"},
-        // Part 3.1 edge cases: 195, 196 and 200 characters of source name.
+        // The cutting edges: 195, 196 and 200 characters of source name.
         check_case{"name_195_blank_and_one_character", name_of_length(195), 38, range,
                    name_of_length(195) + ":38 r"},
         check_case{"name_196_line_but_no_blank", name_of_length(196), 38, range,
@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<check_case>& info) { return std::string(info.param.label); });
 
 // ---------------------------------------------------------------------------
-// Algorithm 2: explicit messages.
+// Explicit messages.
 
 TEST_F(MessageForming, MessageOf250CharactersKeepsItsFirst200) {
     const std::string message = name_of_length(250);

@@ -1,4 +1,4 @@
-// The kind records and their registry (Part 3.1, Data model).
+// The kind records and their registry.
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -1,5 +1,5 @@
-// The unhandled path and the termination report (Part 3.1, Algorithms 6, 7
-// and 9): what reaches standard error, byte for byte, and the exit status.
+// The unhandled path, the termination report and the normal end: what
+// reaches standard error, byte for byte, and the exit status.
 //
 // A failure that no handler takes ends the process, so those tests run the
 // scenario in a child process (test_support::run_in_child) and check what
