@@ -37,8 +37,11 @@ struct list_type {
     static constexpr std::int32_t first = 1;
     static constexpr std::int32_t last = 10;
 
+    // Slot i holds the element of position first + i.
     std::int32_t slots[last - first + 1];
 
+    // The slot of position `index`, which the caller has tested to lie in
+    // first to last.
     std::int32_t& operator()(std::int32_t index) { return slots[index - first]; }
 
     // Positions 1 to `last_position` (0 gives the empty array 1 to 0).

@@ -14,12 +14,15 @@
 
 namespace {
 
-bool counting = false;
-std::size_t allocations = 0;
+// Volatile: a compiler may take the standard allocation functions to touch
+// no memory of the program, and would then drop the stores around a bare
+// new expression.
+volatile bool counting = false;
+volatile std::size_t allocations = 0;
 
 void count_one() {
     if (counting)
-        ++allocations;
+        allocations = allocations + 1;
 }
 
 }  // namespace
