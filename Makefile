@@ -27,6 +27,15 @@ run: configure
 clean:
 	rm -rf build
 
+# The Debian package (CPack), in a build of its own without the tests:
+#   make package    gives $(PACKAGE_BUILD)/use-seq-search_<version>_<arch>.deb
+PACKAGE_BUILD ?= build/package
+.PHONY: package
+package:
+	cmake -S . -B $(PACKAGE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ -DUSE_SEQ_SEARCH_TESTS=OFF
+	cmake --build $(PACKAGE_BUILD) --target package -j $(JOBS)
+
 # Benchmarks, in an optimized build of their own (bench/):
 #   make bench      integer get and put against the C library, with the ratios
 #   make bench-run  whole runs of the program against the same dialogue in C

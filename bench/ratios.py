@@ -68,8 +68,17 @@ def main():
 
     load = report.get("context", {}).get("load_avg")
     if load:
-        print(f"load average at start: {load[0]:.2f} {load[1]:.2f} {load[2]:.2f}"
-              + ("   (machine busy: figures are doubtful, run again when quiet)" if load[0] > 0.7 else ""))
+        print(f"load average at start: {load[0]:.2f} {load[1]:.2f} {load[2]:.2f}")
+    # A single-threaded case that waits for the processor, because other work
+    # has it, shows more wall time than processor time.
+    stretch = [entry["real_time"] / entry["cpu_time"] for entry in report["benchmarks"]
+               if entry.get("run_type", "iteration") == "iteration" and entry.get("cpu_time")]
+    if stretch:
+        worst = max(stretch)
+        print(f"wall / processor time per repetition: median {statistics.median(stretch):.3f},"
+              f" worst {worst:.3f}"
+              + ("   (other work took the processor: run again when the machine is quiet)"
+                 if worst > 1.05 else ""))
     print(f"{'case':<34}{'ns/number':>11}{'spread':>17}  repetitions")
     for name in sorted(medians):
         times = per_number[name]

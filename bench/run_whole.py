@@ -104,6 +104,19 @@ def check_outputs(variants, input_file, work):
           f"{len(SAMPLE_OUTPUT)} bytes, exit status 0")
 
 
+def processor_times():
+    """(busy, total) jiffies of all processors, from /proc/stat."""
+    with open("/proc/stat", encoding="ascii") as stat:
+        fields = [int(field) for field in stat.readline().split()[1:]]
+    idle = fields[3] + (fields[4] if len(fields) > 4 else 0)
+    return sum(fields) - idle, sum(fields)
+
+
+def busy_share(before, after):
+    total = after[1] - before[1]
+    return (after[0] - before[0]) / total if total else 0.0
+
+
 def time_runs(spawn_timer, variants, input_file, rounds, warm_up):
     """Wall nanoseconds and peak RSS (KiB) of every timed run, per variant."""
     names = list(variants)
@@ -303,9 +316,10 @@ def main():
         load_before = os.getloadavg()[0]
         print(f"\ntiming {args.rounds} rounds (+{args.warm_up} warm-up), load average {load_before:.2f}",
               flush=True)
+        processor_before = processor_times()
         walls, rss = time_runs(build_dir / "bench" / "spawn_timer", variants, input_file,
                                args.rounds, args.warm_up)
-        load_after = os.getloadavg()[0]
+        busy = busy_share(processor_before, processor_times())
 
         print("counting instructions and allocations under valgrind", flush=True)
         counts = {}
@@ -318,9 +332,12 @@ def main():
     rss_median = {name: round(statistics.median(values)) for name, values in rss.items()}
     dyn, sta = PEER_DYNAMIC, PEER_STATIC
 
-    print(f"\nload average before {load_before:.2f}, after {load_after:.2f}"
-          + ("   (busy machine: run again when quiet)" if load_before > 0.7 else ""))
-    print(f"\n{'variant':<24}{'wall us':>9}{'p10..p90 us':>16}{'/dyn C':>8}{'/static C':>10}"
+    cores = os.cpu_count() or 1
+    # The timed runs themselves keep about one processor busy.
+    print(f"\nprocessors busy during the timed runs: {busy * cores:.2f} of {cores}"
+          + ("   (other work was running: run again when the machine is quiet)"
+             if busy * cores > 1.3 else ""))
+    print(f"\n{'variant':<28}{'wall us':>9}{'p10..p90 us':>16}{'/dyn C':>8}{'/static C':>10}"
           f"{'RSS KiB':>9}{'instructions':>14}{'/static C':>10}{'allocs':>8}{'malloc calls':>14}")
     for name in variants:
         ordered = sorted(walls[name])
@@ -328,7 +345,7 @@ def main():
         p90 = ordered[(len(ordered) * 9) // 10] / 1000.0
         instructions, malloc_calls, heap, _ = counts[name]
         allocs = "static" if heap is None else str(heap[0])
-        print(f"{name:<24}{wall_median[name]:>9.1f}{f'{p10:.1f}..{p90:.1f}':>16}"
+        print(f"{name:<28}{wall_median[name]:>9.1f}{f'{p10:.1f}..{p90:.1f}':>16}"
               f"{ratio_text(wall_median[name], wall_median[dyn]):>8}"
               f"{ratio_text(wall_median[name], wall_median[sta]):>10}"
               f"{rss_median[name]:>9}{instructions:>14,}"
@@ -356,11 +373,12 @@ def main():
         per_object = instructions_by_object(counts[name][3])
         parts = sorted(per_object.items(), key=lambda item: -item[1])[:5]
         shown = ", ".join(f"{Path(obj).name} {count:,}" for obj, count in parts)
-        print(f"  {name:<24}{shown}")
+        print(f"  {name:<28}{shown}")
     if args.hot_spots > 0:
-        print(f"\nhot spots of {PROGRAM} (callgrind, exclusive instructions):")
-        for line in hot_spots(counts[PROGRAM][3], args.hot_spots):
-            print("  " + line)
+        for name in [PROGRAM] + ([program_static] if program_static in variants else []):
+            print(f"\nhot spots of {name} (callgrind, exclusive instructions):")
+            for line in hot_spots(counts[name][3], args.hot_spots):
+                print("  " + line)
     print(f"\ncallgrind profiles and memcheck logs: {out_dir}")
     return 0
 

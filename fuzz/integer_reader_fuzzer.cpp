@@ -42,6 +42,7 @@ struct observed {
     std::string message;
     std::int32_t value = 0;  // the item, or the character read
     std::size_t consumed = 0;
+    int left = -1;  // the next character the stream gives, or -1 at its end
     fuzz_model::file_counters counters;
 };
 
@@ -83,14 +84,15 @@ std::string describe(const observed& result, bool character_read) {
     } else {
         text = (character_read ? "character " : "value ") + std::to_string(result.value);
     }
-    return text + ", consumed " + std::to_string(result.consumed) + ", page/line/col " +
+    return text + ", consumed " + std::to_string(result.consumed) + ", left " +
+           std::to_string(result.left) + ", page/line/col " +
            std::to_string(result.counters.page) + "/" + std::to_string(result.counters.line) + "/" +
            std::to_string(result.counters.col);
 }
 
 bool same(const observed& model, const observed& production, bool character_read) {
     if (model.kind != production.kind || model.consumed != production.consumed ||
-        !(model.counters == production.counters))
+        model.left != production.left || !(model.counters == production.counters))
         return false;
     if (model.kind != nullptr)
         return model.message == production.message &&
@@ -136,19 +138,29 @@ observed observe(text_io::Text_AFCB& file, std::int32_t& item, Read read) {
     }
     result.value = item;
     result.consumed = static_cast<std::size_t>(std::ftell(file.stream) - before);
+    // The character given back is looked at and given back again, which
+    // leaves the stream as the read left it.
+    result.left = std::fgetc(file.stream);
+    if (result.left != EOF)
+        std::ungetc(result.left, file.stream);
     result.counters = counters_of(file);
     return result;
 }
 
-observed from_model(const fuzz_model::read_outcome& outcome) {
-    const bool failed = outcome.failure != fuzz_model::failure_kind::none;
-    return observed{kind_of(outcome.failure), std::string(outcome.message),
-                    failed ? untouched_item : outcome.value, outcome.consumed, outcome.counters};
+int left_after(std::string_view ahead, std::size_t consumed) {
+    return consumed < ahead.size() ? static_cast<unsigned char>(ahead[consumed]) : -1;
 }
 
-observed from_model(const fuzz_model::character_outcome& outcome) {
+observed from_model(const fuzz_model::read_outcome& outcome, std::string_view ahead) {
+    const bool failed = outcome.failure != fuzz_model::failure_kind::none;
+    return observed{kind_of(outcome.failure), std::string(outcome.message),
+                    failed ? untouched_item : outcome.value, outcome.consumed,
+                    left_after(ahead, outcome.consumed), outcome.counters};
+}
+
+observed from_model(const fuzz_model::character_outcome& outcome, std::string_view ahead) {
     return observed{kind_of(outcome.failure), std::string(outcome.message), outcome.item,
-                    outcome.consumed, outcome.counters};
+                    outcome.consumed, left_after(ahead, outcome.consumed), outcome.counters};
 }
 
 }  // namespace
@@ -195,9 +207,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             else
                 integer_text_io::get(&file, item, settings.width);
         });
-        if (!same(from_model(expected), production, false))
+        if (!same(from_model(expected, ahead), production, false))
             report_difference(content, setup, width_byte, read_number, "integer", offset,
-                              from_model(expected), production, false);
+                              from_model(expected, ahead), production, false);
         offset += expected.consumed;
         counters = expected.counters;
         if (expected.failure == fuzz_model::failure_kind::END_ERROR)
@@ -205,16 +217,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (expected.failure == fuzz_model::failure_kind::none)
             continue;
 
-        const fuzz_model::character_outcome recovery = fuzz_model::read_character(
-            std::string_view(content).substr(offset), settings.regular_file, counters);
+        const std::string_view after_failure = std::string_view(content).substr(offset);
+        const fuzz_model::character_outcome recovery =
+            fuzz_model::read_character(after_failure, settings.regular_file, counters);
         std::int32_t character = 0;
         const observed production_character = observe(file, character, [&] {
             const char read = settings.on_current_input ? text_io::get() : text_io::get(&file);
             character = static_cast<unsigned char>(read);
         });
-        if (!same(from_model(recovery), production_character, true))
+        if (!same(from_model(recovery, after_failure), production_character, true))
             report_difference(content, setup, width_byte, read_number, "character after it",
-                              offset, from_model(recovery), production_character, true);
+                              offset, from_model(recovery, after_failure), production_character,
+                              true);
         offset += recovery.consumed;
         counters = recovery.counters;
         if (recovery.failure == fuzz_model::failure_kind::END_ERROR)

@@ -11,6 +11,13 @@ namespace {
 
 volatile int int_sink;
 
+// The operations below stand for the processor's own operations: the fault
+// under test must be the processor's. A sanitizer build would otherwise
+// check them first: the undefined-behaviour checks report a division by
+// zero before the division runs, and the address checks read the shadow of
+// the kernel-half address, itself outside the address space, and fault
+// there (a protection fault with no address) instead of at the read.
+__attribute__((no_sanitize("integer-divide-by-zero", "signed-integer-overflow")))
 int divide_now(int dividend, int divisor) {
     int_sink = dividend / divisor;
     return int_sink;
@@ -21,12 +28,14 @@ double divide_real_now(double dividend, double divisor) {
     return quotient;
 }
 
-int read_now(const int* address) {
+__attribute__((no_sanitize("address"))) int read_now(const int* address) {
     int_sink = *static_cast<const volatile int*>(address);
     return int_sink;
 }
 
-void write_now(int* address) { *static_cast<volatile int*>(address) = 1; }
+__attribute__((no_sanitize("address"))) void write_now(int* address) {
+    *static_cast<volatile int*>(address) = 1;
+}
 
 void illegal_now() { asm volatile("ud2"); }
 

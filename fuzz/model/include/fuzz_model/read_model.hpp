@@ -3,6 +3,9 @@
 // gives (a value, or the kind and message of its failure), how many
 // characters it consumes, and where the file's counters stand afterwards.
 // The character left unread is the one after the consumed ones.
+//
+// The file is open for reading and its stream never reports an error, so
+// the status, mode and device failures are outside the model.
 #pragma once
 
 #include <cstddef>

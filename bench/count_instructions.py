@@ -1,0 +1,66 @@
+#!/usr/bin/env python3
+"""Instructions per number of each case of number_io_bench, counted by
+valgrind's callgrind: exact and repeatable, so they can be compared on a
+busy machine where wall times cannot.
+
+Each case runs alone under callgrind for one iteration; what is counted is
+everything inside the case's benchmark function (the timed loop, plus the
+opening of its file and, for the writers, the final check of the written
+file, which add about 1% to a million numbers).
+
+    python3 bench/count_instructions.py build/bench/bench/number_io_bench
+"""
+import argparse
+import json
+import re
+import subprocess
+import sys
+import tempfile
+from pathlib import Path
+
+CASES = ["read/get", "read/fscanf", "read/getc_unlocked_loop", "read/from_chars_in_memory",
+         "write/put_new_line", "write/put", "write/fprintf_d_newline", "write/fprintf_d",
+         "write/to_chars_fwrite_newline"]
+RATIOS = [("fscanf / get", "read/fscanf", "read/get"),
+          ("get / getc_unlocked loop", "read/get", "read/getc_unlocked_loop"),
+          ("get / from_chars in memory", "read/get", "read/from_chars_in_memory"),
+          ("fprintf(\"%d\\n\") / put+new_line", "write/fprintf_d_newline", "write/put_new_line"),
+          ("fprintf(\"%d\") / put", "write/fprintf_d", "write/put"),
+          ("put+new_line / to_chars+fwrite", "write/put_new_line", "write/to_chars_fwrite_newline")]
+
+
+def count(program, case, work):
+    out_file = work / "callgrind.out"
+    completed = subprocess.run(
+        ["valgrind", "--tool=callgrind", f"--callgrind-out-file={out_file}", "--collect-atstart=no",
+         "--toggle-collect=benchmark::internal::LambdaBenchmark*", str(program),
+         f"--benchmark_filter=^{re.escape(case)}/", "--benchmark_min_time=0",
+         "--benchmark_format=json"],
+        capture_output=True, text=True, check=False)
+    if completed.returncode != 0:
+        sys.exit(f"count_instructions: {case} failed:\n{completed.stderr[-2000:]}")
+    entries = [entry for entry in json.loads(completed.stdout)["benchmarks"]
+               if entry.get("run_type", "iteration") == "iteration"]
+    if len(entries) != 1 or entries[0].get("error_occurred"):
+        sys.exit(f"count_instructions: {case} did not run cleanly: {entries}")
+    total = re.search(r"^(?:summary|totals):\s*(\d+)", out_file.read_text(), re.MULTILINE)
+    return int(total.group(1)) / (entries[0]["iterations"] * entries[0]["numbers"])
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("program", help="the number_io_bench executable")
+    args = parser.parse_args()
+    per_number = {}
+    with tempfile.TemporaryDirectory() as temporary:
+        for case in CASES:
+            per_number[case] = count(Path(args.program), case, Path(temporary))
+            print(f"{case:<34}{per_number[case]:>9.1f} instructions/number", flush=True)
+    print()
+    for label, top, bottom in RATIOS:
+        print(f"  {label:<36}{per_number[top] / per_number[bottom]:7.2f}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
