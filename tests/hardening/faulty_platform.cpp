@@ -1,0 +1,85 @@
+#include "faulty_platform.hpp"
+
+#include <cstdio>
+
+#include "platform/stream.hpp"
+
+namespace faulty_platform {
+namespace {
+
+call_kind failing_kind = call_kind::fgetc;
+long failing_call = 0;
+long calls_made[4] = {};
+// The stream whose read was made to fail: its error indicator stays set,
+// as a real read error leaves it.
+platform::stream failed_reader = nullptr;
+
+bool fails_now(call_kind kind) {
+    const long call = ++calls_made[static_cast<int>(kind)];
+    return kind == failing_kind && call == failing_call;
+}
+
+int faulty_fgetc(platform::stream s) {
+    if (fails_now(call_kind::fgetc)) {
+        failed_reader = s;
+        return EOF;
+    }
+    return getc_unlocked(s);
+}
+
+int faulty_ferror(platform::stream s) {
+    return s == failed_reader || ferror_unlocked(s) != 0 ? 1 : 0;
+}
+
+int faulty_ungetc(int c, platform::stream s) {
+    if (fails_now(call_kind::ungetc))
+        return EOF;
+    return std::ungetc(c, s);
+}
+
+int faulty_fputc(int c, platform::stream s) {
+    if (fails_now(call_kind::fputc))
+        return EOF;
+    return putc_unlocked(c, s);
+}
+
+std::size_t faulty_fwrite(const void* data, std::size_t size, std::size_t count,
+                          platform::stream s) {
+    if (fails_now(call_kind::fwrite)) {
+        const std::size_t part = size * count / 2;
+        if (part != 0)
+            static_cast<void>(fwrite_unlocked(data, part, 1, s));
+        return 0;
+    }
+    return fwrite_unlocked(data, size, count, s);
+}
+
+const platform::calls replacements = [] {
+    platform::calls calls;
+    calls.fgetc = faulty_fgetc;
+    calls.ungetc = faulty_ungetc;
+    calls.fputc = faulty_fputc;
+    calls.fwrite = faulty_fwrite;
+    calls.ferror = faulty_ferror;
+    return calls;
+}();
+
+}  // namespace
+
+bool kind_named(std::string_view name, call_kind& kind) {
+    for (call_kind candidate : all_call_kinds) {
+        if (name_of(candidate) == name) {
+            kind = candidate;
+            return true;
+        }
+    }
+    return false;
+}
+
+void install(call_kind kind, long nth) {
+    failing_kind = kind;
+    failing_call = nth;
+    platform::install(&replacements);
+}
+
+}  // namespace faulty_platform
