@@ -27,6 +27,12 @@ run: configure
 clean:
 	rm -rf build
 
+# The test suite of the build under valgrind's memcheck: no error and no
+# leak in any test's processes (tests/hardening/check_memory.py).
+.PHONY: check-memory
+check-memory: build
+	python3 tests/hardening/check_memory.py $(BUILD) --jobs $(JOBS)
+
 # The Debian package (CPack), in a build of its own without the tests:
 #   make package    gives $(PACKAGE_BUILD)/use-seq-search_<version>_<arch>.deb
 PACKAGE_BUILD ?= build/package
@@ -62,6 +68,6 @@ fuzz:
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
 	  "-DCMAKE_C_FLAGS=$(FUZZ_FLAGS)" "-DCMAKE_CXX_FLAGS=$(FUZZ_FLAGS)" \
 	  "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined" \
-	  -DUSE_SEQ_SEARCH_FUZZERS=ON -DUSE_SEQ_SEARCH_TESTS=OFF
+	  -DUSE_SEQ_SEARCH_FUZZERS=ON -DUSE_SEQ_SEARCH_TESTS=OFF -DUSE_SEQ_SEARCH_STATIC_PROGRAM=OFF
 	cmake --build $(FUZZ_BUILD) --target integer_reader_fuzzer dialogue_fuzzer -j $(JOBS)
 	bash fuzz/run_fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)

@@ -6,7 +6,8 @@ For each case it takes the median over the repetitions of the wall time per
 iteration, divides it by the numbers handled per iteration, and prints the
 nanoseconds per number, then the ratios that the goals are stated in.
 Exit status: 1 when a case stopped with an error (its output or its reading
-was wrong) or a case is missing; with --strict, also when a goal is missed.
+was wrong); with --strict, also when a goal is missed. A ratio whose cases
+did not run (a --benchmark_filter left them out) is shown as n/a.
 """
 import argparse
 import json
@@ -91,9 +92,11 @@ def main():
     for title, rows in (("reading", READ_RATIOS), ("writing", WRITE_RATIOS)):
         print(f"\n{title}:")
         for label, top, bottom, goal, goal_text in rows:
+            if top in errors or bottom in errors:
+                print(f"  {label:<36} n/a (a case stopped with an error)")
+                continue
             if top not in medians or bottom not in medians:
-                print(f"  {label:<36} n/a (case missing or in error)")
-                failed = True
+                print(f"  {label:<36} n/a (a case did not run)")
                 continue
             ratio = medians[top] / medians[bottom]
             if goal is None:

@@ -9,7 +9,8 @@ then measures every variant on that conversation:
   wall time   median over many runs, the variants interleaved round by round
               (A B C, then C B A, ...), each run a fork, exec and wait4 from
               the small static helper spawn_timer
-  peak RSS    ru_maxrss of each child, from the same wait4 (median)
+  peak RSS    ru_maxrss of each child, from the same wait4 (median), with
+              its minor page faults
   instructions  valgrind --tool=callgrind: exact and repeatable
   heap allocations  valgrind memcheck's "total heap usage" (dynamically
               linked programs only: it cannot replace malloc in a static one),
@@ -118,7 +119,8 @@ def busy_share(before, after):
 
 
 def time_runs(spawn_timer, variants, input_file, rounds, warm_up):
-    """Wall nanoseconds and peak RSS (KiB) of every timed run, per variant."""
+    """Wall nanoseconds, peak RSS (KiB) and minor page faults of every timed
+    run, per variant."""
     names = list(variants)
     completed = subprocess.run(
         [str(spawn_timer), str(input_file), str(rounds), str(warm_up),
@@ -128,16 +130,18 @@ def time_runs(spawn_timer, variants, input_file, rounds, warm_up):
         fail(f"spawn_timer failed: {completed.stderr}")
     walls = {name: [] for name in names}
     rss = {name: [] for name in names}
+    faults = {name: [] for name in names}
     for line in completed.stdout.splitlines():
-        index, wall, peak, code = (int(field) for field in line.split())
+        index, wall, peak, minor_faults, code = (int(field) for field in line.split())
         if code != 0:
             fail(f"{names[index]} ended with exit status {code} during the timed runs")
         walls[names[index]].append(wall)
         rss[names[index]].append(peak)
+        faults[names[index]].append(minor_faults)
     for name in names:
         if len(walls[name]) != rounds:
             fail(f"spawn_timer reported {len(walls[name])} runs of {name}, not {rounds}")
-    return walls, rss
+    return walls, rss, faults
 
 
 def callgrind(name, path, input_file, out_dir):
@@ -166,14 +170,14 @@ def count_malloc_calls(text):
     callee = None
     for line in text.splitlines():
         if line.startswith(("fn=", "cfn=")):
-            key, spec = line.split("=", 1)
-            match = re.match(r"\((\d+)\)(?:\s+(.*))?$", spec)
+            key, descriptor = line.split("=", 1)
+            match = re.match(r"\((\d+)\)(?:\s+(.*))?$", descriptor)
             if match:
                 if match.group(2):
                     names[match.group(1)] = match.group(2)
                 name = names.get(match.group(1), "")
             else:
-                name = spec
+                name = descriptor
             if key == "cfn":
                 callee = name
         elif line.startswith("calls=") and callee is not None:
@@ -231,14 +235,14 @@ def instructions_by_object(out_file):
             position_fields = len(line.split()) - 1
         elif line.startswith(("ob=", "cob=")):
             # Both kinds of line name objects in one table of ids.
-            key, spec = line.split("=", 1)
-            match = re.match(r"\((\d+)\)(?:\s+(.*))?$", spec)
+            key, descriptor = line.split("=", 1)
+            match = re.match(r"\((\d+)\)(?:\s+(.*))?$", descriptor)
             if match:
                 if match.group(2):
                     names[match.group(1)] = match.group(2)
                 name = names.get(match.group(1), "???")
             else:
-                name = spec
+                name = descriptor
             if key == "ob":
                 current = name
         elif line.startswith("calls="):
@@ -317,7 +321,7 @@ def main():
         print(f"\ntiming {args.rounds} rounds (+{args.warm_up} warm-up), load average {load_before:.2f}",
               flush=True)
         processor_before = processor_times()
-        walls, rss = time_runs(build_dir / "bench" / "spawn_timer", variants, input_file,
+        walls, rss, faults = time_runs(build_dir / "bench" / "spawn_timer", variants, input_file,
                                args.rounds, args.warm_up)
         busy = busy_share(processor_before, processor_times())
 
@@ -330,6 +334,7 @@ def main():
 
     wall_median = {name: statistics.median(values) / 1000.0 for name, values in walls.items()}
     rss_median = {name: round(statistics.median(values)) for name, values in rss.items()}
+    fault_median = {name: round(statistics.median(values)) for name, values in faults.items()}
     dyn, sta = PEER_DYNAMIC, PEER_STATIC
 
     cores = os.cpu_count() or 1
@@ -338,7 +343,7 @@ def main():
           + ("   (other work was running: run again when the machine is quiet)"
              if busy * cores > 1.3 else ""))
     print(f"\n{'variant':<28}{'wall us':>9}{'p10..p90 us':>16}{'/dyn C':>8}{'/static C':>10}"
-          f"{'RSS KiB':>9}{'instructions':>14}{'/static C':>10}{'allocs':>8}{'malloc calls':>14}")
+          f"{'RSS KiB':>9}{'faults':>7}{'instructions':>14}{'/static C':>10}{'allocs':>8}{'malloc calls':>14}")
     for name in variants:
         ordered = sorted(walls[name])
         p10 = ordered[len(ordered) // 10] / 1000.0
@@ -348,9 +353,10 @@ def main():
         print(f"{name:<28}{wall_median[name]:>9.1f}{f'{p10:.1f}..{p90:.1f}':>16}"
               f"{ratio_text(wall_median[name], wall_median[dyn]):>8}"
               f"{ratio_text(wall_median[name], wall_median[sta]):>10}"
-              f"{rss_median[name]:>9}{instructions:>14,}"
+              f"{rss_median[name]:>9}{fault_median[name]:>7}{instructions:>14,}"
               f"{ratio_text(instructions, counts[sta][0]):>10}{allocs:>8}{malloc_calls:>14}")
-    print("allocs: memcheck's total heap usage (it cannot see malloc in a static program);"
+    print("faults: minor page faults per run (median);"
+          " allocs: memcheck's total heap usage (it cannot see malloc in a static program);"
           " malloc calls: calls into the malloc family counted by callgrind")
 
     print("\ngoals:")

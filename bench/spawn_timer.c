@@ -8,8 +8,9 @@
  * even rounds and backwards in odd ones, so that no program always follows
  * the same one. The first WARM_UP rounds are not reported. For every
  * reported run one line: program index, wall nanoseconds from fork to the
- * end of wait4, ru_maxrss in KiB, exit status (-1 for a run that did not
- * exit).
+ * end of wait4, ru_maxrss in KiB, ru_minflt (page faults served without
+ * I/O, most of a small program's start-up cost), exit status (-1 for a run
+ * that did not exit).
  *
  * Why a C program of its own: a child's ru_maxrss counts the memory the
  * child had before exec, which after fork from a large parent (an
@@ -30,6 +31,7 @@ struct run {
     int program;
     long long wall_ns;
     long peak_kib;
+    long minor_faults;
     int exit_status;
 };
 
@@ -53,7 +55,7 @@ static int parse_count(const char *text, const char *what) {
 
 /* One run of `path`, its standard input read from the start of `input`. */
 static struct run run_once(int program, char *path, int input, int null_device) {
-    struct run result = {program, 0, 0, -1};
+    struct run result = {program, 0, 0, 0, -1};
     if (lseek(input, 0, SEEK_SET) != 0) {
         perror("spawn_timer: lseek");
         exit(2);
@@ -80,6 +82,7 @@ static struct run run_once(int program, char *path, int input, int null_device) 
     }
     result.wall_ns = now_ns() - start;
     result.peak_kib = usage.ru_maxrss;
+    result.minor_faults = usage.ru_minflt;
     result.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
 }
@@ -115,7 +118,8 @@ int main(int argc, char **argv) {
         }
     }
     for (size_t i = 0; i < reported; ++i)
-        printf("%d %lld %ld %d\n", runs[i].program, runs[i].wall_ns, runs[i].peak_kib, runs[i].exit_status);
+        printf("%d %lld %ld %ld %d\n", runs[i].program, runs[i].wall_ns, runs[i].peak_kib,
+               runs[i].minor_faults, runs[i].exit_status);
     free(runs);
     return 0;
 }

@@ -4,6 +4,7 @@
 // A failure that leaves the dialogue never comes back here: the failure
 // layer's unhandled path runs the same shut-down, writes the termination
 // report and ends the process with status 1.
+#include <csignal>
 #include <cstdint>
 
 #include "command_line.hpp"
@@ -38,6 +39,11 @@ int main(int argc, char** argv, char** envp) {
     // From here on a processor fault becomes a failure raised at the point
     // of the fault, for the rest of the process.
     failures::install_fault_handler();
+    // A write to a pipe whose reader has gone (a pager quit early) is a
+    // failed write like any other: the text layer reports it and the run
+    // ends with the termination report and status 1. Left at its default,
+    // the broken-pipe signal would end the process inside the write instead.
+    std::signal(SIGPIPE, SIG_IGN);
 
     runtime_start_up();
     break_start();

@@ -17,6 +17,9 @@
 #include "failures/raise.hpp"
 #include "faults_table.hpp"
 
+// The C library's record of the main stack's end at process start.
+extern "C" void* __libc_stack_end;
+
 namespace failures {
 namespace {
 
@@ -37,7 +40,7 @@ constexpr std::size_t alternate_stack_size = 64 * 1024;
 alignas(64) std::byte alternate_stack[alternate_stack_size];
 
 // The top (highest address, exclusive) of the main stack, noted at
-// installation; the largest address when the platform cannot tell.
+// installation; the largest address until then.
 std::uintptr_t main_stack_top = UINTPTR_MAX;
 
 // How far below the stack pointer a stack access may fault: the red zone
@@ -87,18 +90,13 @@ void on_fault(int signal, siginfo_t* info, void* context) {
     raise_from_signal_handler(failure.kind, failure.text);
 }
 
-// Notes the top of the main stack. The platform reads it from the process's
-// memory map; this allocates and reads a file, so it happens here at
-// start-up and never in the handler.
+// Notes the top of the main stack. The C library records where the main
+// stack ended when the process started (only the arguments and the
+// environment lie above it, and they never fault); reading it costs
+// nothing, where asking for the stack's attributes would read the
+// process's memory map with a dozen allocations at every start.
 void note_main_stack() {
-    pthread_attr_t attributes;
-    if (pthread_getattr_np(pthread_self(), &attributes) != 0)
-        return;
-    void* lowest = nullptr;
-    std::size_t size = 0;
-    if (pthread_attr_getstack(&attributes, &lowest, &size) == 0)
-        main_stack_top = reinterpret_cast<std::uintptr_t>(lowest) + size;
-    pthread_attr_destroy(&attributes);
+    main_stack_top = reinterpret_cast<std::uintptr_t>(__libc_stack_end);
 }
 
 }  // namespace

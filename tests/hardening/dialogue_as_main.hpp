@@ -3,6 +3,7 @@
 // platform calls, counted allocations).
 #pragma once
 
+#include <csignal>
 #include <cstdint>
 
 #include "failures/faults.hpp"
@@ -12,15 +13,21 @@
 
 namespace hardening {
 
-// The fault handler, the run-time start-up (failure kinds and the unhandled
-// road, then the standard text files), the dialogue, the shut-down. Gives
-// the exit status of a completed dialogue; a failure that leaves the
-// dialogue ends the process on the unhandled road instead, with the
-// termination report and status 1, and never comes back here.
-inline std::int32_t run_dialogue_as_main() {
+// What `main` does before the dialogue: the fault handler, a failed write
+// to a pipe kept a failed write, the run-time start-up (failure kinds and
+// the unhandled road, then the standard text files).
+inline void start_as_main() {
     failures::install_fault_handler();
+    std::signal(SIGPIPE, SIG_IGN);
     failures::initialize();
     text_io::initialize();
+}
+
+// What `main` does from the dialogue on: the dialogue, the shut-down, the
+// exit status of a completed dialogue. A failure that leaves the dialogue
+// ends the process on the unhandled road instead, with the termination
+// report and status 1, and never comes back here.
+inline std::int32_t run_dialogue_as_main() {
     use_seq_search();
     failures::runtime_shut_down();
     return failures::exit_status();

@@ -22,5 +22,6 @@ int main(int argument_count, char** arguments) {
         return 2;
     }
     faulty_platform::install(kind, nth);
+    hardening::start_as_main();
     return hardening::run_dialogue_as_main();
 }

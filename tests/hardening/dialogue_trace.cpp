@@ -1,0 +1,232 @@
+#include "dialogue_trace.hpp"
+
+#include <stdexcept>
+
+namespace hardening {
+namespace {
+
+constexpr const char* device_error = "RUNTIME.IO_EXCEPTIONS.DEVICE_ERROR";
+
+// What each failing call raises, by the place it is made from.
+constexpr const char* block_write = "s-fileio:1083";      // put, put_line
+constexpr const char* line_mark_write = "a-textio:1194";  // new_line
+constexpr const char* character_put = "a-textio:1069";    // put of a character
+constexpr const char* text_read = "a-textio:778";         // character get
+constexpr const char* loader_read = "a-tigeau:101";       // the loaders' own read
+constexpr const char* loader_push_back = "a-tigeau:471";  // the loaders' own push-back
+
+constexpr int end_of_input = -1;
+
+bool is_digit(int code) { return code >= '0' && code <= '9'; }
+
+bool is_extended_digit(int code) {
+    return is_digit(code) || (code >= 'A' && code <= 'F') || (code >= 'a' && code <= 'f');
+}
+
+}  // namespace
+
+dialogue_trace::dialogue_trace(std::string input, bool regular_file)
+    : input_(std::move(input)), regular_file_(regular_file) {}
+
+void dialogue_trace::write(call_kind kind, std::string bytes, const char* raises,
+                           const char* step, bool leaves_line_open) {
+    calls_.push_back({kind, platform_call::role::output, std::move(bytes), raises, step,
+                      leaves_line_open});
+    line_open_ = leaves_line_open;
+}
+
+void dialogue_trace::put(std::string_view text) {
+    // An empty string is no write at all.
+    if (!text.empty())
+        write(call_kind::fwrite, std::string(text), block_write, "put", true);
+}
+
+void dialogue_trace::put_line(std::string_view text) {
+    // The dialogue's lines are far below the 512 characters that go out
+    // with their line mark in one block.
+    write(call_kind::fwrite, std::string(text) + '\n', block_write, "put_line", false);
+}
+
+void dialogue_trace::new_line() {
+    write(call_kind::fputc, "\n", line_mark_write, "new_line", false);
+}
+
+void dialogue_trace::put_char(char item) {
+    write(call_kind::fputc, std::string(1, item), character_put, "put of a character", true);
+}
+
+int dialogue_trace::read(const char* raises, const char* step) {
+    const int code =
+        next_ < input_.size() ? static_cast<unsigned char>(input_[next_++]) : end_of_input;
+    calls_.push_back({call_kind::fgetc, platform_call::role::input,
+                      code == end_of_input ? std::string() : std::string(1, char(code)), raises,
+                      step});
+    return code;
+}
+
+void dialogue_trace::push_back(int code, const char* step) {
+    // End of input is never pushed back: there is no character to push.
+    if (code == end_of_input)
+        return;
+    --next_;
+    calls_.push_back({call_kind::ungetc, platform_call::role::input, std::string(1, char(code)),
+                      loader_push_back, step});
+}
+
+char dialogue_trace::get_char() {
+    for (;;) {
+        const int code = read(text_read, "character get");
+        if (code == end_of_input)
+            throw std::logic_error("the script reads past the end of its input");
+        if (code == '\n' || (code == '\f' && regular_file_))
+            continue;
+        return static_cast<char>(code);
+    }
+}
+
+bool dialogue_trace::load_one_of(std::string_view wanted, const char* step) {
+    const int code = read(loader_read, step);
+    if (code != end_of_input && wanted.find(static_cast<char>(code)) != std::string_view::npos)
+        return true;
+    push_back(code, step);
+    return false;
+}
+
+bool dialogue_trace::load_run(bool extended, const char* step) {
+    auto is_run_digit = [extended](int code) {
+        return extended ? is_extended_digit(code) : is_digit(code);
+    };
+    int code = read(loader_read, step);
+    if (!is_run_digit(code)) {
+        push_back(code, step);
+        return false;
+    }
+    bool after_digit = true;
+    for (;;) {
+        code = read(loader_read, step);
+        if (is_run_digit(code))
+            after_digit = true;
+        else if (code == '_' && after_digit)
+            after_digit = false;
+        else
+            break;
+    }
+    push_back(code, step);
+    return true;
+}
+
+void dialogue_trace::get_integer() {
+    // The initial skip reads through the character get, which passes over
+    // line marks itself; blanks are passed over here. The first other
+    // character is pushed back with the loaders' own push-back.
+    char first;
+    do {
+        first = get_char();
+    } while (first == ' ' || first == '\t');
+    push_back(static_cast<unsigned char>(first), "initial skip");
+
+    load_one_of("+-", "sign");
+    if (!load_run(false, "digits"))
+        return;
+    const int before_mark = static_cast<int>(next_);
+    if (load_one_of("#:", "base mark")) {
+        const char mark = input_[static_cast<std::size_t>(before_mark)];
+        load_run(true, "based digits");
+        load_one_of(std::string_view(&mark, 1), "closing mark");
+    }
+    if (load_one_of("Ee", "exponent mark")) {
+        load_one_of("+-", "exponent sign");
+        load_run(false, "exponent digits");
+    }
+}
+
+void dialogue_trace::end_normally() {
+    if (line_open_)
+        calls_.push_back({call_kind::fputc, platform_call::role::line_end, "\n", nullptr,
+                          "shut-down"});
+    exit_status_ = 0;
+}
+
+void dialogue_trace::end_by_failure(std::string_view full_name, std::string_view message) {
+    if (line_open_)
+        calls_.push_back({call_kind::fputc, platform_call::role::line_end, "\n", nullptr,
+                          "shut-down"});
+    const std::string report =
+        "\nraised " + std::string(full_name) + " : " + std::string(message) + "\n";
+    for (char c : report)
+        calls_.push_back({call_kind::fputc, platform_call::role::report, std::string(1, c),
+                          nullptr, "termination report"});
+    exit_status_ = 1;
+}
+
+long dialogue_trace::count(call_kind kind) const {
+    long made = 0;
+    for (const platform_call& call : calls_)
+        made += call.kind == kind ? 1 : 0;
+    return made;
+}
+
+std::size_t dialogue_trace::index_of(call_kind kind, long nth) const {
+    long seen = 0;
+    for (std::size_t index = 0; index < calls_.size(); ++index)
+        if (calls_[index].kind == kind && ++seen == nth)
+            return index;
+    throw std::out_of_range("no such call");
+}
+
+outcome dialogue_trace::unfaulted() const {
+    outcome result;
+    for (const platform_call& call : calls_) {
+        if (call.part == platform_call::role::output || call.part == platform_call::role::line_end)
+            result.out += call.bytes;
+        else if (call.part == platform_call::role::report)
+            result.err += call.bytes;
+    }
+    result.exit_status = exit_status_;
+    return result;
+}
+
+outcome dialogue_trace::faulted_at(std::size_t index) const {
+    const platform_call& failing = calls_.at(index);
+    outcome result = unfaulted();
+    switch (failing.part) {
+    case platform_call::role::report: {
+        // A character that standard error does not take is lost; the rest
+        // of the report and the exit status stay.
+        result.err.clear();
+        for (std::size_t other = 0; other < calls_.size(); ++other)
+            if (other != index && calls_[other].part == platform_call::role::report)
+                result.err += calls_[other].bytes;
+        return result;
+    }
+    case platform_call::role::line_end:
+        // The shut-down's failure cannot take the place of the failure that
+        // ends the run: only the line mark is missing.
+        result.out.pop_back();
+        return result;
+    case platform_call::role::input:
+    case platform_call::role::output:
+        break;
+    }
+    // The DEVICE_ERROR ends the run here: what the calls before it wrote
+    // stays written, a short block write leaves the part it wrote, and the
+    // shut-down ends the line that was open before the failing call (a
+    // failed write moves no column).
+    result.out.clear();
+    bool line_open = false;
+    for (std::size_t before = 0; before < index; ++before) {
+        if (calls_[before].part == platform_call::role::output) {
+            result.out += calls_[before].bytes;
+            line_open = calls_[before].leaves_line_open;
+        }
+    }
+    if (failing.kind == call_kind::fwrite)
+        result.out += failing.bytes.substr(0, failing.bytes.size() / 2);
+    if (line_open)
+        result.out += '\n';
+    result.err = "\nraised " + std::string(device_error) + " : " + failing.raises + "\n";
+    result.exit_status = 1;
+    return result;
+}
+
+}  // namespace hardening

@@ -1,0 +1,101 @@
+// The platform calls of one dialogue, call by call, as the text and number
+// layers make them, and what the run shows when any one of them fails.
+//
+// A trace is written as a script of the dialogue's own steps (put, put_line,
+// new_line, put of a character, the character get, the integer get) over a
+// given input. Each step adds the platform calls it makes, each with what a
+// failure of that call raises. The integer get follows the loading rules
+// step by step: the initial skip through the character get, then sign,
+// digits, based part and exponent, each character read once and the one
+// that ends a step pushed back. Values are not computed: the script knows
+// which reads fail, as the dialogue it stands for does.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "faulty_platform.hpp"
+
+namespace hardening {
+
+using faulty_platform::call_kind;
+
+// What a run leaves behind.
+struct outcome {
+    std::string out;
+    std::string err;
+    int exit_status = -1;
+};
+
+// One platform call.
+struct platform_call {
+    enum class role {
+        input,       // reads or pushes back on standard input
+        output,      // writes the dialogue's text on standard output
+        line_end,    // the shut-down's line mark ending an open output line
+        report,      // one character of the termination report
+    };
+    call_kind kind;
+    role part;
+    std::string bytes;    // the byte read (empty at end of input), pushed back or written
+    const char* raises;   // the message of the DEVICE_ERROR its failure raises
+    const char* step;     // the dialogue's step that makes it, for messages
+    bool leaves_line_open = false;  // output: the column is not 1 after it
+};
+
+class dialogue_trace {
+public:
+    // `regular_file`: page marks are passed over by the character get.
+    explicit dialogue_trace(std::string input, bool regular_file = false);
+
+    // The text layer's output operations on standard output.
+    void put(std::string_view text);
+    void put_line(std::string_view text);
+    void new_line();
+    void put_char(char item);
+
+    // The character get: passes over line marks (and page marks of a
+    // regular file) and gives the next other character.
+    char get_char();
+
+    // The integer get with width 0: the initial skip, then the loaders.
+    void get_integer();
+
+    // The end of the run: the shut-down (a line mark ends an open output
+    // line), then, for a failure, the termination report character by
+    // character and status 1; else status 0.
+    void end_normally();
+    void end_by_failure(std::string_view full_name, std::string_view message);
+
+    const std::string& input() const { return input_; }
+    const std::vector<platform_call>& calls() const { return calls_; }
+
+    // How many calls of `kind` the run makes, and the index in calls() of
+    // the `nth` of them (counted from 1).
+    long count(call_kind kind) const;
+    std::size_t index_of(call_kind kind, long nth) const;
+
+    // What the run shows with no failing call, and with the call at `index`
+    // failing.
+    outcome unfaulted() const;
+    outcome faulted_at(std::size_t index) const;
+
+private:
+    int read(const char* raises, const char* step);
+    void push_back(int code, const char* step);
+    bool load_one_of(std::string_view wanted, const char* step);
+    bool load_run(bool extended, const char* step);
+    void write(call_kind kind, std::string bytes, const char* raises, const char* step,
+               bool leaves_line_open);
+
+    std::string input_;
+    std::size_t next_ = 0;
+    bool regular_file_;
+    bool line_open_ = false;
+    int exit_status_ = -1;
+    std::vector<platform_call> calls_;
+};
+
+}  // namespace hardening

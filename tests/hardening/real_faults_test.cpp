@@ -1,0 +1,136 @@
+// The real program on standard streams that fail for real: a device that
+// refuses every write, closed descriptors, a directory as input. Each run
+// must end on its own (the child is killed past its time limit, which
+// fails the row), with the report and status that its first failing call
+// calls for.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <csignal>
+
+#include <ostream>
+#include <string>
+
+#include "test_support/child_process.hpp"
+
+namespace {
+
+const std::string program = USE_SEQ_SEARCH_PROGRAM;
+
+constexpr const char* worked_example = "4\n12\n-3\nx\n7\n0\n7\n";
+constexpr const char* count_prompt = "Enter number of test elements (0-10).\n";
+const std::string device_error = "\nraised RUNTIME.IO_EXCEPTIONS.DEVICE_ERROR : ";
+
+enum class standard_input { pipe, closed, directory };
+
+// Where standard output goes: captured, a device or path, a closed
+// descriptor, or a pipe whose reader has already gone.
+constexpr const char* captured = "";
+constexpr const char* closed = "closed";
+constexpr const char* no_reader = "no reader";
+
+struct real_fault {
+    const char* name;
+    const char* input;
+    standard_input input_as;
+    const char* out;       // see `captured` and what follows it
+    bool close_err;
+    std::string expected_out;  // what reaches the capture (nothing from a device)
+    std::string expected_err;  // nothing when standard error is closed
+    int expected_status;
+    bool err_without_reader = false;  // standard error a pipe whose reader has gone
+};
+
+void PrintTo(const real_fault& row, std::ostream* out) { *out << row.name; }
+
+const real_fault rows[] = {
+    // The first prompt's block write fails (no space on the device); the
+    // column stays 1, so the shut-down has no line to end.
+    {"StandardOutputOnAFullDevice", worked_example, standard_input::pipe, "/dev/full", false, "",
+     device_error + "s-fileio:1083\n", 1},
+    // No descriptor 1: the first block write fails as on the full device.
+    {"StandardOutputClosed", worked_example, standard_input::pipe, closed, false, "",
+     device_error + "s-fileio:1083\n", 1},
+    // The reader of the output has gone (a pager quit early): the write
+    // fails like any other, and is reported; the broken pipe does not end
+    // the process before the write can say so.
+    {"StandardOutputAPipeWithNoReader", worked_example, standard_input::pipe, no_reader, false,
+     "", device_error + "s-fileio:1083\n", 1},
+    // The report of the negative count has nowhere to go: each character is
+    // lost, and the exit status is 1 all the same.
+    {"StandardErrorClosed", "-1\n", standard_input::pipe, captured, true, count_prompt, "", 1},
+    {"StandardOutputFullAndStandardErrorClosed", worked_example, standard_input::pipe,
+     "/dev/full", true, "", "", 1},
+    // The report's characters go to a pipe that nobody reads: lost, like
+    // those of a closed standard error.
+    {"StandardErrorAPipeWithNoReader", "-1\n", standard_input::pipe, captured, false,
+     count_prompt, "", 1, true},
+    // No descriptor 0: the platform's read gives the end-of-file value with
+    // the stream's error indicator set (the descriptor is bad), which is a
+    // read error, not end of input. The first read is the count's initial
+    // skip, through the character get, after the count prompt line.
+    {"StandardInputClosed", "", standard_input::closed, captured, false, count_prompt,
+     device_error + "a-textio:778\n", 1},
+    // A directory opens, but reading it fails (it is a directory): a read
+    // error as above, not end of input.
+    {"StandardInputADirectory", "", standard_input::directory, captured, false, count_prompt,
+     device_error + "a-textio:778\n", 1},
+};
+
+class real_faults : public testing::TestWithParam<real_fault> {};
+
+TEST_P(real_faults, EndWithTheFirstFailingCallsReportAndStatusOne) {
+    const real_fault& row = GetParam();
+    const std::string out = row.out;
+    test_support::child_options options;
+    options.input = row.input;
+    options.out_path = out == no_reader ? captured : out;
+    options.close_err = row.close_err;
+    if (row.input_as == standard_input::closed)
+        options.input_as = test_support::input_kind::closed;
+    options.timeout_seconds = 20;
+    const test_support::child_result actual = test_support::run_in_child(
+        [&] {
+            // The program starts as a shell starts it: the broken-pipe
+            // signal at its default, which ends a process (the test
+            // support ignores it, and an ignored signal stays ignored
+            // across exec).
+            std::signal(SIGPIPE, SIG_DFL);
+            if (row.input_as == standard_input::directory) {
+                const int directory = ::open("/", O_RDONLY | O_DIRECTORY);
+                if (directory < 0 || ::dup2(directory, 0) != 0)
+                    return 126;
+                ::close(directory);
+            }
+            // A pipe whose reading end is closed at once.
+            auto without_reader = [](int descriptor) {
+                int ends[2];
+                if (::pipe(ends) != 0 || ::dup2(ends[1], descriptor) != descriptor)
+                    return false;
+                ::close(ends[0]);
+                ::close(ends[1]);
+                return true;
+            };
+            if (out == no_reader && !without_reader(1))
+                return 126;
+            if (row.err_without_reader && !without_reader(2))
+                return 126;
+            char* const arguments[] = {const_cast<char*>(program.c_str()), nullptr};
+            ::execv(program.c_str(), arguments);
+            return 127;
+        },
+        options);
+    ASSERT_EQ(actual.signal, 0) << row.name << ": ended by a signal (or killed when it hung)";
+    EXPECT_EQ(actual.out, row.expected_out) << row.name;
+    EXPECT_EQ(actual.err, row.expected_err) << row.name;
+    EXPECT_EQ(actual.exit_status, row.expected_status) << row.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Streams, real_faults, testing::ValuesIn(rows),
+                         [](const testing::TestParamInfo<real_fault>& row) {
+                             return std::string(row.param.name);
+                         });
+
+}  // namespace
