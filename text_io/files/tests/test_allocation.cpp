@@ -1,64 +1,35 @@
-// Reads and writes of the text layer take nothing from the heap. This
-// program replaces the global allocation functions with counting ones, so
-// it stands alone.
-#include <atomic>
-#include <cstdio>
-#include <cstdlib>
-#include <new>
+// Reads and writes of the text layer take nothing from the heap. The
+// executable links the shared allocation counter, which replaces the global
+// allocation functions.
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "test_support/allocation_counter.hpp"
 #include "text_file_fixtures.hpp"
 #include "text_io/text_io.hpp"
 
 namespace {
 
-std::atomic<long> allocations{0};
-
-}  // namespace
-
-// All kept out of line: inlined, the compiler would see a pointer from
-// malloc handed to a delete and take the pair for a mismatch.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    ++allocations;
-    if (void* block = std::malloc(size == 0 ? 1 : size))
-        return block;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return ::operator new(size); }
-[[gnu::noinline]] void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    ++allocations;
-    return std::malloc(size == 0 ? 1 : size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
-    return ::operator new(size, tag);
-}
-[[gnu::noinline]] void operator delete(void* block) noexcept { std::free(block); }
-[[gnu::noinline]] void operator delete[](void* block) noexcept { std::free(block); }
-[[gnu::noinline]] void operator delete(void* block, std::size_t) noexcept { std::free(block); }
-[[gnu::noinline]] void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
-
-namespace {
-
 using file_io::file_mode;
 using text_file_fixtures::scratch_file;
+using test_support::allocations_during;
 
-// Counts the allocations made while `action` runs.
-template <class Action>
-long allocations_during(Action&& action) {
-    const long before = allocations.load();
-    action();
-    return allocations.load() - before;
-}
+class Allocation : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!test_support::allocations_countable())
+            GTEST_SKIP() << "the allocation functions belong to the sanitizer here";
+    }
+};
 
-TEST(Allocation, CountingSeesAnAllocation) {
+TEST_F(Allocation, CountingSeesAnAllocation) {
     // A direct call, which the compiler may not leave out as it may an
     // unused new-expression.
     EXPECT_EQ(allocations_during([] { ::operator delete(::operator new(64)); }), 1);
 }
 
-TEST(Allocation, NoReadOrWriteTakesFromTheHeap) {
+TEST_F(Allocation, NoReadOrWriteTakesFromTheHeap) {
     const std::string long_line(2000, 'x');
     scratch_file output(file_mode::OUT_FILE);
     scratch_file input(file_mode::IN_FILE, "\n\fab\ncd");

@@ -1,0 +1,110 @@
+#include "test_support/allocation_counter.hpp"
+
+#include <cstddef>
+#include <cstdlib>
+#include <new>
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define TEST_SUPPORT_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || \
+    __has_feature(memory_sanitizer)
+#define TEST_SUPPORT_SANITIZED 1
+#endif
+#endif
+
+namespace {
+
+// Plain globals: the counting runs on the test's own thread, and an atomic
+// could itself reach the allocator on some platforms.
+volatile bool counting = false;
+volatile long allocations = 0;
+
+[[maybe_unused]] void note_allocation() {
+    if (counting)
+        allocations = allocations + 1;
+}
+
+}  // namespace
+
+namespace test_support {
+
+bool allocations_countable() {
+#ifdef TEST_SUPPORT_SANITIZED
+    return false;
+#else
+    return true;
+#endif
+}
+
+void start_counting_allocations() {
+    allocations = 0;
+    counting = true;
+}
+
+long stop_counting_allocations() {
+    counting = false;
+    return allocations;
+}
+
+}  // namespace test_support
+
+#ifndef TEST_SUPPORT_SANITIZED
+
+// glibc's own entry points of its allocator.
+extern "C" {
+void* __libc_malloc(std::size_t size);
+void* __libc_calloc(std::size_t count, std::size_t size);
+void* __libc_realloc(void* block, std::size_t size);
+void __libc_free(void* block);
+
+void* malloc(std::size_t size) noexcept {
+    note_allocation();
+    return __libc_malloc(size);
+}
+
+void* calloc(std::size_t count, std::size_t size) noexcept {
+    note_allocation();
+    return __libc_calloc(count, size);
+}
+
+void* realloc(void* block, std::size_t size) noexcept {
+    note_allocation();
+    return __libc_realloc(block, size);
+}
+
+void free(void* block) noexcept { __libc_free(block); }
+}
+
+namespace {
+
+void* counted_new(std::size_t size) {
+    note_allocation();
+    if (void* block = __libc_malloc(size == 0 ? 1 : size))
+        return block;
+    throw std::bad_alloc();
+}
+
+void* counted_new(std::size_t size, const std::nothrow_t&) noexcept {
+    note_allocation();
+    return __libc_malloc(size == 0 ? 1 : size);
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) { return counted_new(size); }
+void* operator new[](std::size_t size) { return counted_new(size); }
+void* operator new(std::size_t size, const std::nothrow_t& tag) noexcept {
+    return counted_new(size, tag);
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
+    return counted_new(size, tag);
+}
+void operator delete(void* block) noexcept { __libc_free(block); }
+void operator delete[](void* block) noexcept { __libc_free(block); }
+void operator delete(void* block, std::size_t) noexcept { __libc_free(block); }
+void operator delete[](void* block, std::size_t) noexcept { __libc_free(block); }
+void operator delete(void* block, const std::nothrow_t&) noexcept { __libc_free(block); }
+void operator delete[](void* block, const std::nothrow_t&) noexcept { __libc_free(block); }
+
+#endif
