@@ -27,11 +27,15 @@ run: configure
 clean:
 	rm -rf build
 
-# The test suite of the build under valgrind's memcheck: no error and no
-# leak in any test's processes (tests/hardening/check_memory.py).
+# The test suite under valgrind's memcheck, in a build of its own whose
+# program links dynamically (memcheck replaces malloc at load time): no
+# error and no leak in any test's processes (tests/hardening/check_memory.py).
+MEMCHECK_BUILD ?= build/memcheck
 .PHONY: check-memory
-check-memory: build
-	python3 tests/hardening/check_memory.py $(BUILD) --jobs $(JOBS)
+check-memory:
+	cmake --preset default -B $(MEMCHECK_BUILD) -DUSE_SEQ_SEARCH_STATIC_PROGRAM=OFF
+	cmake --build $(MEMCHECK_BUILD) -j $(JOBS)
+	python3 tests/hardening/check_memory.py $(MEMCHECK_BUILD) --jobs $(JOBS)
 
 # The Debian package (CPack), in a build of its own without the tests:
 #   make package    gives $(PACKAGE_BUILD)/use-seq-search_<version>_<arch>.deb

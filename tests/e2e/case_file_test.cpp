@@ -3,6 +3,7 @@
 // instead of being read as something else.
 #include "case_file.hpp"
 
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -17,6 +18,10 @@ struct bytes_case {
     const char* content_lines;
     std::string bytes;
 };
+
+// A row shows as its content lines. Without this the test framework would
+// show the row's raw bytes, padding included, which nothing initialises.
+void PrintTo(const bytes_case& c, std::ostream* out) { *out << c.content_lines; }
 
 class content_lines : public testing::TestWithParam<bytes_case> {};
 

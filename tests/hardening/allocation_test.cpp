@@ -3,8 +3,15 @@
 // layer allocates one propagation record per raised failure, handled or
 // not, and nothing else. Each row is a whole dialogue, started as `main`
 // starts it, counted in a process of its own (see counted_dialogue_main.cpp).
+//
+// How many failures a dialogue raises is fixed by what it handles, with one
+// freedom: a literal that does not scan may raise the scanner's own
+// CONSTRAINT_ERROR first, which get turns into its DATA_ERROR, or be
+// reported as DATA_ERROR at once. A caller cannot tell the two apart, so a
+// row allows both.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <ostream>
 #include <string>
 
@@ -24,7 +31,8 @@ struct counted_case {
     const char* name;
     const char* input;
     std::string expected_out;
-    long raises;  // failures raised in the whole dialogue
+    long handled;          // failures the dialogue's handlers take
+    long failed_scans;     // reads among them whose literal does not scan
 };
 
 void PrintTo(const counted_case& row, std::ostream* out) { *out << row.name; }
@@ -32,14 +40,13 @@ void PrintTo(const counted_case& row, std::ostream* out) { *out << row.name; }
 const counted_case rows[] = {
     // Nothing fails: nothing is raised.
     {"NothingRaised", "0\n5\n",
-     std::string(prompts) + search_prompt + "Search value not found in list\n", 0},
+     std::string(prompts) + search_prompt + "Search value not found in list\n", 0, 0},
     // The worked example. The read of element 3 loads nothing before x,
-    // so its scan fails: a CONSTRAINT_ERROR inside the scanning, which get
-    // turns into DATA_ERROR, a second raise. Both are handled.
+    // so its scan fails, and the DATA_ERROR is handled.
     {"WorkedExample", "4\n12\n-3\nx\n7\n0\n7\n",
      std::string(prompts) + " value 'x" + recovered + search_prompt +
          "Search value found at location  3\n",
-     2},
+     1, 1},
     // "1E" scans as 1 with loaded text left over: the end-of-field check
     // raises DATA_ERROR itself, the one raise. The recovery passes the
     // line mark and echoes the 5 of the next line; the element and the
@@ -47,13 +54,13 @@ const counted_case rows[] = {
     {"EndOfFieldCheckFails", "1\n1E\n5\n5\n5\n",
      std::string(prompts) + " value '5" + recovered + search_prompt +
          "Search value found at location  1\n",
-     1},
+     1, 0},
     // Twelve announced: the position test at slot 11 raises
     // CONSTRAINT_ERROR, handled by ending the entry.
     {"TooManyElements", "12\n1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n",
      std::string(prompts) + " oops, too many elements \n" + search_prompt +
          "Search value not found in list\n",
-     1},
+     1, 0},
 };
 
 class allocations : public testing::TestWithParam<counted_case> {};
@@ -71,9 +78,19 @@ TEST_P(allocations, OnePropagationRecordPerRaiseAndNothingElse) {
     ASSERT_EQ(actual.signal, 0) << row.name << ", input \"" << row.input << "\"";
     EXPECT_EQ(actual.exit_status, 0) << row.name;
     EXPECT_EQ(actual.out, row.expected_out) << row.name;
-    const std::string counted = "allocations " + std::to_string(row.raises) +
-                                ", propagation records " + std::to_string(row.raises) + "\n";
-    EXPECT_EQ(actual.err, counted) << row.name << ", input \"" << row.input << "\"";
+    long allocations = -1;
+    long records = -1;
+    ASSERT_EQ(std::sscanf(actual.err.c_str(), "allocations %ld, propagation records %ld\n",
+                          &allocations, &records),
+              2)
+        << row.name << ": " << actual.err;
+    // Nothing but propagation records is taken from the heap.
+    EXPECT_EQ(allocations, records) << row.name << ", input \"" << row.input << "\"";
+    EXPECT_GE(records, row.handled) << row.name << ", input \"" << row.input << "\"";
+    EXPECT_LE(records, row.handled + row.failed_scans)
+        << row.name << ", input \"" << row.input << "\"";
+    std::printf("%s: %ld allocations, %ld of them propagation records\n", row.name,
+                allocations, records);
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialogues, allocations, testing::ValuesIn(rows),

@@ -1,13 +1,13 @@
 #!/usr/bin/env python3
 """Runs the test suite of a build under valgrind's memcheck.
 
-    check_memory.py <build-dir> [--jobs N]
+    check_memory.py <build-dir> [--jobs N] [-R REGEX]
 
 Every test that ctest lists runs with its own command line and working
 folder under memcheck, following the programs that the test starts
 (--trace-children) and the processes it forks. A test fails when it fails
 on its own, or when memcheck finds an error or a leak in any of its
-processes (their logs are printed). Some labels are left out, each for a
+processes (their logs are printed). Some tests are left out, each for a
 stated reason. Ends with a line "N passed, N failed".
 """
 import argparse
@@ -22,12 +22,47 @@ import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
-# Labels whose tests do not run under memcheck, and why.
-LEFT_OUT = {
-    "hostile": "inputs of a hundred million bytes are bounded in time, and memcheck runs "
-               "them tens of times slower; the same reads run here in the end-to-end "
-               "cases, and at full size in the sanitizer build",
-}
+# Tests that do not run under memcheck, each rule a label or a pattern of
+# test names, and why.
+LEFT_OUT = [
+    ({"name": r"^hardening_hostile\..*(HundredMillion|BlanksAndLineMarks|FormFeedLine)"},
+     "inputs of ten to a hundred million bytes are bounded in time, and memcheck runs them "
+     "tens of times slower; the same reads run here on small inputs, and at full size in "
+     "the sanitizer build"),
+    ({"label": "allocator"},
+     "they replace the C allocator to count allocations, and memcheck must own it to "
+     "check it"),
+    ({"name": r"^[a-z_]+_allocation\."},
+     "they replace the allocation functions to count allocations, and memcheck must own "
+     "them to check them"),
+    ({"name": r"^failures_faults\."},
+     "they fault on purpose (reads through null and wild pointers, undefined and "
+     "privileged instructions, stack exhaustion), which memcheck reports as the errors "
+     "they are, or emulates"),
+    ({"name": r"^hardening_real_faults\..*Closed"},
+     "memcheck's core takes the lowest free descriptors for itself, so a closed standard "
+     "descriptor does not stay closed under it"),
+]
+
+# Lines of a memcheck log that report no error: its notes on system calls
+# it does not model in full.
+NOT_ERRORS = re.compile(r"Warning: noted but unhandled ioctl|This could cause spurious value"
+                        r"|See README_MISSING_SYSCALL_OR_IOCTL")
+
+
+def left_out_by(test):
+    for rule, reason in LEFT_OUT:
+        if "label" in rule and rule["label"] in test["labels"]:
+            return reason
+        if "name" in rule and re.search(rule["name"], test["name"]):
+            return reason
+    return None
+
+
+def errors_in(log):
+    lines = [re.sub(r"^==\d+== ?", "", line).strip() for line in log.splitlines()]
+    return any(line and not NOT_ERRORS.search(line) for line in lines)
+
 
 VALGRIND = [
     "valgrind", "--quiet", "--error-exitcode=99", "--leak-check=full",
@@ -73,7 +108,7 @@ def run_one(test, logs):
     for log in sorted(os.listdir(folder)):
         with open(os.path.join(folder, log), errors="replace") as text:
             report = text.read()
-        if report.strip():
+        if errors_in(report):
             reports.append(report)
     return test, status, output, reports
 
@@ -82,19 +117,29 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("build")
     parser.add_argument("--jobs", type=int, default=2)
+    parser.add_argument("-R", "--regex", default="", help="only the tests whose name matches")
     arguments = parser.parse_args()
     if shutil.which("valgrind") is None:
         sys.exit("valgrind is not installed (Debian package valgrind)")
+    cache = os.path.join(arguments.build, "CMakeCache.txt")
+    with open(cache) as settings:
+        if re.search(r"^USE_SEQ_SEARCH_STATIC_PROGRAM:\w+=(ON|TRUE|1)$", settings.read(), re.M):
+            sys.exit("the program of this build is linked statically, so memcheck cannot see "
+                     "its heap: configure with -DUSE_SEQ_SEARCH_STATIC_PROGRAM=OFF")
 
     tests, left_out = [], {}
     for test in listed_tests(arguments.build):
-        reason = next((label for label in test["labels"] if label in LEFT_OUT), None)
+        if not re.search(arguments.regex, test["name"]):
+            continue
+        reason = left_out_by(test)
         if reason:
             left_out.setdefault(reason, []).append(test["name"])
         else:
             tests.append(test)
-    for label, names in left_out.items():
-        print(f"left out: {len(names)} tests labelled {label}: {LEFT_OUT[label]}")
+    for reason, names in left_out.items():
+        print(f"left out, {len(names)} tests: {reason}")
+        for name in names:
+            print(f"  {name}")
 
     failed, skipped = [], []
     logs = tempfile.mkdtemp(prefix="check-memory-")

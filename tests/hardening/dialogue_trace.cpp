@@ -1,6 +1,7 @@
 #include "dialogue_trace.hpp"
 
 #include <stdexcept>
+#include <utility>
 
 namespace hardening {
 namespace {
@@ -84,60 +85,54 @@ char dialogue_trace::get_char() {
     }
 }
 
-bool dialogue_trace::load_one_of(std::string_view wanted, const char* step) {
-    const int code = read(loader_read, step);
-    if (code != end_of_input && wanted.find(static_cast<char>(code)) != std::string_view::npos)
-        return true;
-    push_back(code, step);
-    return false;
+int dialogue_trace::load_one_of(int next, std::string_view wanted, const char* step) {
+    if (next != end_of_input && wanted.find(static_cast<char>(next)) != std::string_view::npos)
+        return read(loader_read, step);
+    return next;
 }
 
-bool dialogue_trace::load_run(bool extended, const char* step) {
+int dialogue_trace::load_run(int next, bool extended, const char* step) {
     auto is_run_digit = [extended](int code) {
         return extended ? is_extended_digit(code) : is_digit(code);
     };
-    int code = read(loader_read, step);
-    if (!is_run_digit(code)) {
-        push_back(code, step);
-        return false;
+    if (!is_run_digit(next))
+        return next;
+    bool after_digit = false;
+    while (is_run_digit(next) || (next == '_' && after_digit)) {
+        after_digit = is_run_digit(next);
+        next = read(loader_read, step);
     }
-    bool after_digit = true;
-    for (;;) {
-        code = read(loader_read, step);
-        if (is_run_digit(code))
-            after_digit = true;
-        else if (code == '_' && after_digit)
-            after_digit = false;
-        else
-            break;
-    }
-    push_back(code, step);
-    return true;
+    return next;
 }
 
 void dialogue_trace::get_integer() {
     // The initial skip reads through the character get, which passes over
     // line marks itself; blanks are passed over here. The first other
-    // character is pushed back with the loaders' own push-back.
-    char first;
+    // character is where the literal starts.
+    int next;
     do {
-        first = get_char();
-    } while (first == ' ' || first == '\t');
-    push_back(static_cast<unsigned char>(first), "initial skip");
+        next = static_cast<unsigned char>(get_char());
+    } while (next == ' ' || next == '\t');
 
-    load_one_of("+-", "sign");
-    if (!load_run(false, "digits"))
-        return;
-    const int before_mark = static_cast<int>(next_);
-    if (load_one_of("#:", "base mark")) {
-        const char mark = input_[static_cast<std::size_t>(before_mark)];
-        load_run(true, "based digits");
-        load_one_of(std::string_view(&mark, 1), "closing mark");
+    // Each character is read once. The one that decides the next step is
+    // carried from step to step; a step that takes it reads the one after.
+    // Only the character that ends the literal is pushed back.
+    next = load_one_of(next, "+-", "sign");
+    if (is_digit(next)) {
+        next = load_run(next, false, "digits");
+        if (next == '#' || next == ':') {
+            const char mark = static_cast<char>(next);
+            next = read(loader_read, "base mark");
+            next = load_run(next, true, "based digits");
+            next = load_one_of(next, std::string_view(&mark, 1), "closing mark");
+        }
+        if (next == 'E' || next == 'e') {
+            next = read(loader_read, "exponent mark");
+            next = load_one_of(next, "+-", "exponent sign");
+            next = load_run(next, false, "exponent digits");
+        }
     }
-    if (load_one_of("Ee", "exponent mark")) {
-        load_one_of("+-", "exponent sign");
-        load_run(false, "exponent digits");
-    }
+    push_back(next, "end of the literal");
 }
 
 void dialogue_trace::end_normally() {

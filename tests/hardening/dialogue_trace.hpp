@@ -6,9 +6,10 @@
 // given input. Each step adds the platform calls it makes, each with what a
 // failure of that call raises. The integer get follows the loading rules
 // step by step: the initial skip through the character get, then sign,
-// digits, based part and exponent, each character read once and the one
-// that ends a step pushed back. Values are not computed: the script knows
-// which reads fail, as the dialogue it stands for does.
+// digits, based part and exponent, each input character read once from the
+// platform stream and only the one that ends the literal pushed back.
+// Values are not computed: the script knows which reads fail, as the
+// dialogue it stands for does.
 #pragma once
 
 #include <cstddef>
@@ -85,8 +86,10 @@ public:
 private:
     int read(const char* raises, const char* step);
     void push_back(int code, const char* step);
-    bool load_one_of(std::string_view wanted, const char* step);
-    bool load_run(bool extended, const char* step);
+    // Each takes the character that decides the step and gives the one that
+    // decides the next.
+    int load_one_of(int next, std::string_view wanted, const char* step);
+    int load_run(int next, bool extended, const char* step);
     void write(call_kind kind, std::string bytes, const char* raises, const char* step,
                bool leaves_line_open);
 

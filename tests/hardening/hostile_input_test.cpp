@@ -21,7 +21,14 @@ using measured_run::piece;
 
 const std::string program = USE_SEQ_SEARCH_PROGRAM;
 
+// A sanitizer build checks every memory access of an unoptimised program,
+// which makes a read of a hundred million characters tens of times slower;
+// its bound grows with it. The memory bound stays.
+#ifdef HARDENING_SANITIZED
+constexpr int time_limit_seconds = 60;
+#else
 constexpr int time_limit_seconds = 20;
+#endif
 constexpr long memory_limit_kib = 64 * 1024;
 
 constexpr const char* count_prompt = "Enter number of test elements (0-10).\n";

@@ -12,6 +12,7 @@
 // cannot replace the failure that ends the run.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <ostream>
 #include <string>
 

@@ -7,6 +7,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -17,6 +18,7 @@ namespace measured_run {
 namespace {
 
 constexpr std::size_t chunk_size = 1 << 20;
+constexpr std::size_t block_size = 1 << 16;
 
 // Writes all of `bytes`; false once the descriptor takes no more (the
 // reader has gone).
@@ -34,13 +36,24 @@ bool write_all(int descriptor, const char* bytes, std::size_t size) {
     return true;
 }
 
-// Writes the pieces out in chunks of about a MiB.
+// Writes the pieces out in chunks of about a MiB. A piece is first repeated
+// into a block of some 64 KiB, so that a long run of one byte costs a few
+// copies of a block, not one append per byte.
 void write_pieces(int descriptor, const std::vector<piece>& input) {
     std::string chunk;
-    chunk.reserve(chunk_size + 64);
+    chunk.reserve(chunk_size + block_size);
     for (const piece& part : input) {
-        for (std::size_t copy = 0; copy < part.times; ++copy) {
-            chunk += part.bytes;
+        if (part.bytes.empty())
+            continue;
+        const std::size_t per_block = std::max<std::size_t>(1, block_size / part.bytes.size());
+        std::string block;
+        for (std::size_t copy = 0; copy < per_block; ++copy)
+            block += part.bytes;
+        std::size_t left = part.times;
+        while (left > 0) {
+            const std::size_t copies = std::min(left, per_block);
+            chunk.append(block, 0, copies * part.bytes.size());
+            left -= copies;
             if (chunk.size() >= chunk_size) {
                 if (!write_all(descriptor, chunk.data(), chunk.size()))
                     return;

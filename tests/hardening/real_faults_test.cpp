@@ -41,6 +41,7 @@ struct real_fault {
     std::string expected_err;  // nothing when standard error is closed
     int expected_status;
     bool err_without_reader = false;  // standard error a pipe whose reader has gone
+    bool err_into_out = false;        // standard error the same stream as standard output
 };
 
 void PrintTo(const real_fault& row, std::ostream* out) { *out << row.name; }
@@ -67,6 +68,14 @@ const real_fault rows[] = {
     // those of a closed standard error.
     {"StandardErrorAPipeWithNoReader", "-1\n", standard_input::pipe, captured, false,
      count_prompt, "", 1, true},
+    // Standard error and standard output in one stream, as `2>&1` makes
+    // them: the open line " please re-enter " is ended, and everything the
+    // dialogue wrote is out, before the first character of the report.
+    {"StandardErrorIntoStandardOutput", "1\nabc\n", standard_input::pipe, captured, false,
+     std::string(count_prompt) + "Enter the test elements, one per line.\n" +
+         " value 'a' that you entered was not valid \n please re-enter \n" +
+         "\nraised RUNTIME.IO_EXCEPTIONS.DATA_ERROR : a-tiinio:89 instantiated at a-inteio:18\n",
+     "", 1, false, true},
     // No descriptor 0: the platform's read gives the end-of-file value with
     // the stream's error indicator set (the descriptor is bad), which is a
     // read error, not end of input. The first read is the count's initial
@@ -116,6 +125,8 @@ TEST_P(real_faults, EndWithTheFirstFailingCallsReportAndStatusOne) {
             if (out == no_reader && !without_reader(1))
                 return 126;
             if (row.err_without_reader && !without_reader(2))
+                return 126;
+            if (row.err_into_out && ::dup2(1, 2) != 2)
                 return 126;
             char* const arguments[] = {const_cast<char*>(program.c_str()), nullptr};
             ::execv(program.c_str(), arguments);

@@ -11,11 +11,18 @@ void raise_push_back_refused() {
     failures::raise_failure(failures::DEVICE_ERROR, "a-tigeau:471");
 }
 
-// A line of more than 2147483647 characters: the column cannot be counted,
-// and wrapping to a negative column would hide it. Raised as a failed check,
-// which get turns into DATA_ERROR like any other literal it cannot take.
-void raise_column_overflow() {
+// A line of more than 2147483647 characters (or as many lines or pages):
+// the counter cannot count it, and wrapping to a negative number would hide
+// it. Raised as a failed check, which get turns into DATA_ERROR like any
+// other literal it cannot take.
+void raise_counter_overflow() {
     failures::raise_constraint_error_msg("a-tigeau", 0, "overflow check failed");
+}
+
+void raise_end_during_skip(file_type file) {
+    if (platform::ferror(file->stream) != 0)
+        failures::raise_failure(failures::DEVICE_ERROR, "a-textio:778");
+    failures::raise_failure(failures::END_ERROR, "a-textio:409");
 }
 
 }  // namespace generic_aux

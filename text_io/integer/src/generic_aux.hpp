@@ -36,18 +36,33 @@ inline constexpr int end_of_input = -1;
 
 // Out-of-line failures of the primitives below; each raises and never
 // returns. DEVICE_ERROR "a-tigeau:101", DEVICE_ERROR "a-tigeau:471", and
-// CONSTRAINT_ERROR for a column number pushed past 2147483647.
+// CONSTRAINT_ERROR for a page, line or column number pushed past
+// 2147483647.
 [[noreturn]] void raise_read_error();
 [[noreturn]] void raise_push_back_refused();
-[[noreturn]] void raise_column_overflow();
+[[noreturn]] void raise_counter_overflow();
 
-// Takes a file; gives its next character code, 0..255, or end_of_input.
-// Changes no counter. DEVICE_ERROR "a-tigeau:101" when the platform gives
-// end of input with the stream's error indicator set: a read error.
-inline int getc(file_type file) {
-    const int code = platform::fgetc(file->stream);
+// Takes a page, line or column counter of a file; adds one, or raises
+// CONSTRAINT_ERROR and leaves it as it was when it stands at 2147483647.
+inline void count_one(text_io::count& counter) {
+    if (counter == std::numeric_limits<text_io::count>::max()) [[unlikely]]
+        raise_counter_overflow();
+    ++counter;
+}
+
+// Takes a file and the code that its last platform read gave. DEVICE_ERROR
+// "a-tigeau:101" when that was end of input with the stream's error
+// indicator set: a read error, not the end of the input.
+inline void check_read(file_type file, int code) {
     if (code == end_of_input && platform::ferror(file->stream) != 0) [[unlikely]]
         raise_read_error();
+}
+
+// Takes a file; gives its next character code, 0..255, or end_of_input.
+// Changes no counter. Raises as check_read.
+inline int getc(file_type file) {
+    const int code = platform::fgetc(file->stream);
+    check_read(file, code);
     return code;
 }
 
@@ -70,9 +85,7 @@ inline void ungetc(int code, file_type file) {
 // "2" finds the position at 255, replaces the "1" and sets the mark, so
 // the read can refuse the literal instead of taking it for 2.
 inline void store_char(file_type file, int code, load_buffer& buffer, int& position) {
-    if (file->col == std::numeric_limits<text_io::count>::max()) [[unlikely]]
-        raise_column_overflow();
-    ++file->col;
+    count_one(file->col);
     if (position < field_last)
         ++position;
     else
@@ -83,35 +96,104 @@ inline void store_char(file_type file, int code, load_buffer& buffer, int& posit
 // Takes a character; true for a blank: space or horizontal tab.
 constexpr bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
+// The loaders below read each character of the file once. The character
+// that decides where loading goes next is carried from one loader to the
+// next as `next`, the look-ahead: read from the file, neither stored nor
+// pushed back yet. A loader that takes it stores it and reads the one
+// after; one that does not leaves it for the next loader. Only the
+// look-ahead left when loading ends is pushed back, so the file sees the
+// same reads as if every loader had pushed back what it did not take, and
+// the platform is never asked to push back more than one character.
+
+// The end of the input met by load_skip, as the text layer's get of a
+// character reports it: DEVICE_ERROR "a-textio:778" when the stream's
+// error indicator is set, END_ERROR "a-textio:409" otherwise.
+[[noreturn]] void raise_end_during_skip(file_type file);
+
+// Takes a file and a code other than a line mark that load_skip has read.
+// Gives true, with the character counted as the text layer's get of a
+// character counts it, when the skip passes over it: a page mark (on a
+// regular file only) adds one to page and sets line to 1, a blank adds one
+// to col. At end of input, raises as raise_end_during_skip.
+inline bool skips_over(file_type file, int code) {
+    switch (code) {
+    case ' ':
+    case '\t':
+        count_one(file->col);
+        return true;
+    case '\f':
+        // Only a disk file has pages; elsewhere a page mark is an ordinary
+        // character, where no literal starts.
+        if (!file->is_regular_file)
+            return false;
+        count_one(file->page);
+        file->line = 1;
+        return true;
+    case end_of_input:
+        raise_end_during_skip(file);
+    default:
+        return false;
+    }
+}
+
 // Takes a file. Checks that it may be read (STATUS_ERROR "s-fileio:174",
 // MODE_ERROR "s-fileio:176"), then passes over blanks, line marks and (on a
-// regular file) page marks with the text layer's get, which raises
-// END_ERROR "a-textio:409" at end of input. The first other character is
-// pushed back and taken out of the column count again.
-void load_skip(file_type file);
+// regular file) page marks, counted as the text layer's get of a character
+// counts them: a line mark adds one to line and sets col to 1, the others
+// as skips_over says. Gives the first other character as the look-ahead;
+// it is counted in col when it is stored, but a column already at
+// 2147483647 cannot take it, and that raises now, as get would when it
+// read it.
+//
+// These are the rules of the text layer's get of a character, applied here
+// to each character as it is read, so that the first character of the
+// literal is not read twice.
+inline int load_skip(file_type file) {
+    if (file == nullptr || (file->mode != file_io::file_mode::IN_FILE &&
+                            file->mode != file_io::file_mode::INOUT_FILE)) [[unlikely]]
+        file_io::check_read_status(file);
+    int code = platform::fgetc(file->stream);
+    // The characters passed over, and the end of input, all lie at or below
+    // the blank, so one test lets nearly every first character through. The
+    // line mark that the previous read left is the usual one to pass.
+    while (code <= ' ') {
+        if (code == '\n') {
+            count_one(file->line);
+            file->col = 1;
+        } else if (!skips_over(file, code)) {
+            break;
+        }
+        code = platform::fgetc(file->stream);
+    }
+    if (file->col == std::numeric_limits<text_io::count>::max()) [[unlikely]]
+        raise_counter_overflow();
+    return code;
+}
 
-// Takes a file, the load buffer, the load position and one or two wanted
-// characters. Reads one character: a wanted one is stored, any other is
-// pushed back. The forms with `loaded` tell which happened.
-void load(file_type file, load_buffer& buffer, int& position, char wanted);
-void load(file_type file, load_buffer& buffer, int& position, char wanted, bool& loaded);
-void load(file_type file, load_buffer& buffer, int& position, char wanted_1, char wanted_2);
-void load(file_type file, load_buffer& buffer, int& position, char wanted_1, char wanted_2,
-          bool& loaded);
+// Takes a file, the load buffer, the load position, the look-ahead and one
+// or two wanted characters. A wanted look-ahead is stored and the next
+// character read in its place. Gives whether it was loaded.
+bool load(file_type file, load_buffer& buffer, int& position, int& next, char wanted);
+bool load(file_type file, load_buffer& buffer, int& position, int& next, char wanted_1,
+          char wanted_2);
 
-// Takes a file, the load buffer and the load position. Stores a run that
-// starts with a digit and goes on with digits and underscores, each
-// underscore right after a digit; the first character that cannot continue
-// the run is pushed back. From "12_x" it stores "12_" and leaves "x"; from
-// "1__0" it stores "1_" and leaves the second underscore. `loaded` tells
-// whether anything was stored.
-void load_digits(file_type file, load_buffer& buffer, int& position);
-void load_digits(file_type file, load_buffer& buffer, int& position, bool& loaded);
+// Takes a file, the load buffer, the load position and the look-ahead.
+// Stores a run that starts with a digit and goes on with digits and
+// underscores, each underscore right after a digit; the first character
+// that cannot continue the run is left as the look-ahead. From "12_x" it
+// stores "12_" and leaves "x"; from "1__0" it stores "1_" and leaves the
+// second underscore. Gives whether anything was stored.
+bool load_digits(file_type file, load_buffer& buffer, int& position, int& next);
 
 // The same with extended digits, "0".."9", "A".."F", "a".."f", stored as
 // read.
-void load_extended_digits(file_type file, load_buffer& buffer, int& position);
-void load_extended_digits(file_type file, load_buffer& buffer, int& position, bool& loaded);
+bool load_extended_digits(file_type file, load_buffer& buffer, int& position, int& next);
+
+// Takes the same as load_digits, in the middle of a decimal run whose last
+// stored character is a digit; stores the rest of the run as load_digits
+// does. A caller that loaded the first digits of a run by other means
+// hands the run over here.
+void continue_digits(file_type file, load_buffer& buffer, int& position, int& next);
 
 // Takes a file, a width 1..255, the load buffer and the load position.
 // Checks that the file may be read (as load_skip), fails with DATA_ERROR
@@ -132,15 +214,27 @@ int string_skip(const char* text, int length);
 // DATA_ERROR "a-tigeau:64".
 void check_end_of_field(const load_buffer& buffer, int stop, int position, int width);
 
-// Takes a file and an image. Runs check_on_one_line for its length, then
-// writes it with the text layer's put of a string.
-void put_item(file_type file, std::string_view image);
-
 // Takes a file and the length of an image about to be written. Checks that
 // the file may be written (STATUS_ERROR "s-fileio:187", MODE_ERROR
 // "s-fileio:189"). With a bounded line length: LAYOUT_ERROR "a-tigeau:83"
 // for an image longer than a line, and a new line first when the image
 // would not end on the current one.
-void check_on_one_line(file_type file, int length);
+void slow_check_on_one_line(file_type file, int length);
+
+// The same check. A writable file with unbounded lines, the only kind this
+// program writes, passes it with the tests below alone; anything else
+// takes the full check out of line.
+inline void check_on_one_line(file_type file, int length) {
+    if (file == nullptr || file->mode == file_io::file_mode::IN_FILE || file->line_length != 0)
+        [[unlikely]]
+        slow_check_on_one_line(file, length);
+}
+
+// Takes a file and an image. Runs check_on_one_line for its length, then
+// writes it with the text layer's put of a string, in one block.
+inline void put_item(file_type file, std::string_view image) {
+    check_on_one_line(file, static_cast<int>(image.size()));
+    text_io::put(file, image);
+}
 
 }  // namespace generic_aux

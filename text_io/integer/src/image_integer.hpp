@@ -11,16 +11,20 @@ namespace img_int {
 // negative value, then the decimal digits, after the position; a
 // non-negative value gets no leading blank. Gives the new image position.
 // The buffer must have room for the sign and max_digits of the magnitude.
+// The magnitude is exact for the most negative value, so -2147483648 has
+// the image "-2147483648".
 template <class Num>
 constexpr int set_image_integer(Num value, char* image, int position) {
     using Unsigned = std::make_unsigned_t<Num>;
-    if (value < 0)
-        image[position++] = '-';
-    char digits[img_util::max_digits<Unsigned>];
-    char* const end = digits + sizeof digits;
-    const int used = img_util::write_digits_backwards<Unsigned>(img_util::magnitude_of(value),
-                                                                Unsigned{10}, end);
-    return img_util::pad_and_copy(image, position, 0, end - used, used);
+    const Unsigned magnitude = img_util::magnitude_of(value);
+    // The "-" is written whatever the sign and kept only for a negative
+    // value; otherwise the first digit goes over it. A test instead would
+    // be mispredicted for half of all values.
+    image[position] = '-';
+    position += value < 0 ? 1 : 0;
+    const int digits = img_util::decimal_digit_count(magnitude);
+    img_util::write_decimal(magnitude, image + position, digits);
+    return position + digits;
 }
 
 }  // namespace img_int

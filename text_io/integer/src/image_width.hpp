@@ -13,10 +13,11 @@ namespace img_wiu {
 // image position.
 template <class Unsigned>
 constexpr int set_image_width_unsigned(Unsigned value, int width, char* image, int position) {
-    char digits[img_util::max_digits<Unsigned>];
-    char* const end = digits + sizeof digits;
-    const int used = img_util::write_digits_backwards<Unsigned>(value, Unsigned{10}, end);
-    return img_util::pad_and_copy(image, position, width, end - used, used);
+    const int used = img_util::decimal_digit_count(value);
+    for (int padding = width - used; padding > 0; --padding)
+        image[position++] = ' ';
+    img_util::write_decimal(value, image + position, used);
+    return position + used;
 }
 
 // Takes a value, a width, an image buffer and an image position. Writes the

@@ -13,27 +13,45 @@ namespace integer_io_body {
 
 using text_io::file_type;
 
+// CONSTRAINT_ERROR for a width outside 0..255 or a base outside 2..16:
+// the raises behind check_width and check_base, out of line.
+[[noreturn]] void raise_width_out_of_range();
+[[noreturn]] void raise_base_out_of_range();
+
 // A field width lies in 0..255 and a base in 2..16; the load and image
 // buffers are sized by those bounds, so a value outside is refused before
 // anything is read or written, as the caller's fault: CONSTRAINT_ERROR,
 // which get does not convert.
-void check_width(int width);
-void check_base(int base);
+inline void check_width(int width) {
+    if (width < 0 || width > generic_aux::field_last) [[unlikely]]
+        raise_width_out_of_range();
+}
+
+inline void check_base(int base) {
+    if (base < 2 || base > 16) [[unlikely]]
+        raise_base_out_of_range();
+}
 
 // Takes a file, the item, a width and the message that the type's get
 // gives a literal it cannot take. Reads with get_int; `item` is assigned
-// only when the read succeeds. A CONSTRAINT_ERROR from the read becomes
-// DATA_ERROR with `data_error_message`, nothing of it carried over; every
-// other failure passes through unchanged.
+// only when the read succeeds. A literal that does not scan raises
+// DATA_ERROR with `data_error_message`, once, here. A CONSTRAINT_ERROR
+// from the read (a page, line or column counted past its largest value)
+// becomes the same DATA_ERROR, nothing of it carried over; every other
+// failure passes through unchanged.
 template <class Num>
 void get(file_type file, Num& item, int width, std::string_view data_error_message) {
     check_width(width);
+    val_util::scan_result<Num> read = val_util::scan_failed<Num>(0);
     try {
-        item = integer_aux::get_int<Num>(file, width);
+        read = integer_aux::get_int<Num>(file, width);
     } catch (failures::failure_of<failures::CONSTRAINT_ERROR>& taken) {
         const failures::handler_body body(taken);
         failures::raise_failure(failures::DATA_ERROR, data_error_message);
     }
+    if (read.failed())
+        failures::raise_failure(failures::DATA_ERROR, data_error_message);
+    item = read.value;
 }
 
 // Takes a file, the item, a width and a base; writes the image with put_int.

@@ -1,37 +1,59 @@
-// Loading one integer literal, and the failure of one that cannot be taken.
-#include "failures/raise.hpp"
-#include "integer_aux.hpp"
+// The loading of an integer literal past its plain decimal start, out of
+// line: the rest of a long or underscored decimal run, the based part and
+// the exponent, through the loaders.
+#include <cstdint>
+
+#include "image_digits.hpp"
+#include "load_integer.hpp"
 
 namespace integer_aux {
+namespace {
 
-int load_integer(file_type file, generic_aux::load_buffer& buffer, int position) {
-    generic_aux::load_skip(file);
-    generic_aux::load(file, buffer, position, '+', '-');
+using generic_aux::load_buffer;
 
-    bool loaded = false;
-    generic_aux::load_digits(file, buffer, position, loaded);
-    if (!loaded)
-        return position;
+// Takes where a run of `count` decimal digits goes (1 to
+// plain_digits_limit of them) and their value; writes them: as many
+// leading zeros as the value's own image leaves room for, then the image.
+// Worked: 3 digits of value 7 are "007".
+void store_digits(char* first, int count, std::uint64_t value) {
+    const int significant = img_util::decimal_digit_count(value);
+    for (int zero = 0; zero < count - significant; ++zero)
+        first[zero] = '0';
+    img_util::write_decimal(value, first + count - significant, significant);
+}
 
-    generic_aux::load(file, buffer, position, '#', ':', loaded);
-    if (loaded) {
-        // The closing mark must be the opening one. It is taken from the
-        // buffer now, just after it was stored: once the buffer is full the
-        // digits that follow replace the 255th place, and a mark looked up
-        // there later would be a digit.
-        const char opening_mark = buffer.text[position - 1];
-        generic_aux::load_extended_digits(file, buffer, position);
-        generic_aux::load(file, buffer, position, opening_mark);
+// The based part and the exponent part, after a decimal run that loaded
+// something, with `next` the look-ahead that ended the run.
+void load_based_and_exponent(file_type file, load_buffer& buffer, int& position, int& next) {
+    // The closing mark must be the opening one, so it is remembered as it
+    // comes; once the buffer is full, the digits after it replace the
+    // 255th place where it was stored.
+    const char opening_mark = static_cast<char>(next);
+    if (generic_aux::load(file, buffer, position, next, '#', ':')) {
+        generic_aux::load_extended_digits(file, buffer, position, next);
+        generic_aux::load(file, buffer, position, next, opening_mark);
     }
-
-    generic_aux::load(file, buffer, position, 'E', 'e', loaded);
-    if (loaded) {
-        generic_aux::load(file, buffer, position, '+', '-');
-        generic_aux::load_digits(file, buffer, position);
+    if (generic_aux::load(file, buffer, position, next, 'E', 'e')) {
+        generic_aux::load(file, buffer, position, next, '+', '-');
+        generic_aux::load_digits(file, buffer, position, next);
     }
+}
+
+}  // namespace
+
+int load_rest(file_type file, load_buffer& buffer, int position, int next) {
+    generic_aux::continue_digits(file, buffer, position, next);
+    load_based_and_exponent(file, buffer, position, next);
+    generic_aux::ungetc(next, file);
     return position;
 }
 
-void raise_scan_failure() { failures::rcheck_04("integer_aux", __LINE__); }
+int load_rest_after_digits(file_type file, load_buffer& buffer, int position, int count,
+                           std::uint64_t magnitude, int next) {
+    // The loaders and the scanner need the digits as text: the value and
+    // the count give them back exactly, leading zeros first.
+    store_digits(buffer.text + position, count, magnitude);
+    return load_rest(file, buffer, position + count, next);
+}
 
 }  // namespace integer_aux

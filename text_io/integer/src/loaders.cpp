@@ -1,5 +1,6 @@
 // The loaders: the characters of one literal taken from the file, one at a
-// time, each one either stored or pushed back.
+// time, each one either stored or left as the look-ahead for the next
+// loader.
 #include "failures/raise.hpp"
 #include "generic_aux.hpp"
 #include "text_io/file_control_block.hpp"
@@ -11,90 +12,61 @@ constexpr int line_mark = '\n';
 
 constexpr int code_of(char c) { return static_cast<unsigned char>(c); }
 
-// The run of load_digits (digit_limit 10) and load_extended_digits
-// (digit_limit 16). An underscore continues the run only right after a
-// digit, so a second underscore in a row ends it and is pushed back.
-void load_run(file_type file, load_buffer& buffer, int& position, bool& loaded,
-              std::uint8_t digit_limit) {
-    int code = generic_aux::getc(file);
-    if (val_util::code_digit_value(code) >= digit_limit) {
-        generic_aux::ungetc(code, file);
-        loaded = false;
-        return;
-    }
-    loaded = true;
-    bool after_digit = true;
+// The rest of a run of load_digits (digit_limit 10) or load_extended_digits
+// (digit_limit 16), from the look-ahead on. An underscore continues the run
+// only right after a digit, so a second underscore in a row ends it and is
+// left as the look-ahead.
+void load_rest_of_run(file_type file, load_buffer& buffer, int& position, int& next,
+                      std::uint8_t digit_limit, bool after_digit) {
     for (;;) {
-        store_char(file, code, buffer, position);
-        code = generic_aux::getc(file);
-        if (val_util::code_digit_value(code) < digit_limit)
+        if (val_util::code_digit_value(next) < digit_limit)
             after_digit = true;
-        else if (code == '_' && after_digit)
+        else if (next == '_' && after_digit)
             after_digit = false;
         else
-            break;
+            return;
+        store_char(file, next, buffer, position);
+        next = generic_aux::getc(file);
     }
-    generic_aux::ungetc(code, file);
+}
+
+bool load_run(file_type file, load_buffer& buffer, int& position, int& next,
+              std::uint8_t digit_limit) {
+    if (val_util::code_digit_value(next) >= digit_limit)
+        return false;
+    load_rest_of_run(file, buffer, position, next, digit_limit, false);
+    return true;
 }
 
 }  // namespace
 
-void load_skip(file_type file) {
-    file_io::check_read_status(file);
-    char first;
-    do {
-        first = text_io::get(file);
-    } while (is_blank(first));
-    generic_aux::ungetc(code_of(first), file);
-    // get counted the character as read; it is read again by the loaders.
-    --file->col;
+bool load(file_type file, load_buffer& buffer, int& position, int& next, char wanted) {
+    if (next != code_of(wanted))
+        return false;
+    store_char(file, next, buffer, position);
+    next = generic_aux::getc(file);
+    return true;
 }
 
-void load(file_type file, load_buffer& buffer, int& position, char wanted, bool& loaded) {
-    const int code = generic_aux::getc(file);
-    loaded = code == code_of(wanted);
-    if (loaded)
-        store_char(file, code, buffer, position);
-    else
-        generic_aux::ungetc(code, file);
+bool load(file_type file, load_buffer& buffer, int& position, int& next, char wanted_1,
+          char wanted_2) {
+    if (next != code_of(wanted_1) && next != code_of(wanted_2))
+        return false;
+    store_char(file, next, buffer, position);
+    next = generic_aux::getc(file);
+    return true;
 }
 
-void load(file_type file, load_buffer& buffer, int& position, char wanted) {
-    bool loaded;
-    load(file, buffer, position, wanted, loaded);
+bool load_digits(file_type file, load_buffer& buffer, int& position, int& next) {
+    return load_run(file, buffer, position, next, 10);
 }
 
-void load(file_type file, load_buffer& buffer, int& position, char wanted_1, char wanted_2,
-          bool& loaded) {
-    const int code = generic_aux::getc(file);
-    loaded = code == code_of(wanted_1) || code == code_of(wanted_2);
-    if (loaded)
-        store_char(file, code, buffer, position);
-    else
-        generic_aux::ungetc(code, file);
+bool load_extended_digits(file_type file, load_buffer& buffer, int& position, int& next) {
+    return load_run(file, buffer, position, next, 16);
 }
 
-void load(file_type file, load_buffer& buffer, int& position, char wanted_1, char wanted_2) {
-    bool loaded;
-    load(file, buffer, position, wanted_1, wanted_2, loaded);
-}
-
-void load_digits(file_type file, load_buffer& buffer, int& position, bool& loaded) {
-    load_run(file, buffer, position, loaded, 10);
-}
-
-void load_digits(file_type file, load_buffer& buffer, int& position) {
-    bool loaded;
-    load_digits(file, buffer, position, loaded);
-}
-
-void load_extended_digits(file_type file, load_buffer& buffer, int& position, bool& loaded) {
-    load_run(file, buffer, position, loaded, 16);
-}
-
-void load_extended_digits(file_type file, load_buffer& buffer, int& position) {
-    bool loaded;
-    load_extended_digits(file, buffer, position, loaded);
+void continue_digits(file_type file, load_buffer& buffer, int& position, int& next) {
+    load_rest_of_run(file, buffer, position, next, 10, true);
 }
 
 void load_width(file_type file, int width, load_buffer& buffer, int& position) {

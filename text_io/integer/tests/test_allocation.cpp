@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "failures/exception_data.hpp"
+#include "failures/failure.hpp"
 #include "text_file_fixture.hpp"
 #include "text_io/integer_io.hpp"
 #include "text_io/integer_text_io.hpp"
@@ -93,6 +95,28 @@ TEST(Allocation, ReadsAllocateNothing) {
     EXPECT_EQ(second, 255);
     EXPECT_EQ(third, 1000000);
     EXPECT_EQ(wide, 12);
+}
+
+// A literal that cannot be read costs one raised failure, the DATA_ERROR
+// that get's caller sees, and its one propagation record is the only
+// allocation: nothing is raised inside the read and converted on the way.
+TEST(Allocation, AFailedReadRaisesOnce) {
+    std::int32_t item = 0;
+    const auto failing_read = [&](text_file& file) {
+        try {
+            integer_text_io::get(&file.record, item);
+        } catch (failures::failure_of<failures::DATA_ERROR>& taken) {
+            const failures::handler_body body(taken);
+        }
+    };
+    // The first raise of the process may set up the unwinder's own state.
+    text_file first("x\n");
+    failing_read(first);
+    for (const char* input : {"2147483648\n", "16#FG#\n", "+\n", "x\n"}) {
+        SCOPED_TRACE(input);
+        text_file file(input);
+        EXPECT_EQ(allocations_of([&] { failing_read(file); }), 1u);
+    }
 }
 
 TEST(Allocation, WritesAllocateNothing) {

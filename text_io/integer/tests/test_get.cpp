@@ -156,6 +156,124 @@ TEST(GetWidthZero, LiteralsLongerThanTheLoadBuffer) {
     });
 }
 
+// A decimal literal of up to 19 digits is valued as it is loaded; a longer
+// one, or one that goes on with an underscore, a base mark or an exponent
+// mark, is loaded on and scanned. The result is the same either way, on
+// both sides of each switch.
+TEST(GetWidthZero, LongDecimalRuns) {
+    const std::string zeros_17(17, '0');
+    const std::string zeros_18(18, '0');
+    check_current_input_rows({
+        gives(zeros_17 + "12\n", 12, "\n"),           // 19 digits
+        gives(zeros_18 + "12\n", 12, "\n"),           // 20 digits
+        gives("-" + zeros_17 + "12\n", -12, "\n"),
+        gives(zeros_17 + "12x\n", 12, "x\n"),
+        gives(zeros_18 + "2147483647\n", 2147483647, "\n"),
+        gives("-" + zeros_18 + "2147483648\n", -2147483648LL, "\n"),
+        fails(zeros_18 + "2147483648\n", failures::DATA_ERROR, scan_failed, "\n"),
+        fails("9999999999999999999\n", failures::DATA_ERROR, scan_failed, "\n"),
+        fails("-9999999999999999999\n", failures::DATA_ERROR, scan_failed, "\n"),
+        fails("18446744073709551616\n", failures::DATA_ERROR, scan_failed, "\n"),
+        fails("-4294967296\n", failures::DATA_ERROR, scan_failed, "\n"),
+        // The run, the based part or the exponent right after 19 digits.
+        gives(zeros_17 + "12_5\n", 125, "\n"),
+        gives(zeros_17 + "16#FF#\n", 255, "\n"),
+        gives(zeros_17 + "12E2\n", 1200, "\n"),
+        gives(zeros_17 + "12e+2\n", 1200, "\n"),
+        gives(zeros_17 + "16:ff:\n", 255, "\n"),
+        fails(zeros_17 + "12__5\n", failures::DATA_ERROR, scan_failed, "_5\n"),
+        fails(zeros_17 + "12E-2\n", failures::DATA_ERROR, "a-tigeau:59", "\n"),
+        // The same marks after fewer digits.
+        gives("7_5\n", 75, "\n"),
+        gives("7E1\n", 70, "\n"),
+        fails("7_\n", failures::DATA_ERROR, scan_failed, "\n"),
+        fails("7#\n", failures::DATA_ERROR, "a-tigeau:59", "\n"),
+        fails("-7E\n", failures::DATA_ERROR, "a-tigeau:59", "\n"),
+    });
+}
+
+// Where a literal meets the 255th place of the load buffer through a sign,
+// an underscore or a base mark.
+TEST(GetWidthZero, LoadBufferEdges) {
+    check_current_input_rows({
+        gives("-" + std::string(252, '0') + "12\n", -12, "\n"),  // 255 characters
+        fails("+" + std::string(253, '0') + "12\n", failures::DATA_ERROR, scan_failed, "\n"),
+        gives(std::string(252, '0') + "1_2\n", 12, "\n"),
+        fails(std::string(253, '0') + "1_2\n", failures::DATA_ERROR, scan_failed, "\n"),
+        // The underscore takes the 255th place and nothing follows it.
+        fails(std::string(253, '0') + "1_\n", failures::DATA_ERROR, scan_failed, "\n"),
+        gives(std::string(250, '0') + "16#F#\n", 15, "\n"),
+        // A "#" after 254 digits takes the 255th place; the digits after it
+        // do not fit.
+        fails(std::string(252, '0') + "16#FF#\n", failures::DATA_ERROR, scan_failed, "\n"),
+        fails(std::string(251, '0') + "16#F#\n", failures::DATA_ERROR, scan_failed, "\n"),
+        gives(std::string(251, '0') + "12E1\n", 120, "\n"),
+        fails(std::string(252, '0') + "12E1\n", failures::DATA_ERROR, scan_failed, "\n"),
+    });
+}
+
+// A page, line or column number that a read would push past 2147483647
+// cannot be counted: the read takes the character that would do it, and
+// nothing after it, and fails as a literal it cannot take would. The
+// counter stays at its largest value.
+TEST(GetCounters, AtTheirLargestValues) {
+    constexpr std::int32_t largest = 2147483647;
+    struct limit_case {
+        std::string input;
+        std::int32_t page, line, col;  // before the read
+        bool ok;
+        std::int32_t value;
+        std::string left;
+        std::int32_t page_after, line_after, col_after;
+    };
+    const std::vector<limit_case> rows = {
+        // The column, through the digits of a short and a long literal.
+        {"12\n", 1, 1, largest - 2, true, 12, "\n", 1, 1, largest},
+        {"12\n", 1, 1, largest - 1, false, 0, "\n", 1, 1, largest},
+        {"123\n", 1, 1, largest - 1, false, 0, "3\n", 1, 1, largest},
+        {std::string(22, '0') + "5\n", 1, 1, largest - 23, true, 5, "\n", 1, 1, largest},
+        {std::string(22, '0') + "5\n", 1, 1, largest - 22, false, 0, "\n", 1, 1, largest},
+        {std::string(22, '0') + "56\n", 1, 1, largest - 22, false, 0, "6\n", 1, 1, largest},
+        {std::string(19, '0') + "5\n", 1, 1, largest - 19, false, 0, "\n", 1, 1, largest},
+        {std::string(18, '0') + "5\n", 1, 1, largest - 19, true, 5, "\n", 1, 1, largest},
+        // Through a sign, and through the first character of a literal,
+        // which is counted as soon as it is read.
+        {"-5\n", 1, 1, largest - 1, false, 0, "\n", 1, 1, largest},
+        {"5\n", 1, 1, largest, false, 0, "\n", 1, 1, largest},
+        {"x\n", 1, 1, largest, false, 0, "\n", 1, 1, largest},
+        // Through the blanks, line marks and page marks of the skip.
+        {"  5\n", 1, 1, largest, false, 0, " 5\n", 1, 1, largest},
+        {"\n5\n", 1, largest, 4, false, 0, "5\n", 1, largest, 4},
+        {"\f5\n", largest, 3, 4, false, 0, "5\n", largest, 3, 4},
+        {"\n\f\n5\n", 7, largest - 1, 4, true, 5, "\n", 8, 2, 2},
+    };
+    for (const limit_case& row : rows) {
+        SCOPED_TRACE("input \"" + shown(row.input) + "\" from page " + std::to_string(row.page) +
+                     ", line " + std::to_string(row.line) + ", column " +
+                     std::to_string(row.col));
+        text_file file(row.input);
+        file.record.page = row.page;
+        file.record.line = row.line;
+        file.record.col = row.col;
+        std::int32_t item = -99;
+        const outcome seen = attempt([&] {
+            integer_text_io::get(&file.record, item);
+            return item;
+        });
+        if (row.ok) {
+            EXPECT_TRUE(seen.ok) << integer_tests::kind_name(seen.kind) << " " << seen.message;
+            EXPECT_EQ(seen.value, row.value);
+        } else {
+            expect_failure(seen, failures::DATA_ERROR, scan_failed_on_file);
+            EXPECT_EQ(item, -99);
+        }
+        EXPECT_EQ(file.record.page, row.page_after);
+        EXPECT_EQ(file.record.line, row.line_after);
+        EXPECT_EQ(file.record.col, row.col_after);
+        EXPECT_EQ(shown(file.rest()), shown(row.left));
+    }
+}
+
 // The same literal ends the same way when it comes after another: the
 // first read leaves its line mark, which the second passes over.
 TEST(GetWidthZero, ReadsInSequence) {

@@ -120,6 +120,43 @@ TEST(Image, ExtremesOfEveryWidth) {
     EXPECT_EQ(image_of<std::int64_t>(int64_limits::max(), 0, 16), "16#7FFFFFFFFFFFFFFF#");
 }
 
+// Decimal images on both sides of every power of ten, where the number of
+// digits changes: 10^k - 1 is k nines, 10^k a one and k zeros, in every
+// width that holds them, unpadded and in a field one wider.
+TEST(Image, EveryDigitCount) {
+    std::uint64_t power = 1;
+    for (int zeros = 0; zeros <= 19; ++zeros, power *= 10) {
+        const std::string ten_to_the = "1" + std::string(static_cast<std::size_t>(zeros), '0');
+        const std::string nines(static_cast<std::size_t>(zeros), '9');
+        const int width = zeros + 3;
+        if (power <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+            const auto value = static_cast<std::int64_t>(power);
+            EXPECT_EQ(image_of<std::int64_t>(value, 0, 10), ten_to_the);
+            EXPECT_EQ(image_of<std::int64_t>(-value, 0, 10), "-" + ten_to_the);
+            EXPECT_EQ(image_of<std::int64_t>(-value, width, 10), " -" + ten_to_the);
+        }
+        if (zeros > 0 &&
+            power - 1 <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+            const auto value = static_cast<std::int64_t>(power - 1);
+            EXPECT_EQ(image_of<std::int64_t>(value, 0, 10), nines);
+            EXPECT_EQ(image_of<std::int64_t>(-value, 0, 10), "-" + nines);
+            EXPECT_EQ(image_of<std::int64_t>(value, width, 10), "   " + nines);
+        }
+        if (power <= static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
+            const auto value = static_cast<std::int32_t>(power);
+            EXPECT_EQ(image_of<std::int32_t>(value, 0, 10), ten_to_the);
+            EXPECT_EQ(image_of<std::int32_t>(-value, 0, 10), "-" + ten_to_the);
+            EXPECT_EQ(image_of<std::int32_t>(value - 1, 0, 10), zeros > 0 ? nines : "0");
+            EXPECT_EQ(image_of<std::int32_t>(1 - value, 0, 10),
+                      zeros > 0 ? "-" + nines : std::string("0"));
+        }
+    }
+    EXPECT_EQ(image_of<std::int16_t>(9999, 0, 10), "9999");
+    EXPECT_EQ(image_of<std::int16_t>(-10000, 0, 10), "-10000");
+    EXPECT_EQ(image_of<std::int8_t>(-100, 0, 10), "-100");
+    EXPECT_EQ(image_of<std::int8_t>(99, 4, 10), "  99");
+}
+
 // The widest field: 255 characters exactly, sign directly before the digits.
 TEST(Image, WidestField) {
     EXPECT_EQ(image_of<std::int32_t>(-7, 255, 10), std::string(253, ' ') + "-7");

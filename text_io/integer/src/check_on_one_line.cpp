@@ -1,4 +1,5 @@
-// Writing one image: the line-length check, then one string write.
+// The full line-length check before an image is written: the status
+// checks, and the rules of a bounded line.
 #include <cstdint>
 
 #include "failures/raise.hpp"
@@ -7,7 +8,7 @@
 
 namespace generic_aux {
 
-void check_on_one_line(file_type file, int length) {
+void slow_check_on_one_line(file_type file, int length) {
     file_io::check_write_status(file);
     if (file->line_length == 0)
         return;
@@ -18,11 +19,6 @@ void check_on_one_line(file_type file, int length) {
     // 18 (18..20) but not from 19. Summed in 64 bits, as col may be large.
     if (std::int64_t{file->col} + length > std::int64_t{file->line_length} + 1)
         text_io::new_line(file, 1);
-}
-
-void put_item(file_type file, std::string_view image) {
-    check_on_one_line(file, static_cast<int>(image.size()));
-    text_io::put(file, image);
 }
 
 }  // namespace generic_aux
