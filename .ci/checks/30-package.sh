@@ -13,8 +13,9 @@
 #      output is known: the literal syntax, a sum beyond 32 bits, the end of
 #      input, and the termination report on bad input.
 #   4. The installed manual page renders without a single warning.
-#   5. The .deb holds the same files as the install, depends on the C and
-#      C++ run-time libraries, and the program unpacked from it passes the
+#   5. The .deb holds the same files as the install, depends on the package
+#      of every shared library its program loads (none when the program is
+#      linked statically), and the program unpacked from it passes the
 #      worked example and ends a failed run with the termination report.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -121,12 +122,16 @@ if ! cmp -s "$work/installed.txt" "$work/packaged.txt"; then
   fail "the .deb and the install hold different files"
   diff -u "$work/installed.txt" "$work/packaged.txt" || true
 fi
-depends=$(dpkg-deb -f "$deb" Depends)
-for library in libc6 libstdc++6; do
-  tr ',|' '\n\n' <<<"$depends" | sed 's/^ *//; s/ .*//' | grep -qxF "$library" ||
-    fail "the .deb does not depend on $library: '$depends'"
-done
 program=$root/usr/bin/use_seq_search
+depends=$(dpkg-deb -f "$deb" Depends)
+needed=$(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
+for pair in libc.so.6:libc6 libstdc++.so.6:libstdc++6; do
+  library=${pair%%:*}
+  package=${pair##*:}
+  grep -qxF "$library" <<<"$needed" || continue
+  tr ',|' '\n\n' <<<"$depends" | sed 's/^ *//; s/ .*//' | grep -qxF "$package" ||
+    fail "the program loads $library but the .deb does not depend on $package: '$depends'"
+done
 check "packaged use_seq_search: the worked example" "$program" \
   '4\n12\n-3\nx\n7\n0\n7\n' \
   "Enter number of test elements (0-10).\nEnter the test elements, one per line.\n value 'x' that you entered was not valid \n please re-enter  please continue on :\nInput value for which to search: \nSearch value found at location  3\n" \
