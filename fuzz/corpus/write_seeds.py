@@ -25,6 +25,13 @@ WIDTH_ZERO = [
     b"0" * 253 + b"16#FF#\n", b"5##E3\n", b"17##\n", b"17#\n", b"16#E5\n",
     b"1E1_\n", b"-2#1#E31\n", b"0E99999999999\n", b"\xff12\n",
     b"4\n12\n-3\nx\n7\n0\n7\n", b"3x\n1\n2\n3\n4\n", b"abc\n5\n",
+    # Where a plain decimal run hands over to the loaders: at its 19th and
+    # 20th digit, at an underscore or a mark after 19 digits, and at the
+    # 255th place of the load buffer.
+    b"0" * 17 + b"12\n", b"0" * 18 + b"12\n", b"0" * 17 + b"12_5\n",
+    b"0" * 17 + b"16#FF#\n", b"0" * 17 + b"12E2\n", b"9999999999999999999\n",
+    b"18446744073709551616\n", b"-" + b"0" * 252 + b"12\n", b"0" * 252 + b"16#FF#\n",
+    b"0" * 253 + b"1_\n",
 ]
 FIELDS = [
     (6, b"  12  \n"), (4, b"12ab"), (3, b"123456\n"), (5, b"   \n"), (5, b""),
