@@ -1,57 +1,17 @@
-// A read and a write allocate nothing from the heap. This executable
-// replaces the allocation functions with counting ones, so every allocation
-// made while a read or write runs is seen, whatever makes it.
+// A read and a write allocate nothing from the heap. The executable links
+// the shared allocation counter, so every allocation made while a read or
+// write runs is seen, whatever makes it.
 #include <gtest/gtest.h>
 
-#include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 
 #include "failures/exception_data.hpp"
 #include "failures/failure.hpp"
+#include "test_support/allocation_counter.hpp"
 #include "text_file_fixture.hpp"
 #include "text_io/integer_io.hpp"
 #include "text_io/integer_text_io.hpp"
-
-namespace {
-
-// Volatile: a compiler may take the standard allocation functions to touch
-// no memory of the program, and would then drop the stores around a bare
-// new expression.
-volatile bool counting = false;
-volatile std::size_t allocations = 0;
-
-void count_one() {
-    if (counting)
-        allocations = allocations + 1;
-}
-
-}  // namespace
-
-// Replacements of the C library's allocation entry points, which every
-// library in the process calls, the C++ run-time's operator new among them;
-// each counts, then hands over to the C library's own allocator.
-extern "C" {
-void* __libc_malloc(std::size_t size);
-void* __libc_calloc(std::size_t count, std::size_t size);
-void* __libc_realloc(void* memory, std::size_t size);
-
-void* malloc(std::size_t size) {
-    count_one();
-    return __libc_malloc(size);
-}
-
-void* calloc(std::size_t count, std::size_t size) {
-    count_one();
-    return __libc_calloc(count, size);
-}
-
-void* realloc(void* memory, std::size_t size) {
-    count_one();
-    return __libc_realloc(memory, size);
-}
-}
 
 namespace {
 
@@ -61,11 +21,7 @@ using integer_tests::text_file;
 // Counts the allocations of `operation` alone.
 template <class Operation>
 std::size_t allocations_of(Operation operation) {
-    allocations = 0;
-    counting = true;
-    operation();
-    counting = false;
-    return allocations;
+    return static_cast<std::size_t>(test_support::allocations_during(operation));
 }
 
 // The counter sees an allocation made while it counts, through operator
