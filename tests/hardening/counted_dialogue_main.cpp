@@ -12,27 +12,21 @@
 // counts the failures' propagation records, the thrown objects that the
 // C++ run-time allocates once per raise.
 //
-// The C allocator's entry points are replaced here: the executable's
-// definitions are the ones every library of the process calls, the C++
-// run-time's operator new and its allocation of thrown objects included.
-// Each counts, then hands over to the C library's own allocator.
+// The executable links the shared allocation counter, which replaces the
+// C allocator's entry points; here the C++ run-time's allocation of thrown
+// objects is wrapped as well, to tell the propagation records apart.
 #include <dlfcn.h>
 
 #include <cstddef>
 #include <cstdio>
 
 #include "dialogue_as_main.hpp"
+#include "test_support/allocation_counter.hpp"
 
 namespace {
 
 bool counting = false;
-long allocations = 0;
 long propagation_records = 0;
-
-void note_allocation() {
-    if (counting)
-        ++allocations;
-}
 
 using allocate_exception_type = void* (*)(std::size_t) noexcept;
 allocate_exception_type run_time_allocate_exception = nullptr;
@@ -40,42 +34,6 @@ allocate_exception_type run_time_allocate_exception = nullptr;
 }  // namespace
 
 extern "C" {
-void* __libc_malloc(std::size_t size);
-void* __libc_calloc(std::size_t count, std::size_t size);
-void* __libc_realloc(void* block, std::size_t size);
-void* __libc_memalign(std::size_t alignment, std::size_t size);
-
-void* malloc(std::size_t size) noexcept {
-    note_allocation();
-    return __libc_malloc(size);
-}
-
-void* calloc(std::size_t count, std::size_t size) noexcept {
-    note_allocation();
-    return __libc_calloc(count, size);
-}
-
-void* realloc(void* block, std::size_t size) noexcept {
-    note_allocation();
-    return __libc_realloc(block, size);
-}
-
-void* aligned_alloc(std::size_t alignment, std::size_t size) noexcept {
-    note_allocation();
-    return __libc_memalign(alignment, size);
-}
-
-int posix_memalign(void** block, std::size_t alignment, std::size_t size) noexcept {
-    note_allocation();
-    *block = __libc_memalign(alignment, size);
-    return *block != nullptr ? 0 : 12;  // ENOMEM
-}
-
-void* memalign(std::size_t alignment, std::size_t size) noexcept {
-    note_allocation();
-    return __libc_memalign(alignment, size);
-}
-
 // Every throw of a failure takes its object from here.
 void* __cxa_allocate_exception(std::size_t size) noexcept {
     if (counting)
@@ -100,7 +58,9 @@ int main() {
         std::ungetc(first, stdin);
 
     counting = true;
+    test_support::start_counting_allocations();
     const int status = hardening::run_dialogue_as_main();
+    const long allocations = test_support::stop_counting_allocations();
     counting = false;
     std::fprintf(stderr, "allocations %ld, propagation records %ld\n", allocations,
                  propagation_records);

@@ -51,11 +51,13 @@ long stop_counting_allocations() {
 
 #ifndef TEST_SUPPORT_SANITIZED
 
-// glibc's own entry points of its allocator.
+// glibc's own entry points of its allocator. Every way into the C
+// allocator is replaced, so no allocation escapes the count.
 extern "C" {
 void* __libc_malloc(std::size_t size);
 void* __libc_calloc(std::size_t count, std::size_t size);
 void* __libc_realloc(void* block, std::size_t size);
+void* __libc_memalign(std::size_t alignment, std::size_t size);
 void __libc_free(void* block);
 
 void* malloc(std::size_t size) noexcept {
@@ -71,6 +73,22 @@ void* calloc(std::size_t count, std::size_t size) noexcept {
 void* realloc(void* block, std::size_t size) noexcept {
     note_allocation();
     return __libc_realloc(block, size);
+}
+
+void* aligned_alloc(std::size_t alignment, std::size_t size) noexcept {
+    note_allocation();
+    return __libc_memalign(alignment, size);
+}
+
+int posix_memalign(void** block, std::size_t alignment, std::size_t size) noexcept {
+    note_allocation();
+    *block = __libc_memalign(alignment, size);
+    return *block != nullptr ? 0 : 12;  // ENOMEM
+}
+
+void* memalign(std::size_t alignment, std::size_t size) noexcept {
+    note_allocation();
+    return __libc_memalign(alignment, size);
 }
 
 void free(void* block) noexcept { __libc_free(block); }
