@@ -18,7 +18,7 @@ then measures every variant on that conversation:
               which works for both
 
 With the default options it also builds the program a second time, the same
-objects linked statically (-static-pie unless --static-flags says
+objects linked otherwise (-static-pie unless --static-flags says
 otherwise), and measures that as one more variant: not the shipped program,
 but the figure to weigh a change of its linkage against.
 """
@@ -74,8 +74,10 @@ def build(build_dir, static_dir, static_flags, jobs):
     run_command(["cmake", "--build", build_dir, "-j", str(jobs), "--target", "use_seq_search",
                  "seq_search_peer_dynamic", "seq_search_peer_static", "spawn_timer"])
     if static_dir is not None:
+        # The program's own linkage is off, so that the flags alone decide.
         run_command(["cmake", "-S", ROOT, "-B", static_dir, *common, "-DUSE_SEQ_SEARCH_BENCHMARKS=OFF",
-                     f"-DCMAKE_EXE_LINKER_FLAGS={static_flags}"], stdout=subprocess.DEVNULL)
+                     "-DUSE_SEQ_SEARCH_STATIC_PROGRAM=OFF", f"-DCMAKE_EXE_LINKER_FLAGS={static_flags}"],
+                    stdout=subprocess.DEVNULL)
         run_command(["cmake", "--build", static_dir, "-j", str(jobs), "--target", "use_seq_search"])
 
 
@@ -283,7 +285,7 @@ def main():
     parser.add_argument("--jobs", type=int, default=2)
     parser.add_argument("--no-build", action="store_true", help="measure what is built")
     parser.add_argument("--static-flags", default="-static-pie",
-                        help="linker flags of the program's extra, statically linked variant "
+                        help="linker flags of the program's extra, otherwise linked variant "
                              "(default: %(default)s)")
     parser.add_argument("--no-static-program", action="store_true",
                         help="do not build and measure that variant")
@@ -361,7 +363,7 @@ def main():
 
     print("\ngoals:")
     for name in [PROGRAM] + ([program_static] if program_static in variants else []):
-        label = "" if name == PROGRAM else "  [experiment: the same objects linked statically]"
+        label = "" if name == PROGRAM else f"  [experiment: the same objects linked with {args.static_flags}]"
         wall_ratio = wall_median[name] / wall_median[dyn]
         ir_ratio = counts[name][0] / counts[sta][0]
         checks = [

@@ -1,5 +1,8 @@
 #include "failures/exception_table.hpp"
 
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <initializer_list>
 
 namespace failures {
@@ -16,13 +19,31 @@ bool same_name(const char* left, const char* right) {
     return *left == *right;
 }
 
+// The XOR of the codes of `length` characters. The start-up registers every
+// kind, so this runs over some 400 characters before the dialogue starts:
+// eight characters a step, then the XOR of the eight bytes of the result.
+unsigned xor_of_bytes(const char* text, std::size_t length) {
+    std::uint64_t word_code = 0;
+    std::size_t done = 0;
+    for (; done + sizeof word_code <= length; done += sizeof word_code) {
+        std::uint64_t word;
+        std::memcpy(&word, text + done, sizeof word);
+        word_code ^= word;
+    }
+    for (; done < length; ++done)
+        word_code ^= static_cast<unsigned char>(text[done]);
+    word_code ^= word_code >> 32;
+    word_code ^= word_code >> 16;
+    word_code ^= word_code >> 8;
+    return static_cast<unsigned>(word_code & 0xFF);
+}
+
+int bucket_of_code(unsigned code) { return static_cast<int>(code % exception_table_buckets) + 1; }
+
 }  // namespace
 
 int exception_table_bucket(const char* full_name) {
-    unsigned code = 0;
-    for (const char* c = full_name; *c != '\0'; ++c)
-        code ^= static_cast<unsigned char>(*c);
-    return static_cast<int>(code % exception_table_buckets) + 1;
+    return bucket_of_code(xor_of_bytes(full_name, std::strlen(full_name)));
 }
 
 void clear_exception_table() {
@@ -31,7 +52,9 @@ void clear_exception_table() {
 }
 
 void register_exception(exception_id kind) {
-    exception_id& head = table[exception_table_bucket(kind->full_name) - 1];
+    // The record knows its name's length (the NUL counted).
+    const auto length = static_cast<std::size_t>(kind->name_length - 1);
+    exception_id& head = table[bucket_of_code(xor_of_bytes(kind->full_name, length)) - 1];
     kind->htable_ptr = head;
     head = kind;
 }

@@ -6,8 +6,8 @@
 namespace failures {
 namespace {
 
-template <std::size_t N>
-constexpr exception_data kind_record(const char (&full_name)[N], void (*thrower)(),
+template <exception_data& Kind, std::size_t N>
+constexpr exception_data kind_record(const char (&full_name)[N],
                                      bool not_handled_by_others = false) {
     return exception_data{not_handled_by_others,
                           kind_language,
@@ -16,32 +16,33 @@ constexpr exception_data kind_record(const char (&full_name)[N], void (*thrower)
                           nullptr,
                           0,
                           nullptr,
-                          thrower};
+                          &typeid(failure_of<Kind>),
+                          &make_failure<Kind>};
 }
 
 }  // namespace
 
-exception_data CONSTRAINT_ERROR = kind_record("CONSTRAINT_ERROR", &throw_as<CONSTRAINT_ERROR>);
-exception_data NUMERIC_ERROR = kind_record("NUMERIC_ERROR", &throw_as<NUMERIC_ERROR>);
-exception_data PROGRAM_ERROR = kind_record("PROGRAM_ERROR", &throw_as<PROGRAM_ERROR>);
-exception_data STORAGE_ERROR = kind_record("STORAGE_ERROR", &throw_as<STORAGE_ERROR>);
-exception_data TASKING_ERROR = kind_record("TASKING_ERROR", &throw_as<TASKING_ERROR>);
-exception_data ABORT_SIGNAL = kind_record("_ABORT_SIGNAL", &throw_as<ABORT_SIGNAL>, true);
+exception_data CONSTRAINT_ERROR = kind_record<CONSTRAINT_ERROR>("CONSTRAINT_ERROR");
+exception_data NUMERIC_ERROR = kind_record<NUMERIC_ERROR>("NUMERIC_ERROR");
+exception_data PROGRAM_ERROR = kind_record<PROGRAM_ERROR>("PROGRAM_ERROR");
+exception_data STORAGE_ERROR = kind_record<STORAGE_ERROR>("STORAGE_ERROR");
+exception_data TASKING_ERROR = kind_record<TASKING_ERROR>("TASKING_ERROR");
+exception_data ABORT_SIGNAL = kind_record<ABORT_SIGNAL>("_ABORT_SIGNAL", true);
 
 // The run-time's root component, RUNTIME, names the library that declares
 // the input/output kinds.
 exception_data STATUS_ERROR =
-    kind_record("RUNTIME.IO_EXCEPTIONS.STATUS_ERROR", &throw_as<STATUS_ERROR>);
-exception_data MODE_ERROR = kind_record("RUNTIME.IO_EXCEPTIONS.MODE_ERROR", &throw_as<MODE_ERROR>);
-exception_data NAME_ERROR = kind_record("RUNTIME.IO_EXCEPTIONS.NAME_ERROR", &throw_as<NAME_ERROR>);
-exception_data USE_ERROR = kind_record("RUNTIME.IO_EXCEPTIONS.USE_ERROR", &throw_as<USE_ERROR>);
+    kind_record<STATUS_ERROR>("RUNTIME.IO_EXCEPTIONS.STATUS_ERROR");
+exception_data MODE_ERROR = kind_record<MODE_ERROR>("RUNTIME.IO_EXCEPTIONS.MODE_ERROR");
+exception_data NAME_ERROR = kind_record<NAME_ERROR>("RUNTIME.IO_EXCEPTIONS.NAME_ERROR");
+exception_data USE_ERROR = kind_record<USE_ERROR>("RUNTIME.IO_EXCEPTIONS.USE_ERROR");
 exception_data DEVICE_ERROR =
-    kind_record("RUNTIME.IO_EXCEPTIONS.DEVICE_ERROR", &throw_as<DEVICE_ERROR>);
-exception_data END_ERROR = kind_record("RUNTIME.IO_EXCEPTIONS.END_ERROR", &throw_as<END_ERROR>);
-exception_data DATA_ERROR = kind_record("RUNTIME.IO_EXCEPTIONS.DATA_ERROR", &throw_as<DATA_ERROR>);
+    kind_record<DEVICE_ERROR>("RUNTIME.IO_EXCEPTIONS.DEVICE_ERROR");
+exception_data END_ERROR = kind_record<END_ERROR>("RUNTIME.IO_EXCEPTIONS.END_ERROR");
+exception_data DATA_ERROR = kind_record<DATA_ERROR>("RUNTIME.IO_EXCEPTIONS.DATA_ERROR");
 exception_data LAYOUT_ERROR =
-    kind_record("RUNTIME.IO_EXCEPTIONS.LAYOUT_ERROR", &throw_as<LAYOUT_ERROR>);
+    kind_record<LAYOUT_ERROR>("RUNTIME.IO_EXCEPTIONS.LAYOUT_ERROR");
 
-exception_data TAG_ERROR = kind_record("RUNTIME.TAGS.TAG_ERROR", &throw_as<TAG_ERROR>);
+exception_data TAG_ERROR = kind_record<TAG_ERROR>("RUNTIME.TAGS.TAG_ERROR");
 
 }  // namespace failures

@@ -1,18 +1,27 @@
 #include "failures/raise.hpp"
 
-#include <cstdlib>
+#include <cxxabi.h>
+
+#include <typeinfo>
 
 #include "failures/exception_occurrence.hpp"
+#include "failures/failure.hpp"
 
 namespace failures {
 namespace {
 
-// The raise proper: the search for a handler of the current occurrence's
-// kind starts here. The record's id is the occurrence's, and no clean-up
-// action is pending yet.
-[[noreturn]] void propagate_exception() {
-    current_occurrence.id->throw_failure();
-    std::abort();  // not reached: throw_failure always throws
+// Builds the propagation record of the current occurrence's failure in
+// memory taken for the thrown object: the record's type is the kind's own,
+// its id is the occurrence's, and no clean-up action is pending yet.
+void* new_record() noexcept {
+    void* record = abi::__cxa_allocate_exception(sizeof(failure));
+    current_occurrence.id->make_failure(record);
+    return record;
+}
+
+// Raises the current occurrence from the frame of the entry point.
+[[noreturn]] [[gnu::always_inline]] inline void propagate_exception() {
+    throw_record(new_record(), *current_occurrence.id);
 }
 
 }  // namespace
@@ -45,9 +54,9 @@ void raise_exception(exception_id kind, std::string_view message) {
     raise_failure(*kind, message);
 }
 
-void raise_failure(exception_data& kind, std::string_view message) {
+void* prepare_failure(exception_data& kind, std::string_view message) noexcept {
     set_exception_msg(&kind, message);
-    propagate_exception();
+    return new_record();
 }
 
 void raise_from_signal_handler(exception_id kind, const char* fault_text) {

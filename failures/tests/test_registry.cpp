@@ -8,6 +8,7 @@
 #include "failures/exception_data.hpp"
 #include "failures/exception_table.hpp"
 #include "failures/failure.hpp"
+#include "failures/raise.hpp"
 #include "failures/runtime.hpp"
 
 namespace {
@@ -78,7 +79,8 @@ TEST(KindRecords, AsStored) {
         EXPECT_EQ(row.kind->lang, failures::kind_language);
         EXPECT_EQ(row.kind->import_code, 0u);
         EXPECT_EQ(row.kind->raise_hook, nullptr);
-        EXPECT_NE(row.kind->throw_failure, nullptr);
+        EXPECT_NE(row.kind->failure_type, nullptr);
+        EXPECT_NE(row.kind->make_failure, nullptr);
     }
     EXPECT_EQ(failures::CONSTRAINT_ERROR.name_length, 17);
     EXPECT_EQ(failures::ABORT_SIGNAL.name_length, 14);
@@ -87,13 +89,10 @@ TEST(KindRecords, AsStored) {
 TEST(KindRecords, EachKindThrowsItsOwnType) {
     for (const kind_row& row : kind_table()) {
         SCOPED_TRACE(row.full_name);
-        // throw_failure is the raise proper; it reads the kind from the
-        // current occurrence, which a raise has filled.
-        failures::set_exception_msg(row.kind, "");
         bool is_abort = false;
         bool is_other = false;
         try {
-            row.kind->throw_failure();
+            failures::raise_failure(*row.kind, "");
         } catch (failures::failure_of<failures::ABORT_SIGNAL>& taken) {
             const failures::handler_body body(taken);
             EXPECT_EQ(taken.id, row.kind);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <typeinfo>
 
 namespace failures {
 
@@ -28,11 +29,13 @@ struct exception_data {
     std::uint32_t import_code;
     // Called at each raise while raise hooks are on; null for every kind here.
     void (*raise_hook)(const exception_occurrence&);
-    // Throws the C++ type of this kind (see failure.hpp), so that handlers
-    // are chosen by kind during the search, before any frame is left. It
-    // never returns; the type cannot say so, since [[noreturn]] belongs to
-    // functions only (clang rejects it on a pointer).
-    void (*throw_failure)();
+    // The C++ type of this kind's propagation records (see failure.hpp), so
+    // that handlers are chosen by kind during the search, before any frame
+    // is left.
+    const std::type_info* failure_type;
+    // Builds a propagation record of that type in the memory the raise has
+    // taken for the thrown object.
+    void (*make_failure)(void* memory) noexcept;
 };
 
 // The language code that every kind of this system carries.

@@ -25,6 +25,8 @@
 #pragma once
 
 #include <cstdint>
+#include <new>
+#include <type_traits>
 
 #include "failures/exception_data.hpp"
 #include "failures/exception_occurrence.hpp"
@@ -82,10 +84,15 @@ public:
     static constexpr exception_data& kind = ABORT_SIGNAL;
 };
 
-// Throws the C++ type of `Kind`; stored in each kind record.
+// Builds the propagation record of `Kind` in `memory`; stored in each kind
+// record. The raise throws every kind from one place with the kind's
+// record type, so all record types have the record's size, and none needs
+// destroying.
 template <exception_data& Kind>
-[[noreturn]] void throw_as() {
-    throw failure_of<Kind>();
+void make_failure(void* memory) noexcept {
+    static_assert(sizeof(failure_of<Kind>) == sizeof(failure));
+    static_assert(std::is_trivially_destructible_v<failure_of<Kind>>);
+    ::new (memory) failure_of<Kind>();
 }
 
 // Called first in every handler body; does nothing.

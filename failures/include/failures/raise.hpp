@@ -2,8 +2,11 @@
 // then raises it; none returns, except `raise_exception` with a null kind.
 #pragma once
 
+#include <cxxabi.h>
+
 #include <cstdint>
 #include <string_view>
+#include <typeinfo>
 
 #include "failures/exception_data.hpp"
 
@@ -27,8 +30,28 @@ namespace failures {
 // and returns.
 void raise_exception(exception_id kind, std::string_view message);
 
+// The two halves of raise_failure below, which are inline so that the
+// search for a handler starts in the frame that raises: the unwinder pays
+// for every frame between the raise and the handler twice, once while it
+// searches and once while it leaves.
+//
+// Fills the current occurrence with `kind` and `message` cut to 200
+// characters, and builds the failure's propagation record in memory taken
+// from the C++ run-time for the thrown object; gives that memory.
+void* prepare_failure(exception_data& kind, std::string_view message) noexcept;
+
+// The raise proper: throws the prepared record as the C++ type of `kind`.
+[[noreturn]] [[gnu::always_inline]] inline void throw_record(void* record,
+                                                             const exception_data& kind) {
+    // The record needs no destructor when its last handler ends.
+    abi::__cxa_throw(record, const_cast<std::type_info*>(kind.failure_type), nullptr);
+}
+
 // Same as raise_exception for a kind known not to be null.
-[[noreturn]] void raise_failure(exception_data& kind, std::string_view message);
+[[noreturn]] [[gnu::always_inline]] inline void raise_failure(exception_data& kind,
+                                                              std::string_view message) {
+    throw_record(prepare_failure(kind, message), kind);
+}
 
 // `kind` with the fault text alone as message (line 0, no check text);
 // called by the processor-fault handler at the point of the fault.
