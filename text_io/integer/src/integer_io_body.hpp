@@ -32,34 +32,36 @@ inline void check_base(int base) {
         raise_base_out_of_range();
 }
 
-// Reads with get_int. A CONSTRAINT_ERROR from the read (a page, line or
-// column counted past its largest value) becomes DATA_ERROR with
-// `data_error_message`, nothing of it carried over; every other failure
-// passes through unchanged. Out of line, so that get's own frame, from
-// which a literal that does not scan is raised, has no handler for the
-// unwinder to consult on its way to the caller's.
+// Reads with get_int into `item`, assigned only when the read succeeds;
+// says whether it did. A CONSTRAINT_ERROR from the read (a page, line or
+// column counted past its largest value) is handled here and fails the
+// read, nothing of it carried over; every other failure passes through
+// unchanged. Out of line, so that get's own frame, from which a failed
+// read is raised, has no handler for the unwinder to consult on its way
+// to the caller's.
 template <class Num>
-[[gnu::noinline]] val_util::scan_result<Num> read_int(file_type file, int width,
-                                                      std::string_view data_error_message) {
+[[gnu::noinline]] bool read_int(file_type file, int width, Num& item) {
     try {
-        return integer_aux::get_int<Num>(file, width);
+        const val_util::scan_result<Num> read = integer_aux::get_int<Num>(file, width);
+        if (read.failed())
+            return false;
+        item = read.value;
+        return true;
     } catch (failures::failure_of<failures::CONSTRAINT_ERROR>& taken) {
         const failures::handler_body body(taken);
-        failures::raise_failure(failures::DATA_ERROR, data_error_message);
     }
+    return false;
 }
 
 // Takes a file, the item, a width and the message that the type's get
-// gives a literal it cannot take. Reads with read_int; `item` is assigned
-// only when the read succeeds. A literal that does not scan raises
+// gives a literal it cannot take. Reads with read_int. A literal that does
+// not scan, or a read that counted past a counter's largest value, raises
 // DATA_ERROR with `data_error_message`, once, here.
 template <class Num>
 void get(file_type file, Num& item, int width, std::string_view data_error_message) {
     check_width(width);
-    const val_util::scan_result<Num> read = read_int<Num>(file, width, data_error_message);
-    if (read.failed())
+    if (!read_int<Num>(file, width, item))
         failures::raise_failure(failures::DATA_ERROR, data_error_message);
-    item = read.value;
 }
 
 // Takes a file, the item, a width and a base; writes the image with put_int.
