@@ -45,6 +45,9 @@ SAMPLE_OUTPUT = (b"Enter number of test elements (0-10).\n"
                  b"Input value for which to search: \n"
                  b"Search value found at location  3\n")
 
+# The failures the sample conversation raises: the malformed element.
+SAMPLE_RAISES = 1
+
 # Every variant runs with the same small environment, so that none pays for
 # a larger one.
 RUN_ENVIRONMENT = {"PATH": "/usr/bin:/bin", "LC_ALL": "C"}
@@ -164,12 +167,12 @@ def callgrind(name, path, input_file, out_dir):
 
 
 def count_malloc_calls(text):
-    """Sums the call counts of every call into a function of the malloc
-    family recorded in a callgrind output file. Function names are given
-    once as "(id) name" and later by "(id)" alone."""
+    """Counts the calls into the malloc family recorded in a callgrind
+    output file, by calling function. Function names are given once as
+    "(id) name" and later by "(id)" alone."""
     names = {}
-    calls = 0
-    callee = None
+    by_caller = {}
+    caller = callee = None
     for line in text.splitlines():
         if line.startswith(("fn=", "cfn=")):
             key, descriptor = line.split("=", 1)
@@ -182,11 +185,30 @@ def count_malloc_calls(text):
                 name = descriptor
             if key == "cfn":
                 callee = name
+            else:
+                caller = name
         elif line.startswith("calls=") and callee is not None:
-            if callee in MALLOC_FAMILY:
-                calls += int(line.split("=", 1)[1].split()[0])
+            if callee in MALLOC_FAMILY and caller not in MALLOC_FAMILY:
+                by_caller[caller] = by_caller.get(caller, 0) + int(line.split("=", 1)[1].split()[0])
             callee = None
-    return calls
+    return by_caller
+
+
+# The program's own code: its functions outside any namespace and the
+# namespaces of its libraries; the rest belongs to the C and C++ libraries.
+OWN_FUNCTIONS = {"main", "use_seq_search()"}
+OWN_NAMESPACES = re.compile(r"(?:^|[\s*&<(])(?:failures|platform|file_io|text_io|integer_text_io|"
+                            r"integer_io_body|integer_aux|generic_aux|val_util|val_int|val_uns|"
+                            r"img_util|img_int|img_wiu|img_biu|seq_search|command_line)::")
+
+
+def heap_figures(by_caller):
+    """Calls into the malloc family made by the program's own code, and the
+    propagation records that raised failures took through the C++ run-time
+    (__cxa_allocate_exception, called by the raise)."""
+    own = sum(count for caller, count in by_caller.items()
+              if caller in OWN_FUNCTIONS or OWN_NAMESPACES.search(caller.split("(")[0] + "("))
+    return own, by_caller.get("__cxa_allocate_exception", 0)
 
 
 def memcheck_allocs(name, path, input_file, out_dir):
@@ -350,7 +372,8 @@ def main():
         ordered = sorted(walls[name])
         p10 = ordered[len(ordered) // 10] / 1000.0
         p90 = ordered[(len(ordered) * 9) // 10] / 1000.0
-        instructions, malloc_calls, heap, _ = counts[name]
+        instructions, malloc_by_caller, heap, _ = counts[name]
+        malloc_calls = sum(malloc_by_caller.values())
         allocs = "static" if heap is None else str(heap[0])
         print(f"{name:<28}{wall_median[name]:>9.1f}{f'{p10:.1f}..{p90:.1f}':>16}"
               f"{ratio_text(wall_median[name], wall_median[dyn]):>8}"
@@ -366,15 +389,23 @@ def main():
         label = "" if name == PROGRAM else f"  [experiment: the same objects linked with {args.static_flags}]"
         wall_ratio = wall_median[name] / wall_median[dyn]
         ir_ratio = counts[name][0] / counts[sta][0]
+        own_allocs, records = heap_figures(counts[name][1])
         checks = [
             (f"wall time / dynamic C peer = {wall_ratio:.2f}", "<= 1.0", wall_ratio <= 1.0),
             (f"instructions / static C peer = {ir_ratio:.2f}", "<= 1.5", ir_ratio <= 1.5),
             (f"peak RSS {rss_median[name]} KiB vs dynamic C peer {rss_median[dyn]} KiB", "<=",
              rss_median[name] <= rss_median[dyn]),
+            (f"heap allocations by our code = {own_allocs}", "= 0", own_allocs == 0),
+            (f"propagation records = {records} (one per raised failure)", f"= {SAMPLE_RAISES}",
+             records == SAMPLE_RAISES),
         ]
         print(f"  {name}{label}")
         for text, goal, met in checks:
             print(f"    {text:<52} (goal {goal:<6}) {'met' if met else 'MISSED'}")
+
+    print(f"\ncalls into the malloc family of {PROGRAM}, by caller (callgrind):")
+    for caller, calls in sorted(counts[PROGRAM][1].items(), key=lambda item: (-item[1], item[0])):
+        print(f"  {calls:>3}  {caller}")
 
     print("\ninstructions by object (callgrind):")
     for name in variants:
