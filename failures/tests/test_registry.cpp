@@ -107,6 +107,48 @@ TEST(KindRecords, EachKindThrowsItsOwnType) {
     }
 }
 
+// A raise of `Kind` is taken by a handler that names `Kind`, and by no
+// handler that names another kind.
+template <failures::exception_data& Kind, failures::exception_data& Other>
+void expect_taken_by_its_own_handler() {
+    SCOPED_TRACE(Kind.full_name);
+    bool own = false;
+    try {
+        try {
+            failures::raise_failure(Kind, "");
+        } catch (failures::failure_of<Other>& taken) {
+            const failures::handler_body body(taken);
+            ADD_FAILURE() << "taken by the handler of " << Other.full_name;
+        }
+    } catch (failures::failure_of<Kind>& taken) {
+        const failures::handler_body body(taken);
+        EXPECT_EQ(taken.id, &Kind);
+        own = true;
+    } catch (failures::failure& taken) {
+        const failures::handler_body body(taken);
+    }
+    EXPECT_TRUE(own);
+}
+
+TEST(KindRecords, EachKindIsTakenByTheHandlerNamingIt) {
+    using namespace failures;
+    expect_taken_by_its_own_handler<CONSTRAINT_ERROR, NUMERIC_ERROR>();
+    expect_taken_by_its_own_handler<NUMERIC_ERROR, CONSTRAINT_ERROR>();
+    expect_taken_by_its_own_handler<PROGRAM_ERROR, STORAGE_ERROR>();
+    expect_taken_by_its_own_handler<STORAGE_ERROR, PROGRAM_ERROR>();
+    expect_taken_by_its_own_handler<TASKING_ERROR, ABORT_SIGNAL>();
+    expect_taken_by_its_own_handler<ABORT_SIGNAL, TASKING_ERROR>();
+    expect_taken_by_its_own_handler<STATUS_ERROR, MODE_ERROR>();
+    expect_taken_by_its_own_handler<MODE_ERROR, NAME_ERROR>();
+    expect_taken_by_its_own_handler<NAME_ERROR, USE_ERROR>();
+    expect_taken_by_its_own_handler<USE_ERROR, DEVICE_ERROR>();
+    expect_taken_by_its_own_handler<DEVICE_ERROR, END_ERROR>();
+    expect_taken_by_its_own_handler<END_ERROR, DATA_ERROR>();
+    expect_taken_by_its_own_handler<DATA_ERROR, END_ERROR>();
+    expect_taken_by_its_own_handler<LAYOUT_ERROR, DATA_ERROR>();
+    expect_taken_by_its_own_handler<TAG_ERROR, CONSTRAINT_ERROR>();
+}
+
 TEST(Bucket, XorOfTheCodesModulo37PlusOne) {
     // The header's worked example.
     EXPECT_EQ(failures::exception_table_bucket("CONSTRAINT_ERROR"), 3);
