@@ -41,8 +41,7 @@ void read_with_get(benchmark::State& state, const number_data& data, const bench
                 break;
             }
         }
-    } catch (failures::failure& taken) {
-        const failures::handler_body body(taken);
+    } catch (const failures::failure&) {
         state.SkipWithError("get raised a failure on a well-formed number file");
     }
     count_numbers(state, data.values.size());

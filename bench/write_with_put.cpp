@@ -41,8 +41,7 @@ void write_with_put(benchmark::State& state, const number_data& data, const benc
                 }
                 std::fflush(stream.get());
             }
-        } catch (failures::failure& taken) {
-            const failures::handler_body body(taken);
+        } catch (const failures::failure&) {
             state.SkipWithError("put raised a failure on a buffered regular file");
             return;
         }

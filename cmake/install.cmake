@@ -13,7 +13,7 @@
 #   lib/use_seq_search/lib<name>.a         the libraries
 #   include/use_seq_search/<folder>/*.hpp  their public headers, in the
 #                                          folders platform, failures,
-#                                          text_io and seq_search
+#                                          text_io, runtime and seq_search
 #   lib/cmake/use_seq_search/              the package configuration
 #
 # The libraries and header folders keep their short in-tree names (a
@@ -26,8 +26,8 @@ include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
 # The libraries, bottom first: the platform seam that both the failure layer
-# and the text layer rest on, then the three layers.
-set(use_seq_search_libraries platform_stream failures text_io seq_search)
+# and the text layer rest on, then the layers, and runtime::run above them.
+set(use_seq_search_libraries platform_stream failures text_io runtime seq_search)
 
 set(use_seq_search_library_dir ${CMAKE_INSTALL_LIBDIR}/use_seq_search)
 set(use_seq_search_include_dir ${CMAKE_INSTALL_INCLUDEDIR}/use_seq_search)
@@ -53,6 +53,7 @@ foreach(public_headers IN ITEMS
     failures/include
     text_io/files/include
     text_io/integer/include
+    runtime/include
     dialogue/include)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/${public_headers}/
     DESTINATION ${use_seq_search_include_dir}

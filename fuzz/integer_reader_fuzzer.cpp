@@ -131,10 +131,9 @@ observed observe(text_io::Text_AFCB& file, std::int32_t& item, Read read) {
     const long before = std::ftell(file.stream);
     try {
         read();
-    } catch (failures::failure& taken) {
-        const failures::handler_body body(taken);
-        result.kind = failures::current_occurrence.id;
-        result.message = std::string(failures::current_occurrence.message());
+    } catch (const failures::failure& taken) {
+        result.kind = taken.id();
+        result.message = std::string(taken.message());
     }
     result.value = item;
     result.consumed = static_cast<std::size_t>(std::ftell(file.stream) - before);

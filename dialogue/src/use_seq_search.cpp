@@ -83,8 +83,7 @@ std::int32_t get_list(list_type& list) {
         try {
             check_list_position(index, 46);
             integer_text_io::get(list(index), 0);
-        } catch (failures::failure_of<failures::DATA_ERROR>& taken) {
-            const failures::handler_body body(taken);
+        } catch (const failures::failure_of<failures::DATA_ERROR>&) {
             // The failed read left the character it stopped at unread, so
             // this is what the user typed wrong (or, when the read took all
             // it saw, the first character of the next line).
@@ -96,10 +95,9 @@ std::int32_t get_list(list_type& list) {
             check_list_position(index, 54);
             integer_text_io::get(list(index), 0);
             text_io::put_line(continue_on);
-        } catch (failures::failure_of<failures::CONSTRAINT_ERROR>& taken) {
+        } catch (const failures::failure_of<failures::CONSTRAINT_ERROR>&) {
             // Only the position test raises this kind here: the count
             // announced more than ten elements, and no more are read.
-            const failures::handler_body body(taken);
             text_io::put_line(too_many);
             break;
         }

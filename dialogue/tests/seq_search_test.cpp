@@ -101,9 +101,8 @@ TEST_P(refused_range, raises_constraint_error_with_the_failed_check) {
     try {
         seq_search::sequential_search(seq_search::integer_array(c.first, c.last, elements), 0);
         ADD_FAILURE() << c << ": no failure raised";
-    } catch (failures::failure_of<failures::CONSTRAINT_ERROR>& taken) {
-        const failures::handler_body body(taken);
-        message = std::string(failures::current_occurrence.message());
+    } catch (const failures::failure_of<failures::CONSTRAINT_ERROR>& taken) {
+        message = std::string(taken.message());
     }
     EXPECT_EQ(message, c.message) << c;
 }

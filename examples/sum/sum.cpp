@@ -9,15 +9,14 @@
 // 64-bit instance of integer_io.
 //
 // Bad input ends the run as in use_seq_search: a literal that is not an
-// Integer raises DATA_ERROR, nothing handles it, and the run-time writes
+// Integer raises DATA_ERROR, nothing handles it, and runtime::run writes
 // the termination report to standard error and ends with exit status 1.
 #include <cstdint>
 #include <limits>
 
 #include "failures/failure.hpp"
-#include "failures/faults.hpp"
 #include "failures/raise.hpp"
-#include "failures/runtime.hpp"
+#include "runtime/run.hpp"
 #include "text_io/integer_io.hpp"
 #include "text_io/integer_text_io.hpp"
 #include "text_io/text_io.hpp"
@@ -36,8 +35,7 @@ bool get_next(std::int32_t& item) {
     try {
         integer_text_io::get(item);
         return true;
-    } catch (failures::failure_of<failures::END_ERROR>& taken) {
-        const failures::handler_body body(taken);
+    } catch (const failures::failure_of<failures::END_ERROR>&) {
         return false;
     }
 }
@@ -52,16 +50,8 @@ std::int64_t add(std::int64_t sum, std::int32_t item) {
     return sum + item;
 }
 
-}  // namespace
-
-int main() {
-    // The start-up of the run-time, in the order use_seq_search uses:
-    // processor faults become failures, then the failure kinds and the
-    // unhandled path, then the standard files.
-    failures::install_fault_handler();
-    failures::initialize();
-    text_io::initialize();
-
+// Reads and adds until the end of the input, then writes the sum.
+void sum_input() {
     std::int64_t sum = 0;
     std::int32_t item = 0;
     while (get_next(item))
@@ -69,8 +59,8 @@ int main() {
 
     long_integer_text_io::put(sum, 0);
     text_io::new_line();
-
-    // Closes the standard files (ending an open last line) and gives 0.
-    failures::runtime_shut_down();
-    return failures::exit_status();
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return runtime::run(argc, argv, sum_input); }

@@ -3,24 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "prepared_failure.hpp"
-
 namespace failures {
-
-exception_occurrence current_occurrence;
-
 namespace {
-
-void start_message(exception_id kind) {
-    setup_exception();
-    exception_occurrence& occurrence = current_occurrence;
-    occurrence.exception_raised = false;
-    occurrence.id = kind;
-    occurrence.num_tracebacks = 0;
-    occurrence.pid = local_partition_id;
-    occurrence.msg_length = 0;
-    occurrence.cleanup_flag = false;
-}
 
 // Appends the characters of `text` up to its NUL, stopping at 200.
 void append(exception_occurrence& occurrence, const char* text) {
@@ -30,10 +14,10 @@ void append(exception_occurrence& occurrence, const char* text) {
 
 }  // namespace
 
-void set_exception_c_msg(exception_id kind, const char* file, std::int32_t line,
-                         const char* text) {
-    start_message(kind);
-    exception_occurrence& occurrence = current_occurrence;
+void set_exception_c_msg(exception_occurrence& occurrence, exception_id kind, const char* file,
+                         std::int32_t line, const char* text) noexcept {
+    occurrence.id = kind;
+    occurrence.msg_length = 0;
     append(occurrence, file);
 
     if (line > 0) {
@@ -59,33 +43,24 @@ void set_exception_c_msg(exception_id kind, const char* file, std::int32_t line,
     }
 }
 
-void set_exception_msg(exception_id kind, std::string_view message) {
-    setup_exception();
-    exception_occurrence& occurrence = current_occurrence;
-    occurrence.exception_raised = false;
+void set_exception_msg(exception_occurrence& occurrence, exception_id kind,
+                       std::string_view message) noexcept {
     const std::size_t length = std::min<std::size_t>(message.size(), max_message_length);
-    occurrence.msg_length = static_cast<std::int32_t>(length);
     // An empty message may have no characters at all (a null data pointer),
     // and a message may be the occurrence's own (raised again with the
     // message it holds): copy only something, and allow the overlap.
     if (length != 0)
         std::memmove(occurrence.msg, message.data(), length);
+    occurrence.msg_length = static_cast<std::int32_t>(length);
     occurrence.id = kind;
-    occurrence.num_tracebacks = 0;
-    occurrence.pid = local_partition_id;
-    occurrence.cleanup_flag = false;
 }
 
-void save_occurrence(exception_occurrence& target, const exception_occurrence& source) {
+void save_occurrence(exception_occurrence& target, const exception_occurrence& source) noexcept {
     if (&target == &source)
         return;  // a copy onto itself changes nothing
     target.id = source.id;
     target.msg_length = source.msg_length;
     std::memcpy(target.msg, source.msg, static_cast<std::size_t>(source.msg_length));
-    target.num_tracebacks = source.num_tracebacks;
-    std::copy_n(source.tracebacks, source.num_tracebacks, target.tracebacks);
-    target.pid = source.pid;
-    target.cleanup_flag = source.cleanup_flag;
 }
 
 }  // namespace failures

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <ucontext.h>
 
 #include "failures/raise.hpp"
@@ -23,25 +24,29 @@ extern "C" void* __libc_stack_end;
 namespace failures {
 namespace {
 
-// The handler runs here, never on the faulting stack: when the fault is the
-// exhaustion of that stack, there is no room left on it to run anything.
-// Everything a fault sets going runs on this stack until a handler takes the
-// failure: the signal frame the kernel pushes (a few KiB with the wide
-// vector registers saved), the raise and the unwinder's search, which walks
-// the whole faulting stack but uses a fixed amount of its own. When no
-// handler takes the failure, the whole unhandled road runs here too: the
-// terminate handler, the run-time shut-down that closes the standard files,
-// the termination report and the process exit with its exit handlers.
-// Either road has been measured at about 8 KiB, 3.4 KiB of it the signal
-// frame of a processor with 512-bit vector registers; 64 KiB leaves room
-// for larger signal frames and for exit handlers we do not know. Static, so
-// that it costs nothing until a fault touches it.
+// The handler runs on an alternate stack of the faulting thread, never on
+// the faulting stack: when the fault is the exhaustion of that stack, there
+// is no room left on it to run anything. Everything a fault sets going runs
+// on the alternate stack until a handler takes the failure: the signal
+// frame the kernel pushes (a few KiB with the wide vector registers saved),
+// the raise and the unwinder's search, which walks the whole faulting stack
+// but uses a fixed amount of its own. When no handler takes the failure,
+// the whole unhandled road runs there too: the terminate handler, the
+// run-time shut-down that closes the standard files, the termination report
+// and the process exit with its exit handlers. Either road has been
+// measured at about 8 KiB, 3.4 KiB of it the signal frame of a processor
+// with 512-bit vector registers; 64 KiB leaves room for larger signal
+// frames and for exit handlers we do not know.
 constexpr std::size_t alternate_stack_size = 64 * 1024;
-alignas(64) std::byte alternate_stack[alternate_stack_size];
 
-// The top (highest address, exclusive) of the main stack, noted at
-// installation; the largest address until then.
-std::uintptr_t main_stack_top = UINTPTR_MAX;
+// The main thread's alternate stack: static, so that it costs nothing
+// until a fault touches it.
+alignas(64) std::byte main_alternate_stack[alternate_stack_size];
+
+// The top (highest address, exclusive) of the calling thread's stack, noted
+// when the thread was prepared; 0 on a thread that was not, where no fault
+// is taken for a stack overflow.
+thread_local std::uintptr_t stack_top = 0;
 
 // How far below the stack pointer a stack access may fault: the red zone
 // that a function may use without moving the stack pointer (128 bytes) and
@@ -56,8 +61,8 @@ constexpr const char* stack_overflow_text = "stack overflow (or erroneous memory
 constexpr int fault_signals[] = {SIGFPE, SIGSEGV, SIGBUS, SIGILL};
 
 // A memory fault looks like a stack overflow when its address lies between
-// one page below the interrupted stack pointer and the top of the main
-// stack. The stack grows down, and every access a function makes to its own
+// one page below the interrupted stack pointer and the top of the faulting
+// thread's stack. The stack grows down, and every access a function makes to its own
 // frame lies at or above its stack pointer, or just below it (red zone,
 // pushes). Everything from the stack pointer to the top is live stack, which
 // does not fault; so a fault there means the stack pointer itself has gone
@@ -69,7 +74,7 @@ constexpr int fault_signals[] = {SIGFPE, SIGSEGV, SIGBUS, SIGILL};
 bool looks_like_stack_overflow(std::uintptr_t address, std::uintptr_t stack_pointer) {
     const std::uintptr_t lowest =
         stack_pointer > below_stack_pointer ? stack_pointer - below_stack_pointer : 0;
-    return address >= lowest && address < main_stack_top;
+    return address >= lowest && address < stack_top;
 }
 
 void on_fault(int signal, siginfo_t* info, void* context) {
@@ -87,28 +92,75 @@ void on_fault(int signal, siginfo_t* info, void* context) {
     // has taken this one, reaches the handler again instead of killing the
     // process.
     pthread_sigmask(SIG_SETMASK, &interrupted.uc_sigmask, nullptr);
-    raise_from_signal_handler(failure.kind, failure.text);
+    raise_from_signal_handler(*failure.kind, failure.text);
 }
 
-// Notes the top of the main stack. The C library records where the main
-// stack ended when the process started (only the arguments and the
-// environment lie above it, and they never fault); reading it costs
-// nothing, where asking for the stack's attributes would read the
-// process's memory map with a dozen allocations at every start.
-void note_main_stack() {
-    main_stack_top = reinterpret_cast<std::uintptr_t>(__libc_stack_end);
+void use_alternate_stack(void* base, std::size_t size) {
+    stack_t alternate{};
+    alternate.ss_sp = base;
+    alternate.ss_size = size;
+    alternate.ss_flags = 0;
+    sigaltstack(&alternate, nullptr);
+}
+
+// A fault signal blocked in the thread's mask (inherited from whoever
+// started the process or the thread) would not reach the handler: the
+// kernel ends the process instead.
+void unblock_fault_signals() {
+    sigset_t faults;
+    sigemptyset(&faults);
+    for (int signal : fault_signals)
+        sigaddset(&faults, signal);
+    pthread_sigmask(SIG_UNBLOCK, &faults, nullptr);
+}
+
+// The alternate stack of a thread other than the main one: mapped when the
+// thread is prepared, given back when the thread ends.
+class thread_alternate_stack {
+public:
+    thread_alternate_stack() {
+        void* mapped = ::mmap(nullptr, alternate_stack_size, PROT_READ | PROT_WRITE,
+                              MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+        if (mapped == MAP_FAILED)
+            raise_failure(STORAGE_ERROR, "no memory for the alternate signal stack");
+        base_ = mapped;
+        use_alternate_stack(base_, alternate_stack_size);
+    }
+    ~thread_alternate_stack() {
+        stack_t off{};
+        off.ss_flags = SS_DISABLE;
+        sigaltstack(&off, nullptr);
+        ::munmap(base_, alternate_stack_size);
+    }
+    thread_alternate_stack(const thread_alternate_stack&) = delete;
+    thread_alternate_stack& operator=(const thread_alternate_stack&) = delete;
+
+private:
+    void* base_ = nullptr;
+};
+
+// The top of the calling thread's stack, as the thread library records it.
+std::uintptr_t this_thread_stack_top() {
+    pthread_attr_t attributes;
+    if (pthread_getattr_np(pthread_self(), &attributes) != 0)
+        return 0;
+    void* low = nullptr;
+    std::size_t size = 0;
+    const int got = pthread_attr_getstack(&attributes, &low, &size);
+    pthread_attr_destroy(&attributes);
+    return got == 0 ? reinterpret_cast<std::uintptr_t>(low) + size : 0;
 }
 
 }  // namespace
 
 void install_fault_handler() {
-    stack_t alternate{};
-    alternate.ss_sp = alternate_stack;
-    alternate.ss_size = sizeof alternate_stack;
-    alternate.ss_flags = 0;
-    sigaltstack(&alternate, nullptr);
-
-    note_main_stack();
+    use_alternate_stack(main_alternate_stack, sizeof main_alternate_stack);
+    // The C library records where the main stack ended when the process
+    // started (only the arguments and the environment lie above it, and
+    // they never fault); reading it costs nothing, where asking for the
+    // stack's attributes would read the process's memory map with a dozen
+    // allocations at every start.
+    stack_top = reinterpret_cast<std::uintptr_t>(__libc_stack_end);
 
     struct sigaction action{};
     action.sa_sigaction = on_fault;
@@ -116,6 +168,13 @@ void install_fault_handler() {
     sigemptyset(&action.sa_mask);
     for (int signal : fault_signals)
         sigaction(signal, &action, nullptr);
+    unblock_fault_signals();
+}
+
+void prepare_this_thread() {
+    thread_local const thread_alternate_stack alternate;
+    stack_top = this_thread_stack_top();
+    unblock_fault_signals();
 }
 
 }  // namespace failures

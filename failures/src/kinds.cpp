@@ -10,11 +10,8 @@ template <exception_data& Kind, std::size_t N>
 constexpr exception_data kind_record(const char (&full_name)[N],
                                      bool not_handled_by_others = false) {
     return exception_data{not_handled_by_others,
-                          kind_language,
                           static_cast<std::int32_t>(N),  // N counts the NUL
                           full_name,
-                          nullptr,
-                          0,
                           nullptr,
                           &typeid(failure_of<Kind>),
                           &make_failure<Kind>};

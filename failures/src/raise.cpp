@@ -2,50 +2,52 @@
 
 #include <cxxabi.h>
 
-#include <typeinfo>
-
 #include "failures/exception_occurrence.hpp"
 #include "failures/failure.hpp"
+#include "unhandled.hpp"
 
 namespace failures {
 namespace {
 
-// Builds the propagation record of the current occurrence's failure in
-// memory taken for the thrown object: the record's type is the kind's own,
-// its id is the occurrence's, and no clean-up action is pending yet.
-void* new_record() noexcept {
-    void* record = abi::__cxa_allocate_exception(sizeof(failure));
-    current_occurrence.id->make_failure(record);
-    return record;
+// Takes memory for the thrown object from the C++ run-time and builds the
+// propagation record of `kind` in it; `memory` is set to the thrown
+// object, and the record's occurrence is given to be filled in.
+exception_occurrence& new_record(exception_data& kind, void*& memory) noexcept {
+    // A failure raised before the run-time has started still ends through
+    // the termination report, which then says so.
+    ensure_unhandled_road();
+    memory = abi::__cxa_allocate_exception(sizeof(failure));
+    return kind.make_failure(memory);
 }
 
-// Raises the current occurrence from the frame of the entry point.
-[[noreturn]] [[gnu::always_inline]] inline void propagate_exception() {
-    throw_record(new_record(), *current_occurrence.id);
+[[noreturn]] void raise_with_c_msg(exception_data& kind, const char* file, std::int32_t line,
+                                   const char* text) {
+    void* record = nullptr;
+    set_exception_c_msg(new_record(kind, record), &kind, file, line, text);
+    throw_record(record, kind);
 }
 
 }  // namespace
 
 void rcheck_04(const char* file, std::int32_t line) {
-    raise_constraint_error_msg(file, line, "explicit raise");
+    raise_with_c_msg(CONSTRAINT_ERROR, file, line, "explicit raise");
 }
 
 void rcheck_05(const char* file, std::int32_t line) {
-    raise_constraint_error_msg(file, line, "index check failed");
+    raise_with_c_msg(CONSTRAINT_ERROR, file, line, "index check failed");
 }
 
 void rcheck_12(const char* file, std::int32_t line) {
-    raise_constraint_error_msg(file, line, "range check failed");
+    raise_with_c_msg(CONSTRAINT_ERROR, file, line, "range check failed");
 }
 
 void raise_constraint_error_msg(const char* file, std::int32_t line, const char* text) {
-    raise_with_location_and_msg(&CONSTRAINT_ERROR, file, line, text);
+    raise_with_c_msg(CONSTRAINT_ERROR, file, line, text);
 }
 
-void raise_with_location_and_msg(exception_id kind, const char* file, std::int32_t line,
+void raise_with_location_and_msg(exception_data& kind, const char* file, std::int32_t line,
                                  const char* text) {
-    set_exception_c_msg(kind, file, line, text);
-    propagate_exception();
+    raise_with_c_msg(kind, file, line, text);
 }
 
 void raise_exception(exception_id kind, std::string_view message) {
@@ -55,13 +57,13 @@ void raise_exception(exception_id kind, std::string_view message) {
 }
 
 void* prepare_failure(exception_data& kind, std::string_view message) noexcept {
-    set_exception_msg(&kind, message);
-    return new_record();
+    void* record = nullptr;
+    set_exception_msg(new_record(kind, record), &kind, message);
+    return record;
 }
 
-void raise_from_signal_handler(exception_id kind, const char* fault_text) {
-    set_exception_c_msg(kind, fault_text, 0, nullptr);
-    propagate_exception();
+void raise_from_signal_handler(exception_data& kind, const char* fault_text) {
+    raise_with_c_msg(kind, fault_text, 0, nullptr);
 }
 
 }  // namespace failures

@@ -1,6 +1,9 @@
 #include "failures/runtime.hpp"
 
+#include <exception>
+
 #include "failures/exception_table.hpp"
+#include "failures/failure.hpp"
 #include "failures/raise.hpp"
 #include "unhandled.hpp"
 
@@ -20,7 +23,7 @@ void initialize() {
     register_predefined_kinds();
     register_io_kinds();
     register_tag_kinds();
-    install_unhandled_path();
+    note_run_time_started();
 }
 
 void register_finalizer(finalizer action) {
@@ -34,9 +37,20 @@ void runtime_shut_down() {
         return;
     runtime_finalized = true;
     // Last registered first. Each entry is taken off the list before it
-    // runs, so a failure in one leaves the rest to nobody: the run is ending.
-    while (finalizer_count > 0)
-        finalizers[--finalizer_count]();
+    // runs, so a finalization that re-enters the shut-down runs nothing
+    // twice; one that fails leaves the others to run, the standard files'
+    // closing among them.
+    std::exception_ptr first_failure;
+    while (finalizer_count > 0) {
+        try {
+            finalizers[--finalizer_count]();
+        } catch (const failure&) {
+            if (!first_failure)
+                first_failure = std::current_exception();
+        }
+    }
+    if (first_failure)
+        std::rethrow_exception(first_failure);
 }
 
 std::int32_t exit_status() { return status_at_exit; }

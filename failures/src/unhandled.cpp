@@ -1,185 +1,141 @@
 // The road of a failure that no handler takes.
 //
-// The C++ unwinder searches for a handler before it leaves any frame; when
-// the search finds none, the C++ run-time calls the terminate handler with
-// the stack still intact, and that is where this road starts. The clean-up
-// actions that a full unwinding would run on the way out are the ends of
-// the handler bodies the failure leaves; they only unlink records of a
-// process that is about to exit, so no frame needs to be left for them.
+// A failure that leaves the body of runtime::run is taken there, once the
+// frames it leaves have been cleaned up, and ends in last_chance_handler.
+// One that no handler can take (it escapes a function that raises nothing,
+// or it is raised where no handler encloses it, as on a thread of the
+// program's own or before the run-time has started) makes the C++ run-time
+// call the terminate handler with the stack intact; this layer's terminate
+// handler sends it down the same road.
 #include "unhandled.hpp"
 
-#include <cstdint>
+#include <atomic>
 #include <cstdlib>
 #include <exception>
+#include <unistd.h>
 
 #include "failures/failure.hpp"
 #include "failures/runtime.hpp"
 #include "platform/stream.hpp"
 
 namespace failures {
-
-trace_kind exception_trace = trace_kind::RM_CONVENTION;
-
 namespace {
+
+std::atomic<bool> road_installed{false};
+std::atomic<bool> run_time_started{false};
+
+// The terminate handler that was in force before this layer's: it takes
+// every exception that is no failure.
+std::terminate_handler handler_before = nullptr;
 
 // The copy that last_chance_handler reports: static, since the unhandled
 // road must not depend on the heap.
 exception_occurrence last_chance_copy;
 
-void put_decimal(std::int32_t value) {
-    char digits[10];
-    int count = 0;
-    auto rest = static_cast<std::uint32_t>(value);
-    do {
-        digits[count++] = static_cast<char>('0' + rest % 10);
-        rest /= 10;
-    } while (rest != 0);
-    while (count > 0)
-        put_char_stderr(digits[--count]);
-}
-
-void put_address(const void* address) {
-    static constexpr char hex_digits[] = "0123456789abcdef";
-    char digits[2 * sizeof(std::uintptr_t)];
-    int count = 0;
-    auto rest = reinterpret_cast<std::uintptr_t>(address);
-    do {
-        digits[count++] = hex_digits[rest % 16];
-        rest /= 16;
-    } while (rest != 0);
-    to_stderr("0x");
-    while (count > 0)
-        put_char_stderr(digits[--count]);
-}
-
-std::string_view full_name(const exception_occurrence& x) {
-    return {x.id->full_name, static_cast<std::size_t>(x.id->name_length - 1)};
-}
-
-// The failure information of the long form, shared with the raise trace.
-void write_failure_information(const exception_occurrence& x) {
-    to_stderr("Exception name: ");
-    to_stderr(full_name(x));
-    to_stderr("\n");
-    if (x.msg_length != 0) {
-        to_stderr("Message: ");
-        to_stderr(x.message());
-        to_stderr("\n");
-    }
-    if (x.pid != 0) {
-        to_stderr("PID: ");
-        put_decimal(x.pid);
-        to_stderr("\n");
-    }
-    to_stderr("Call stack traceback locations:\n");
-    for (std::int32_t entry = 0; entry < x.num_tracebacks; ++entry) {
-        if (entry > 0)
-            put_char_stderr(' ');
-        put_address(x.tracebacks[entry]);
-    }
-    to_stderr("\n");
-}
-
-void task_termination_hook(const exception_occurrence&) {}
-
-// A fixed place where a debugger can stop on an unhandled failure.
-[[gnu::noinline]] void debug_unhandled_hook() { asm volatile(""); }
-
-bool current_exception_is_failure() {
-    if (!std::current_exception())
-        return false;
-    try {
-        throw;
-    } catch (const failure&) {
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
+// Set by the first thread that takes the unhandled road.
+std::atomic<bool> run_ending{false};
+thread_local bool this_thread_ends_the_run = false;
 
 [[noreturn]] void on_unhandled() {
-    // Only failures travel through this system; anything else reaching the
-    // terminate handler is not ours to report.
-    if (!current_exception_is_failure())
+    const exception_occurrence* unhandled = current_occurrence();
+    if (unhandled == nullptr) {
+        // Not a failure: not this layer's to report.
+        if (handler_before != nullptr)
+            handler_before();
         std::abort();
-    notify_unhandled_exception(current_occurrence);
-    unhandled_exception_terminate();
+    }
+    save_occurrence(last_chance_copy, *unhandled);
+    last_chance_handler(last_chance_copy);
+}
+
+// Appends `text` to `report`, leaving out carriage returns and whatever
+// does not fit.
+void add(report_text& report, std::string_view text) {
+    for (char c : text)
+        if (c != '\r' && report.length < report_capacity)
+            report.text[report.length++] = c;
+}
+
+// A failure raised before the run-time started: PROGRAM_ERROR, with a
+// message that says so and names what was raised.
+exception_occurrence not_started(const exception_occurrence& x) {
+    exception_occurrence said;
+    report_text message;
+    add(message, "the run-time was not started (runtime::run starts it): ");
+    add(message, x.name());
+    if (x.msg_length != 0) {
+        add(message, " : ");
+        add(message, x.message());
+    }
+    set_exception_msg(said, &PROGRAM_ERROR, message.view());
+    return said;
 }
 
 }  // namespace
 
-void to_stderr(std::string_view text) {
-    for (char c : text)
-        if (c != '\r')
-            put_char_stderr(c);
+void ensure_unhandled_road() noexcept {
+    if (road_installed.load(std::memory_order_relaxed)) [[likely]]
+        return;
+    if (!road_installed.exchange(true))
+        handler_before = std::set_terminate(on_unhandled);
 }
 
-void put_char_stderr(char c) {
-    platform::fputc(static_cast<unsigned char>(c), platform::standard_error());
-}
-
-void notify_exception(const exception_occurrence& occurrence, bool unhandled) {
-    const bool wanted = exception_trace == trace_kind::EVERY_RAISE ||
-                        (exception_trace == trace_kind::UNHANDLED_RAISE && unhandled);
-    if (wanted && !occurrence.id->not_handled_by_others) {
-        to_stderr("\n");
-        if (unhandled)
-            to_stderr("Unhandled ");
-        to_stderr("Exception raised\n");
-        write_failure_information(occurrence);
-    }
-    // Raise hooks are off and no global action is set.
-}
-
-void notify_unhandled_exception(const exception_occurrence& occurrence) {
-    task_termination_hook(occurrence);
-    notify_exception(occurrence, true);
-    debug_unhandled_hook();
-}
-
-void unhandled_exception_terminate() {
-    save_occurrence(last_chance_copy, current_occurrence);
-    last_chance_handler(last_chance_copy);
+void note_run_time_started() noexcept {
+    ensure_unhandled_road();
+    run_time_started.store(true);
 }
 
 void last_chance_handler(const exception_occurrence& x) {
+    if (run_ending.exchange(true)) {
+        // The road is taken once. A failure that the shut-down lets escape
+        // where nothing can take it comes back here on the same thread: its
+        // report is all that can still be written. Any other thread waits
+        // for the process to end.
+        if (this_thread_ends_the_run) {
+            write_termination_report(x);
+            os_exit(1);
+        }
+        for (;;)
+            ::pause();
+    }
+    this_thread_ends_the_run = true;
+    const exception_occurrence reported = run_time_started.load() ? x : not_started(x);
+
     // The shut-down ends an open output line before the report starts. A
     // failure while it does so cannot be reported in place of the one that
-    // ends the run; the report of `x` follows all the same. Its handler is a
-    // handler body like any other, so the failure that ends the run is the
-    // current one again afterwards and no record is left current once freed.
+    // ends the run; the report of `x` follows all the same.
     try {
         runtime_shut_down();
-    } catch (failure& taken) {
-        const handler_body body(taken);
+    } catch (const failure&) {
     }
-    write_termination_report(x);
-    unhandled_terminate();
+    write_termination_report(reported);
+    os_exit(1);
 }
-
-void unhandled_terminate() { os_exit(1); }
 
 void os_exit(int status) { platform::exit(status); }
 
-void write_termination_report(const exception_occurrence& x) {
+void form_termination_report(const exception_occurrence& x, report_text& report) noexcept {
+    report.length = 0;
     if (x.id->full_name[0] == '_') {
-        to_stderr("\nExecution terminated by abort of environment task\n");
+        add(report, "\nExecution terminated by abort of environment task\n");
         return;
     }
-    if (x.num_tracebacks == 0) {
-        to_stderr("\nraised ");
-        to_stderr(full_name(x));
-        if (x.msg_length != 0) {
-            to_stderr(" : ");
-            to_stderr(x.message());
-        }
-        to_stderr("\n");
-        return;
+    add(report, "\nraised ");
+    add(report, x.name());
+    if (x.msg_length != 0) {
+        add(report, " : ");
+        add(report, x.message());
     }
-    to_stderr("\nExecution terminated by unhandled exception\n");
-    write_failure_information(x);
+    // The closing line mark always ends the report, even a cut one.
+    if (report.length == report_capacity)
+        --report.length;
+    add(report, "\n");
 }
 
-void install_unhandled_path() { std::set_terminate(on_unhandled); }
+void write_termination_report(const exception_occurrence& x) noexcept {
+    report_text report;
+    form_termination_report(x, report);
+    platform::write_all(platform::standard_error(), report.text, report.length);
+}
 
 }  // namespace failures

@@ -17,7 +17,6 @@
 
 namespace {
 
-using failures::current_occurrence;
 using test_support::allocations_during;
 
 class Allocation : public ::testing::Test {
@@ -25,8 +24,9 @@ protected:
     void SetUp() override {
         if (!test_support::allocations_countable())
             GTEST_SKIP() << "the allocation functions belong to the sanitizer here";
-        current_occurrence = failures::exception_occurrence{};
     }
+
+    failures::exception_occurrence x;
 };
 
 const std::string long_name(250, 'n');
@@ -44,54 +44,47 @@ TEST_F(Allocation, TheCounterSeesAllocations) {
 }
 
 TEST_F(Allocation, FormingACheckMessageAllocatesNothing) {
-    EXPECT_EQ(allocations_during([] {
-                  failures::set_exception_c_msg(&failures::CONSTRAINT_ERROR, "use_seq_search", 38,
-                                                "range check failed");
-                  failures::set_exception_c_msg(&failures::CONSTRAINT_ERROR, long_name.c_str(),
+    EXPECT_EQ(allocations_during([&] {
+                  failures::set_exception_c_msg(x, &failures::CONSTRAINT_ERROR, "use_seq_search",
+                                                38, "range check failed");
+                  failures::set_exception_c_msg(x, &failures::CONSTRAINT_ERROR, long_name.c_str(),
                                                 2147483647, "range check failed");
-                  failures::set_exception_c_msg(&failures::PROGRAM_ERROR,
+                  failures::set_exception_c_msg(x, &failures::PROGRAM_ERROR,
                                                 "EXCEPTION_ACCESS_VIOLATION", 0, nullptr);
               }),
               0);
-    EXPECT_EQ(current_occurrence.message(), "EXCEPTION_ACCESS_VIOLATION");
+    EXPECT_EQ(x.message(), "EXCEPTION_ACCESS_VIOLATION");
 }
 
 TEST_F(Allocation, FormingAnExplicitMessageAllocatesNothing) {
-    EXPECT_EQ(allocations_during([] {
-                  failures::set_exception_msg(&failures::END_ERROR, "a-textio:409");
-                  failures::set_exception_msg(&failures::DATA_ERROR, long_message);
-                  failures::set_exception_msg(&failures::DATA_ERROR, "");
+    EXPECT_EQ(allocations_during([&] {
+                  failures::set_exception_msg(x, &failures::END_ERROR, "a-textio:409");
+                  failures::set_exception_msg(x, &failures::DATA_ERROR, long_message);
+                  failures::set_exception_msg(x, &failures::DATA_ERROR, "");
               }),
               0);
 }
 
 TEST_F(Allocation, SavingAnOccurrenceAllocatesNothing) {
-    failures::set_exception_msg(&failures::DATA_ERROR, long_message);
+    failures::set_exception_msg(x, &failures::DATA_ERROR, long_message);
     failures::exception_occurrence target;
-    EXPECT_EQ(allocations_during([&] { failures::save_occurrence(target, current_occurrence); }),
-              0);
+    EXPECT_EQ(allocations_during([&] { failures::save_occurrence(target, x); }), 0);
     EXPECT_EQ(target.msg_length, 200);
 }
 
-TEST_F(Allocation, FormingMessagesWhileAFailureIsHandledAllocatesNothing) {
-    // The preparation then keeps a copy of the occurrence being handled;
-    // that copy waits in a fixed place, not on the heap.
+TEST_F(Allocation, ARaiseWhileAnotherFailureIsHandledAllocatesOnlyItsRecord) {
+    // The failure being handled stays where it is, in its own record: the
+    // newer one keeps no copy of it.
     try {
         failures::raise_exception(&failures::DATA_ERROR, "handled");
-    } catch (failures::failure_of<failures::DATA_ERROR>& taken) {
-        const failures::handler_body body(taken);
+    } catch (const failures::failure_of<failures::DATA_ERROR>&) {
         EXPECT_EQ(allocations_during([] {
-                      failures::set_exception_c_msg(&failures::CONSTRAINT_ERROR, "use_seq_search",
-                                                    38, "range check failed");
-                      failures::set_exception_msg(&failures::DATA_ERROR, long_message);
+                      try {
+                          failures::raise_exception(&failures::END_ERROR, "a-textio:409");
+                      } catch (const failures::failure_of<failures::END_ERROR>&) {
+                      }
                   }),
-                  0);
-        // Leave the prepared failure to a raise, as a raise would.
-        try {
-            failures::raise_exception(&failures::END_ERROR, "a-textio:409");
-        } catch (failures::failure_of<failures::END_ERROR>& newer) {
-            const failures::handler_body newer_body(newer);
-        }
+                  1);
     }
 }
 
@@ -100,8 +93,7 @@ TEST_F(Allocation, EachRaiseAllocatesItsPropagationRecord) {
     EXPECT_EQ(allocations_during([] {
                   try {
                       failures::rcheck_12("use_seq_search", 38);
-                  } catch (failures::failure_of<failures::CONSTRAINT_ERROR>& taken) {
-                      const failures::handler_body body(taken);
+                  } catch (const failures::failure_of<failures::CONSTRAINT_ERROR>&) {
                   }
               }),
               1);

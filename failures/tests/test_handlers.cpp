@@ -1,9 +1,18 @@
-// Raising and the choice of a handler by kind; begin_handler / end_handler
-// and the chain of failures being handled.
+// Raising and the choice of a handler by kind; what a handler, the current
+// occurrence and an enclosing handler see under every idiom a C++ program
+// uses with a caught failure; each thread's own chain.
+//
+// The memory errors these tests guard against (a record released while
+// something still names it) show in the sanitizer build.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <exception>
+#include <functional>
+#include <ostream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "failures/exception_data.hpp"
@@ -14,359 +23,291 @@
 namespace {
 
 using failures::any_other_failure;
-using failures::current_occurrence;
-using failures::exception_occurrence;
 using failures::failure_of;
-using failures::handler_body;
 
-class Handlers : public ::testing::Test {
-protected:
-    void SetUp() override { current_occurrence = exception_occurrence{}; }
-    void TearDown() override {
-        // Every test ends with no failure being handled.
-        EXPECT_EQ(current_occurrence.private_data, nullptr);
-    }
-};
+// "<full name> : <message>" of the current occurrence, or "none".
+std::string current() {
+    const failures::exception_occurrence* occurrence = failures::current_occurrence();
+    if (occurrence == nullptr)
+        return "none";
+    return std::string(occurrence->name()) + " : " + std::string(occurrence->message());
+}
 
-void expect_current(failures::exception_id kind, std::string_view message,
-                    const failures::failure* record) {
-    EXPECT_EQ(current_occurrence.id, kind);
-    EXPECT_EQ(current_occurrence.message(), message);
-    EXPECT_EQ(current_occurrence.private_data, record);
+std::string seen(const failures::failure& taken) {
+    return std::string(taken.name()) + " : " + std::string(taken.message());
 }
 
 // ---------------------------------------------------------------------------
 // Choosing a handler.
 
-TEST_F(Handlers, TheHandlerThatNamesTheKindTakesIt) {
+TEST(Handlers, TheHandlerThatNamesTheKindTakesIt) {
     std::vector<std::string> taken_by;
     try {
         failures::raise_exception(&failures::DATA_ERROR, "a-tiinio:89 instantiated at a-inteio:18");
-    } catch (failure_of<failures::CONSTRAINT_ERROR>&) {
+    } catch (const failure_of<failures::CONSTRAINT_ERROR>&) {
         taken_by.push_back("CONSTRAINT_ERROR");
-    } catch (failure_of<failures::END_ERROR>&) {
+    } catch (const failure_of<failures::END_ERROR>&) {
         taken_by.push_back("END_ERROR");
-    } catch (failure_of<failures::DATA_ERROR>& taken) {
-        const handler_body body(taken);
-        taken_by.push_back("DATA_ERROR");
-        EXPECT_EQ(taken.id, &failures::DATA_ERROR);
-        EXPECT_EQ(taken.n_cleanups_to_trigger, 0);
-        EXPECT_EQ(taken.next_exception(), nullptr);
-        expect_current(&failures::DATA_ERROR, "a-tiinio:89 instantiated at a-inteio:18", &taken);
-    } catch (any_other_failure&) {
+    } catch (const failure_of<failures::DATA_ERROR>& taken) {
+        taken_by.push_back(seen(taken));
+        EXPECT_EQ(taken.id(), &failures::DATA_ERROR);
+        EXPECT_EQ(current(), seen(taken));
+    } catch (const any_other_failure&) {
         taken_by.push_back("others");
     }
-    EXPECT_EQ(taken_by, std::vector<std::string>{"DATA_ERROR"});
+    EXPECT_EQ(taken_by, std::vector<std::string>{"RUNTIME.IO_EXCEPTIONS.DATA_ERROR : a-tiinio:89 "
+                                                 "instantiated at a-inteio:18"});
+    // The handler has ended: nothing is being handled.
+    EXPECT_EQ(current(), "none");
 }
 
-TEST_F(Handlers, TheFirstMatchingHandlerInOrderTakesIt) {
+TEST(Handlers, TheFirstMatchingHandlerInOrderTakesIt) {
     std::string taken_by;
     try {
         failures::rcheck_12("use_seq_search", 38);
-    } catch (any_other_failure& taken) {  // an others-handler listed first
-        const handler_body body(taken);
+    } catch (const failure_of<failures::DATA_ERROR>&) {
+        taken_by = "DATA_ERROR";
+    } catch (const any_other_failure&) {  // an others-handler before the one naming it
         taken_by = "others";
+    } catch (const failures::failure&) {
+        taken_by = "any failure";
     }
     EXPECT_EQ(taken_by, "others");
 }
 
-[[noreturn]] void read_element() {
-    failures::raise_exception(&failures::END_ERROR, "a-textio:409");
-    std::abort();  // not reached: END_ERROR is not null
-}
-
 void read_guarded_for_other_kinds() {
     try {
-        read_element();
-    } catch (failure_of<failures::DATA_ERROR>&) {
+        failures::raise_failure(failures::END_ERROR, "a-textio:409");
+    } catch (const failure_of<failures::DATA_ERROR>&) {
         ADD_FAILURE() << "DATA_ERROR handler took END_ERROR";
-    } catch (failure_of<failures::CONSTRAINT_ERROR>&) {
+    } catch (const failure_of<failures::CONSTRAINT_ERROR>&) {
         ADD_FAILURE() << "CONSTRAINT_ERROR handler took END_ERROR";
     }
 }
 
-TEST_F(Handlers, TheSearchGoesOutwardInnermostFirst) {
+TEST(Handlers, TheSearchGoesOutwardInnermostFirst) {
     std::string taken_by;
     try {
         try {
             read_guarded_for_other_kinds();
-        } catch (failure_of<failures::END_ERROR>& taken) {  // innermost that names it
-            const handler_body body(taken);
+        } catch (const failure_of<failures::END_ERROR>&) {  // innermost that names it
             taken_by = "inner";
         }
-    } catch (failure_of<failures::END_ERROR>& taken) {
-        const handler_body body(taken);
+    } catch (const failure_of<failures::END_ERROR>&) {
         taken_by = "outer";
     }
     EXPECT_EQ(taken_by, "inner");
 }
 
-TEST_F(Handlers, AnOthersHandlerTakesEveryKindButAbortSignal) {
+TEST(Handlers, AnOthersHandlerTakesEveryKindButAbortSignal) {
     for (failures::exception_id kind :
          {&failures::CONSTRAINT_ERROR, &failures::NUMERIC_ERROR, &failures::PROGRAM_ERROR,
           &failures::STORAGE_ERROR, &failures::TASKING_ERROR, &failures::STATUS_ERROR,
           &failures::MODE_ERROR, &failures::NAME_ERROR, &failures::USE_ERROR,
           &failures::DEVICE_ERROR, &failures::END_ERROR, &failures::DATA_ERROR,
-          &failures::LAYOUT_ERROR, &failures::TAG_ERROR}) {
+          &failures::LAYOUT_ERROR, &failures::TAG_ERROR, &failures::ABORT_SIGNAL}) {
         SCOPED_TRACE(kind->full_name);
-        bool taken = false;
+        std::string taken_by;
         try {
-            failures::raise_exception(kind, "m");
-        } catch (any_other_failure& failure) {
-            const handler_body body(failure);
-            taken = failure.id == kind;
+            try {
+                failures::raise_exception(kind, "m");
+            } catch (const any_other_failure& taken) {
+                taken_by = taken.id() == kind ? "others" : "others, another kind";
+            }
+        } catch (const failure_of<failures::ABORT_SIGNAL>&) {  // only a handler naming it
+            taken_by = "ABORT_SIGNAL";
         }
-        EXPECT_TRUE(taken);
+        EXPECT_EQ(taken_by, kind == &failures::ABORT_SIGNAL ? "ABORT_SIGNAL" : "others");
     }
 }
 
-TEST_F(Handlers, AnOthersHandlerSkipsAbortSignal) {
-    std::vector<std::string> taken_by;
-    try {
-        try {
-            failures::raise_exception(&failures::ABORT_SIGNAL, "");
-        } catch (any_other_failure& taken) {
-            const handler_body body(taken);
-            taken_by.push_back("others");
-        }
-    } catch (failure_of<failures::ABORT_SIGNAL>& taken) {  // only a handler naming it
-        const handler_body body(taken);
-        taken_by.push_back("ABORT_SIGNAL");
-        expect_current(&failures::ABORT_SIGNAL, "", &taken);
-    }
-    EXPECT_EQ(taken_by, std::vector<std::string>{"ABORT_SIGNAL"});
-}
-
-// ---------------------------------------------------------------------------
 // A handler never guards its own body nor a sibling's.
-
-TEST_F(Handlers, AFailureRaisedInAHandlerBodyEscapesTheBlock) {
-    std::vector<std::string> taken_by;
-    try {
+TEST(Handlers, AFailureRaisedInAHandlerBodyEscapesTheBlock) {
+    for (failures::exception_data* second_kind : {&failures::DATA_ERROR, &failures::USE_ERROR}) {
+        SCOPED_TRACE(second_kind->full_name);
+        std::vector<std::string> taken_by;
         try {
-            failures::raise_exception(&failures::DATA_ERROR, "first");
-        } catch (failure_of<failures::DATA_ERROR>& taken) {
-            const handler_body body(taken);
-            taken_by.push_back("DATA_ERROR 1");
-            failures::raise_exception(&failures::DATA_ERROR, "second");
-        } catch (any_other_failure&) {  // siblings that would take the kind
-            taken_by.push_back("others");
-        } catch (failures::failure&) {
-            taken_by.push_back("any failure");
+            try {
+                failures::rcheck_04("a-tiinio", 120);
+            } catch (const failure_of<failures::CONSTRAINT_ERROR>&) {
+                taken_by.push_back("CONSTRAINT_ERROR");
+                failures::raise_failure(*second_kind, "second");
+            } catch (const failure_of<failures::DATA_ERROR>&) {  // siblings that take the kind
+                taken_by.push_back("sibling DATA_ERROR");
+            } catch (const any_other_failure&) {
+                taken_by.push_back("sibling others");
+            }
+        } catch (const failures::failure& taken) {
+            taken_by.push_back("enclosing");
+            // The newer failure is the one seen: the CONSTRAINT_ERROR
+            // handler has ended.
+            EXPECT_EQ(taken.id(), second_kind);
+            EXPECT_EQ(current(), seen(taken));
         }
-    } catch (failure_of<failures::DATA_ERROR>& taken) {
-        const handler_body body(taken);
-        taken_by.push_back("enclosing");
-        expect_current(&failures::DATA_ERROR, "second", &taken);
+        EXPECT_EQ(taken_by, (std::vector<std::string>{"CONSTRAINT_ERROR", "enclosing"}));
     }
-    EXPECT_EQ(taken_by, (std::vector<std::string>{"DATA_ERROR 1", "enclosing"}));
-}
-
-TEST_F(Handlers, AnotherKindRaisedInAHandlerBodySkipsTheSiblingThatNamesIt) {
-    // The number scanning's turn: CONSTRAINT_ERROR becomes DATA_ERROR; a
-    // sibling DATA_ERROR handler of the same block must not take it.
-    std::vector<std::string> taken_by;
-    try {
-        try {
-            failures::rcheck_04("a-tiinio", 120);
-        } catch (failure_of<failures::CONSTRAINT_ERROR>& taken) {
-            const handler_body body(taken);
-            taken_by.push_back("CONSTRAINT_ERROR");
-            failures::raise_exception(&failures::DATA_ERROR,
-                                      "a-tiinio:89 instantiated at a-inteio:18");
-        } catch (failure_of<failures::DATA_ERROR>&) {
-            taken_by.push_back("sibling DATA_ERROR");
-        }
-    } catch (failure_of<failures::DATA_ERROR>& taken) {
-        const handler_body body(taken);
-        taken_by.push_back("enclosing DATA_ERROR");
-        expect_current(&failures::DATA_ERROR, "a-tiinio:89 instantiated at a-inteio:18", &taken);
-        // The CONSTRAINT_ERROR handler has ended: it is unlinked.
-        EXPECT_EQ(taken.next_exception(), nullptr);
-    }
-    EXPECT_EQ(taken_by, (std::vector<std::string>{"CONSTRAINT_ERROR", "enclosing DATA_ERROR"}));
 }
 
 // ---------------------------------------------------------------------------
-// Ending a handler.
+// What a program may do with a caught failure. Each scenario writes what
+// it sees; the failure handled outside the scenario, "A", must be current
+// again afterwards, and nothing once its handler has ended.
 
-TEST_F(Handlers, BeginHandlerDoesNothing) {
+struct idiom {
+    const char* name;  // also the test's name
+    std::function<void(std::vector<std::string>& seen_by)> scenario;
+    std::vector<std::string> expected;
+};
+
+void PrintTo(const idiom& row, std::ostream* out) { *out << row.name; }
+
+class each_idiom : public testing::TestWithParam<idiom> {};
+
+TEST_P(each_idiom, EveryHandlerSeesTheFailureThatIsReallyPropagating) {
+    const idiom& row = GetParam();
+    std::vector<std::string> seen_by;
     try {
-        failures::raise_exception(&failures::END_ERROR, "a-textio:409");
-    } catch (failure_of<failures::END_ERROR>& taken) {
-        const exception_occurrence before = current_occurrence;
-        failures::begin_handler(taken);
-        EXPECT_EQ(current_occurrence.id, before.id);
-        EXPECT_EQ(current_occurrence.message(), before.message());
-        EXPECT_EQ(current_occurrence.private_data, before.private_data);
-        failures::end_handler(taken);
+        failures::raise_failure(failures::DATA_ERROR, "A");
+    } catch (const failure_of<failures::DATA_ERROR>& a) {
+        row.scenario(seen_by);
+        seen_by.push_back("afterwards: " + current());
+        EXPECT_EQ(a.message(), "A");
     }
+    seen_by.push_back("at the end: " + current());
+    std::vector<std::string> expected = row.expected;
+    expected.push_back("afterwards: RUNTIME.IO_EXCEPTIONS.DATA_ERROR : A");
+    expected.push_back("at the end: none");
+    EXPECT_EQ(seen_by, expected);
 }
 
-TEST_F(Handlers, WithNothingBeforeTheEndLeavesNoRecordCurrent) {
-    try {
-        failures::raise_exception(&failures::DATA_ERROR, "x");
-    } catch (failure_of<failures::DATA_ERROR>& taken) {
-        const handler_body body(taken);
-    }
-    // Only private_data is cleared; the occurrence still shows the failure.
-    expect_current(&failures::DATA_ERROR, "x", nullptr);
+// Raises `kind` with `message` from a function of its own.
+[[gnu::noinline]] void read(failures::exception_data& kind, const char* message) {
+    failures::raise_failure(kind, message);
 }
 
-TEST_F(Handlers, AfterAHandlerEndsTheOccurrenceBeforeItIsCurrentAgain) {
-    try {
-        failures::raise_exception(&failures::DATA_ERROR, "outer");
-    } catch (failure_of<failures::DATA_ERROR>& outer) {
-        const handler_body outer_body(outer);
-        expect_current(&failures::DATA_ERROR, "outer", &outer);
+// Raises on its way out of a scope left by another failure, and swallows
+// what it raised.
+struct cleans_up_with_a_failure {
+    std::vector<std::string>& seen_by;
+    ~cleans_up_with_a_failure() {
         try {
-            failures::rcheck_05("use_seq_search", 46);
-        } catch (failure_of<failures::CONSTRAINT_ERROR>& inner) {
-            const handler_body inner_body(inner);
-            expect_current(&failures::CONSTRAINT_ERROR, "use_seq_search:46 index check failed",
-                           &inner);
-            // The record keeps a copy of the occurrence being handled, its
-            // private_data included.
-            const exception_occurrence* saved = inner.next_exception();
-            ASSERT_NE(saved, nullptr);
-            EXPECT_EQ(saved->id, &failures::DATA_ERROR);
-            EXPECT_EQ(saved->message(), "outer");
-            EXPECT_EQ(saved->private_data, &outer);
+            read(failures::NAME_ERROR, "in a destructor");
+        } catch (...) {
+            seen_by.push_back("destructor: " + current());
         }
-        expect_current(&failures::DATA_ERROR, "outer", &outer);
     }
-    expect_current(&failures::DATA_ERROR, "outer", nullptr);
-}
+};
 
-TEST_F(Handlers, ANewerFailureRaisedInAHandlerBodyStaysCurrent) {
-    // The dialogue's second malformed entry: the failure of the re-entry
-    // read leaves the recovery handler, and it is the one reported.
-    try {
-        try {
-            failures::raise_exception(&failures::DATA_ERROR, "first");
-        } catch (failure_of<failures::DATA_ERROR>& first) {
-            const handler_body body(first);
-            failures::raise_exception(&failures::DATA_ERROR, "second");
-        }
-    } catch (failure_of<failures::DATA_ERROR>& second) {
-        const handler_body body(second);
-        expect_current(&failures::DATA_ERROR, "second", &second);
-        // The first failure's handler has ended: unlinked, and what it had
-        // saved (nothing) is now the second's.
-        EXPECT_EQ(second.next_exception(), nullptr);
-    }
-    expect_current(&failures::DATA_ERROR, "second", nullptr);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Idioms, each_idiom,
+    testing::Values(
+        idiom{"SwallowedTwiceWithCatchAll",
+              [](std::vector<std::string>&) {
+                  for (int round = 0; round < 2; ++round) {
+                      try {
+                          read(failures::END_ERROR, "a-textio:409");
+                      } catch (...) {
+                      }
+                  }
+              },
+              {}},
+        idiom{"SwallowedAsConstFailure",
+              [](std::vector<std::string>& seen_by) {
+                  try {
+                      read(failures::END_ERROR, "a-textio:409");
+                  } catch (const failures::failure&) {
+                      seen_by.push_back("swallowing: " + current());
+                  }
+              },
+              {"swallowing: RUNTIME.IO_EXCEPTIONS.END_ERROR : a-textio:409"}},
+        idiom{"PassedOnWithThrow",
+              [](std::vector<std::string>& seen_by) {
+                  try {
+                      try {
+                          read(failures::USE_ERROR, "B");
+                      } catch (const any_other_failure&) {
+                          throw;
+                      }
+                  } catch (const failures::failure& b) {
+                      seen_by.push_back("further out: " + seen(b) + ", current " + current());
+                  }
+              },
+              {"further out: RUNTIME.IO_EXCEPTIONS.USE_ERROR : B, current "
+               "RUNTIME.IO_EXCEPTIONS.USE_ERROR : B"}},
+        idiom{"KeptAndRaisedAgainLater",
+              [](std::vector<std::string>& seen_by) {
+                  std::exception_ptr kept;
+                  try {
+                      read(failures::USE_ERROR, "B");
+                  } catch (const failures::failure&) {
+                      kept = std::current_exception();
+                  }
+                  try {
+                      try {
+                          read(failures::PROGRAM_ERROR, "C");
+                      } catch (const failures::failure&) {
+                          std::rethrow_exception(kept);
+                      }
+                  } catch (const failure_of<failures::USE_ERROR>& b) {
+                      seen_by.push_back("raised again: " + seen(b) + ", current " + current());
+                  }
+              },
+              {"raised again: RUNTIME.IO_EXCEPTIONS.USE_ERROR : B, current "
+               "RUNTIME.IO_EXCEPTIONS.USE_ERROR : B"}},
+        idiom{"SwallowedInADestructorOnTheWayOut",
+              [](std::vector<std::string>& seen_by) {
+                  try {
+                      const cleans_up_with_a_failure local{seen_by};
+                      read(failures::LAYOUT_ERROR, "leaving");
+                  } catch (const failures::failure& leaving) {
+                      seen_by.push_back("taken: " + seen(leaving));
+                  }
+              },
+              {"destructor: RUNTIME.IO_EXCEPTIONS.NAME_ERROR : in a destructor",
+               "taken: RUNTIME.IO_EXCEPTIONS.LAYOUT_ERROR : leaving"}},
+        idiom{"HandledInsideAHandlerBodyManyTimes",
+              [](std::vector<std::string>& seen_by) {
+                  for (int round = 0; round < 1000; ++round) {
+                      try {
+                          try {
+                              read(failures::DATA_ERROR, "first");
+                          } catch (const failure_of<failures::DATA_ERROR>&) {
+                              read(failures::DATA_ERROR, "second");
+                          }
+                      } catch (const any_other_failure& second) {
+                          if (round == 999)
+                              seen_by.push_back("last: " + seen(second));
+                      }
+                  }
+              },
+              {"last: RUNTIME.IO_EXCEPTIONS.DATA_ERROR : second"}}),
+    [](const testing::TestParamInfo<idiom>& row) { return std::string(row.param.name); });
 
-TEST_F(Handlers, AnUnlinkedRecordPassesOnWhatItSaved) {
-    // Handling X; in X's body a failure A is handled; in A's body B is
-    // raised and leaves A's handler. B then stands in A's place: after B's
-    // handler, X is current again.
-    try {
-        failures::raise_exception(&failures::PROGRAM_ERROR, "X");
-    } catch (failure_of<failures::PROGRAM_ERROR>& x) {
-        const handler_body x_body(x);
-        try {
+// ---------------------------------------------------------------------------
+// Threads.
+
+TEST(Handlers, EachThreadSeesOnlyItsOwnFailures) {
+    // Both threads raise and handle at once, each with its own message; a
+    // handler or a current occurrence that showed the other thread's
+    // message would count as a mix-up.
+    std::atomic<int> mix_ups{0};
+    const auto raise_and_handle = [&](const char* message) {
+        for (int round = 0; round < 5000; ++round) {
             try {
-                failures::raise_exception(&failures::DATA_ERROR, "A");
-            } catch (failure_of<failures::DATA_ERROR>& a) {
-                const handler_body a_body(a);
-                ASSERT_NE(a.next_exception(), nullptr);
-                EXPECT_EQ(a.next_exception()->private_data, &x);
-                failures::raise_exception(&failures::END_ERROR, "B");
-            }
-        } catch (failure_of<failures::END_ERROR>& b) {
-            const handler_body b_body(b);
-            expect_current(&failures::END_ERROR, "B", &b);
-            const exception_occurrence* saved = b.next_exception();
-            ASSERT_NE(saved, nullptr);
-            EXPECT_EQ(saved->id, &failures::PROGRAM_ERROR);
-            EXPECT_EQ(saved->message(), "X");
-            EXPECT_EQ(saved->private_data, &x);
-        }
-        expect_current(&failures::PROGRAM_ERROR, "X", &x);
-    }
-    expect_current(&failures::PROGRAM_ERROR, "X", nullptr);
-}
-
-TEST_F(Handlers, OneFailureLeavingTwoHandlerBodies) {
-    // Handling A; in A's body B is handled; in B's body C is raised and
-    // leaves both bodies. Both records are unlinked, innermost first.
-    try {
-        try {
-            failures::raise_exception(&failures::DATA_ERROR, "A");
-        } catch (failure_of<failures::DATA_ERROR>& a) {
-            const handler_body a_body(a);
-            try {
-                failures::raise_exception(&failures::END_ERROR, "B");
-            } catch (failure_of<failures::END_ERROR>& b) {
-                const handler_body b_body(b);
-                failures::rcheck_12("use_seq_search", 38);
+                failures::raise_failure(failures::DATA_ERROR, message);
+            } catch (const failures::failure& taken) {
+                const failures::exception_occurrence* occurrence = failures::current_occurrence();
+                if (taken.message() != message || occurrence == nullptr ||
+                    occurrence->message() != message)
+                    ++mix_ups;
             }
         }
-    } catch (failure_of<failures::CONSTRAINT_ERROR>& c) {
-        const handler_body c_body(c);
-        expect_current(&failures::CONSTRAINT_ERROR, "use_seq_search:38 range check failed", &c);
-        EXPECT_EQ(c.next_exception(), nullptr);
-    }
-    expect_current(&failures::CONSTRAINT_ERROR, "use_seq_search:38 range check failed", nullptr);
-}
-
-TEST_F(Handlers, AFailureHandledInsideAHandlerBodyGivesTheOuterOneBack) {
-    // In the outer handler's body, a newer failure comes and goes; the outer
-    // handler then ends normally, and nothing stays linked.
-    try {
-        failures::raise_exception(&failures::DATA_ERROR, "outer");
-    } catch (failure_of<failures::DATA_ERROR>& outer) {
-        const handler_body outer_body(outer);
-        for (int round = 0; round < 3; ++round) {
-            try {
-                failures::raise_exception(&failures::DATA_ERROR, "inner");
-            } catch (failure_of<failures::DATA_ERROR>& inner) {
-                const handler_body inner_body(inner);
-                expect_current(&failures::DATA_ERROR, "inner", &inner);
-            }
-            expect_current(&failures::DATA_ERROR, "outer", &outer);
-        }
-    }
-}
-
-TEST_F(Handlers, APreparedFailureIsReusedByTheNextRaise) {
-    // At preparation, a failure prepared and not raised yet keeps its
-    // record, with the copy of the occurrence handled at its preparation.
-    try {
-        failures::raise_exception(&failures::DATA_ERROR, "handled");
-    } catch (failure_of<failures::DATA_ERROR>& handled) {
-        const handler_body body(handled);
-        failures::set_exception_c_msg(&failures::PROGRAM_ERROR, "prepared", 1, nullptr);
-        try {
-            failures::raise_exception(&failures::END_ERROR, "raised");
-        } catch (failure_of<failures::END_ERROR>& raised) {
-            const handler_body raised_body(raised);
-            const exception_occurrence* saved = raised.next_exception();
-            ASSERT_NE(saved, nullptr);
-            EXPECT_EQ(saved->id, &failures::DATA_ERROR);
-            EXPECT_EQ(saved->message(), "handled");
-            EXPECT_EQ(saved->private_data, &handled);
-        }
-        expect_current(&failures::DATA_ERROR, "handled", &handled);
-    }
-}
-
-TEST_F(Handlers, ManyRaisesLeaveNothingBehind) {
-    for (int round = 0; round < 1000; ++round) {
-        try {
-            try {
-                failures::raise_exception(&failures::DATA_ERROR, "first");
-            } catch (failure_of<failures::DATA_ERROR>& first) {
-                const handler_body body(first);
-                failures::raise_exception(&failures::DATA_ERROR, "second");
-            }
-        } catch (any_other_failure& second) {
-            const handler_body body(second);
-        }
-        ASSERT_EQ(current_occurrence.private_data, nullptr);
-    }
+    };
+    std::thread first(raise_and_handle, "first thread");
+    std::thread second(raise_and_handle, "second thread");
+    first.join();
+    second.join();
+    EXPECT_EQ(mix_ups.load(), 0);
 }
 
 }  // namespace

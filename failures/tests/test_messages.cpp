@@ -1,6 +1,5 @@
-// Message forming, save_occurrence, and the
-// raising entry points as far as the message they leave in the current
-// occurrence.
+// Message forming, save_occurrence, and the raising entry points as far as
+// the kind and message that the handler's record carries.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -15,7 +14,6 @@
 
 namespace {
 
-using failures::current_occurrence;
 using failures::exception_occurrence;
 
 // A source name of `length` characters that shows where each one stands:
@@ -29,24 +27,14 @@ std::string name_of_length(std::size_t length) {
 
 class MessageForming : public ::testing::Test {
 protected:
-    void SetUp() override { current_occurrence = exception_occurrence{}; }
+    // The occurrence filled; every test starts it with rubbish that every
+    // fill must replace.
+    exception_occurrence x;
 
-    // Fills the current occurrence with rubbish that every fill must reset.
-    static void dirty_occurrence() {
-        current_occurrence.id = &failures::TASKING_ERROR;
-        current_occurrence.msg_length = 150;
-        current_occurrence.exception_raised = true;
-        current_occurrence.cleanup_flag = true;
-        current_occurrence.pid = 9;
-        current_occurrence.num_tracebacks = 3;
-    }
-
-    static void expect_fresh_fields(failures::exception_id kind) {
-        EXPECT_EQ(current_occurrence.id, kind);
-        EXPECT_FALSE(current_occurrence.exception_raised);
-        EXPECT_FALSE(current_occurrence.cleanup_flag);
-        EXPECT_EQ(current_occurrence.pid, failures::local_partition_id);
-        EXPECT_EQ(current_occurrence.num_tracebacks, 0);
+    void SetUp() override {
+        x.id = &failures::TASKING_ERROR;
+        x.msg_length = 150;
+        name_of_length(150).copy(x.msg, 150);
     }
 };
 
@@ -67,12 +55,10 @@ class CheckMessage : public MessageForming, public ::testing::WithParamInterface
 
 TEST_P(CheckMessage, FormsTheMessageOfPart31) {
     const check_case& c = GetParam();
-    dirty_occurrence();
-    failures::set_exception_c_msg(&failures::CONSTRAINT_ERROR, c.file.c_str(), c.line, c.text);
-    EXPECT_EQ(current_occurrence.message(), c.expected);
-    EXPECT_EQ(current_occurrence.msg_length, static_cast<std::int32_t>(c.expected.size()));
-    EXPECT_LE(current_occurrence.msg_length, failures::max_message_length);
-    expect_fresh_fields(&failures::CONSTRAINT_ERROR);
+    failures::set_exception_c_msg(x, &failures::CONSTRAINT_ERROR, c.file.c_str(), c.line, c.text);
+    EXPECT_EQ(x.id, &failures::CONSTRAINT_ERROR);
+    EXPECT_EQ(x.message(), c.expected);
+    EXPECT_LE(x.msg_length, failures::max_message_length);
 }
 
 const char* const range = "range check failed";
@@ -126,89 +112,70 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MessageForming, MessageOf250CharactersKeepsItsFirst200) {
     const std::string message = name_of_length(250);
-    dirty_occurrence();
-    failures::set_exception_msg(&failures::DATA_ERROR, message);
-    EXPECT_EQ(current_occurrence.msg_length, 200);
-    EXPECT_EQ(current_occurrence.message(), message.substr(0, 200));
-    expect_fresh_fields(&failures::DATA_ERROR);
+    failures::set_exception_msg(x, &failures::DATA_ERROR, message);
+    EXPECT_EQ(x.id, &failures::DATA_ERROR);
+    EXPECT_EQ(x.msg_length, 200);
+    EXPECT_EQ(x.message(), message.substr(0, 200));
 }
 
 TEST_F(MessageForming, MessagesOf200And201Characters) {
-    failures::set_exception_msg(&failures::DATA_ERROR, name_of_length(200));
-    EXPECT_EQ(current_occurrence.message(), name_of_length(200));
-    failures::set_exception_msg(&failures::DATA_ERROR, name_of_length(201));
-    EXPECT_EQ(current_occurrence.message(), name_of_length(200));
+    failures::set_exception_msg(x, &failures::DATA_ERROR, name_of_length(200));
+    EXPECT_EQ(x.message(), name_of_length(200));
+    failures::set_exception_msg(x, &failures::DATA_ERROR, name_of_length(201));
+    EXPECT_EQ(x.message(), name_of_length(200));
 }
 
 TEST_F(MessageForming, EmptyMessageMeansNoMessage) {
-    dirty_occurrence();
-    failures::set_exception_msg(&failures::PROGRAM_ERROR, "");
-    EXPECT_EQ(current_occurrence.msg_length, 0);
-    expect_fresh_fields(&failures::PROGRAM_ERROR);
+    failures::set_exception_msg(x, &failures::PROGRAM_ERROR, "");
+    EXPECT_EQ(x.msg_length, 0);
+    EXPECT_EQ(x.id, &failures::PROGRAM_ERROR);
 
     // A default view has no characters at all (its data is null).
-    dirty_occurrence();
-    failures::set_exception_msg(&failures::PROGRAM_ERROR, std::string_view{});
-    EXPECT_EQ(current_occurrence.msg_length, 0);
-    expect_fresh_fields(&failures::PROGRAM_ERROR);
+    SetUp();
+    failures::set_exception_msg(x, &failures::PROGRAM_ERROR, std::string_view{});
+    EXPECT_EQ(x.msg_length, 0);
 }
 
 TEST_F(MessageForming, MessageCarriesItsOwnLength) {
     // A message passed to raise_exception is not NUL-ended: a NUL inside it
     // is a character like any other.
     const std::string_view message("a\0b", 3);
-    failures::set_exception_msg(&failures::DATA_ERROR, message);
-    EXPECT_EQ(current_occurrence.message(), message);
+    failures::set_exception_msg(x, &failures::DATA_ERROR, message);
+    EXPECT_EQ(x.message(), message);
 }
 
 TEST_F(MessageForming, PlaceMessagesOfTheTextLayers) {
-    failures::set_exception_msg(&failures::END_ERROR, "a-textio:409");
-    EXPECT_EQ(current_occurrence.message(), "a-textio:409");
-    failures::set_exception_msg(&failures::DATA_ERROR, "a-tiinio:89 instantiated at a-inteio:18");
-    EXPECT_EQ(current_occurrence.message(), "a-tiinio:89 instantiated at a-inteio:18");
+    failures::set_exception_msg(x, &failures::END_ERROR, "a-textio:409");
+    EXPECT_EQ(x.message(), "a-textio:409");
+    failures::set_exception_msg(x, &failures::DATA_ERROR, "a-tiinio:89 instantiated at a-inteio:18");
+    EXPECT_EQ(x.message(), "a-tiinio:89 instantiated at a-inteio:18");
 }
 
-TEST_F(MessageForming, MessageTakenFromTheCurrentOccurrenceItself) {
-    // Raising again with the message the current occurrence already holds.
-    failures::set_exception_msg(&failures::DATA_ERROR, "a-textio:409");
-    failures::set_exception_msg(&failures::END_ERROR, current_occurrence.message());
-    EXPECT_EQ(current_occurrence.id, &failures::END_ERROR);
-    EXPECT_EQ(current_occurrence.message(), "a-textio:409");
+TEST_F(MessageForming, MessageTakenFromTheOccurrenceItself) {
+    // Filled again with the message the occurrence already holds.
+    failures::set_exception_msg(x, &failures::DATA_ERROR, "a-textio:409");
+    failures::set_exception_msg(x, &failures::END_ERROR, x.message());
+    EXPECT_EQ(x.id, &failures::END_ERROR);
+    EXPECT_EQ(x.message(), "a-textio:409");
 }
 
 // ---------------------------------------------------------------------------
 // save_occurrence.
 
-TEST(SaveOccurrence, CopiesTheListedFieldsAndLeavesPrivateDataAlone) {
+TEST(SaveOccurrence, CopiesKindAndMessage) {
     exception_occurrence source;
     source.id = &failures::DATA_ERROR;
     source.msg_length = 5;
     std::string_view("hello").copy(source.msg, 5);
-    source.cleanup_flag = true;
-    source.pid = 4;
-    source.num_tracebacks = 3;
-    int marks[3];
-    for (int i = 0; i < 3; ++i)
-        source.tracebacks[i] = &marks[i];
-    auto* source_record = reinterpret_cast<failures::failure*>(&marks[0]);
-    source.private_data = source_record;
 
     exception_occurrence target;
-    auto* target_record = reinterpret_cast<failures::failure*>(&marks[1]);
-    target.private_data = target_record;
-    target.exception_raised = true;
+    target.id = &failures::END_ERROR;
+    target.msg_length = 200;
 
     failures::save_occurrence(target, source);
     EXPECT_EQ(target.id, &failures::DATA_ERROR);
     EXPECT_EQ(target.message(), "hello");
-    EXPECT_TRUE(target.cleanup_flag);
-    EXPECT_EQ(target.pid, 4);
-    ASSERT_EQ(target.num_tracebacks, 3);
-    for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(target.tracebacks[i], &marks[i]);
-    EXPECT_EQ(target.private_data, target_record);
-    // exception_raised is not among the copied fields.
-    EXPECT_TRUE(target.exception_raised);
+    EXPECT_EQ(target.name(), "RUNTIME.IO_EXCEPTIONS.DATA_ERROR");
 }
 
 TEST(SaveOccurrence, OntoItself) {
@@ -222,19 +189,17 @@ TEST(SaveOccurrence, OntoItself) {
 }
 
 // ---------------------------------------------------------------------------
-// The raising entry points: the message each leaves in the occurrence that
-// the handler reads.
+// The raising entry points: the kind and message of the record that the
+// handler takes.
 
 template <class Raise>
 std::string message_of_raise(failures::exception_id expected_kind, Raise&& raise) {
     try {
         raise();
-    } catch (failures::any_other_failure& taken) {
-        const failures::handler_body body(taken);
-        EXPECT_EQ(taken.id, expected_kind);
-        EXPECT_EQ(current_occurrence.id, expected_kind);
-        EXPECT_EQ(current_occurrence.private_data, &taken);
-        return std::string(current_occurrence.message());
+    } catch (const failures::any_other_failure& taken) {
+        EXPECT_EQ(taken.id(), expected_kind);
+        EXPECT_EQ(taken.name(), expected_kind->full_name);
+        return std::string(taken.message());
     }
     ADD_FAILURE() << "nothing was raised";
     return {};
@@ -259,7 +224,7 @@ TEST(RaiseEntryPoints, CheckEntryPointsCarryTheirCheckText) {
     EXPECT_EQ(message_of_raise(&failures::PROGRAM_ERROR,
                                [] {
                                    failures::raise_with_location_and_msg(
-                                       &failures::PROGRAM_ERROR, "unit", 7, "some check");
+                                       failures::PROGRAM_ERROR, "unit", 7, "some check");
                                }),
               "unit:7 some check");
 }
@@ -274,15 +239,13 @@ TEST(RaiseEntryPoints, ExplicitAndFaultMessages) {
     EXPECT_EQ(message_of_raise(&failures::STORAGE_ERROR,
                                [] {
                                    failures::raise_from_signal_handler(
-                                       &failures::STORAGE_ERROR,
+                                       failures::STORAGE_ERROR,
                                        "stack overflow (or erroneous memory access)");
                                }),
               "stack overflow (or erroneous memory access)");
 }
 
 TEST(RaiseEntryPoints, NullKindRaisesNothingAndReturns) {
-    current_occurrence = exception_occurrence{};
-    failures::set_exception_msg(&failures::DATA_ERROR, "before");
     bool returned = false;
     try {
         failures::raise_exception(nullptr, "never seen");
@@ -291,9 +254,6 @@ TEST(RaiseEntryPoints, NullKindRaisesNothingAndReturns) {
         ADD_FAILURE() << "raise_exception with a null kind raised";
     }
     EXPECT_TRUE(returned);
-    // The current occurrence is left as it was.
-    EXPECT_EQ(current_occurrence.id, &failures::DATA_ERROR);
-    EXPECT_EQ(current_occurrence.message(), "before");
 }
 
 }  // namespace

@@ -76,9 +76,6 @@ TEST(KindRecords, AsStored) {
         EXPECT_STREQ(row.kind->full_name, row.full_name);
         EXPECT_EQ(row.kind->name_length, static_cast<std::int32_t>(std::strlen(row.full_name) + 1));
         EXPECT_EQ(row.kind->not_handled_by_others, row.not_handled_by_others);
-        EXPECT_EQ(row.kind->lang, failures::kind_language);
-        EXPECT_EQ(row.kind->import_code, 0u);
-        EXPECT_EQ(row.kind->raise_hook, nullptr);
         EXPECT_NE(row.kind->failure_type, nullptr);
         EXPECT_NE(row.kind->make_failure, nullptr);
     }
@@ -93,13 +90,11 @@ TEST(KindRecords, EachKindThrowsItsOwnType) {
         bool is_other = false;
         try {
             failures::raise_failure(*row.kind, "");
-        } catch (failures::failure_of<failures::ABORT_SIGNAL>& taken) {
-            const failures::handler_body body(taken);
-            EXPECT_EQ(taken.id, row.kind);
+        } catch (const failures::failure_of<failures::ABORT_SIGNAL>& taken) {
+            EXPECT_EQ(taken.id(), row.kind);
             is_abort = true;
-        } catch (failures::any_other_failure& taken) {
-            const failures::handler_body body(taken);
-            EXPECT_EQ(taken.id, row.kind);
+        } catch (const failures::any_other_failure& taken) {
+            EXPECT_EQ(taken.id(), row.kind);
             is_other = true;
         }
         EXPECT_EQ(is_abort, row.kind == &failures::ABORT_SIGNAL);
@@ -116,16 +111,13 @@ void expect_taken_by_its_own_handler() {
     try {
         try {
             failures::raise_failure(Kind, "");
-        } catch (failures::failure_of<Other>& taken) {
-            const failures::handler_body body(taken);
+        } catch (const failures::failure_of<Other>&) {
             ADD_FAILURE() << "taken by the handler of " << Other.full_name;
         }
-    } catch (failures::failure_of<Kind>& taken) {
-        const failures::handler_body body(taken);
-        EXPECT_EQ(taken.id, &Kind);
+    } catch (const failures::failure_of<Kind>& taken) {
+        EXPECT_EQ(taken.id(), &Kind);
         own = true;
-    } catch (failures::failure& taken) {
-        const failures::handler_body body(taken);
+    } catch (const failures::failure&) {
     }
     EXPECT_TRUE(own);
 }

@@ -11,11 +11,13 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <functional>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include "failures/exception_data.hpp"
 #include "failures/exception_occurrence.hpp"
@@ -29,7 +31,6 @@
 namespace {
 
 using failures::failure_of;
-using failures::handler_body;
 using test_support::child_result;
 
 // Runs `scenario` in a child process the way the program's `main` runs the
@@ -115,8 +116,7 @@ TEST(TerminationReport, AbortSignalGivesTheAbortForm) {
         // An others-handler on the way does not take it.
         try {
             failures::raise_exception(&failures::ABORT_SIGNAL, "not shown");
-        } catch (failures::any_other_failure& taken) {
-            const handler_body body(taken);
+        } catch (const failures::any_other_failure&) {
             put_stdout("taken by others\n");
         }
     });
@@ -129,8 +129,7 @@ TEST(TerminationReport, AFailureRaisedWhileAnotherIsHandledReportsTheNewerOne) {
     const child_result result = run_as_program([] {
         try {
             failures::raise_exception(&failures::DATA_ERROR, "first");
-        } catch (failure_of<failures::DATA_ERROR>& taken) {
-            const handler_body body(taken);
+        } catch (const failure_of<failures::DATA_ERROR>&) {
             failures::raise_exception(&failures::DATA_ERROR, "second");
         }
     });
@@ -141,12 +140,10 @@ TEST(TerminationReport, ANewerFailureOfAnotherKindLeavingNestedHandlers) {
     const child_result result = run_as_program([] {
         try {
             failures::raise_exception(&failures::DATA_ERROR, "first");
-        } catch (failure_of<failures::DATA_ERROR>& first) {
-            const handler_body first_body(first);
+        } catch (const failure_of<failures::DATA_ERROR>&) {
             try {
                 failures::rcheck_05("use_seq_search", 46);
-            } catch (failure_of<failures::CONSTRAINT_ERROR>& second) {
-                const handler_body second_body(second);
+            } catch (const failure_of<failures::CONSTRAINT_ERROR>&) {
                 failures::raise_exception(&failures::END_ERROR, "a-textio:409");
             }
         }
@@ -158,8 +155,7 @@ TEST(TerminationReport, AHandledFailureIsNotReportedInPlaceOfALaterOne) {
     const child_result result = run_as_program([] {
         try {
             failures::rcheck_05("use_seq_search", 46);
-        } catch (failure_of<failures::CONSTRAINT_ERROR>& taken) {
-            const handler_body body(taken);
+        } catch (const failure_of<failures::CONSTRAINT_ERROR>&) {
         }
         failures::raise_exception(&failures::END_ERROR, "a-textio:409");
     });
@@ -233,8 +229,7 @@ TEST(UnhandledShutDown, StandardOutputIsCompleteAndEndedBeforeTheReport) {
             put_stdout(" please re-enter ");
             try {
                 failures::raise_exception(&failures::DATA_ERROR, "first");
-            } catch (failure_of<failures::DATA_ERROR>& taken) {
-                const handler_body body(taken);
+            } catch (const failure_of<failures::DATA_ERROR>&) {
                 failures::raise_exception(&failures::DATA_ERROR, "second");
             }
         },
@@ -247,25 +242,15 @@ TEST(UnhandledShutDown, StandardOutputIsCompleteAndEndedBeforeTheReport) {
     EXPECT_EQ(result.out, "");
 }
 
-TEST(UnhandledShutDown, AFailureOfTheShutDownDoesNotReplaceTheReport) {
-    const child_result result = run_as_program(
-        [] {
-            failures::register_finalizer(
-                [] { failures::raise_exception(&failures::USE_ERROR, "in the shut-down"); });
-            failures::raise_exception(&failures::END_ERROR, "a-textio:409");
-        },
-        [] {
-            // The platform's exit handlers run after the report: by then the
-            // shut-down's failure has been handled like any other, and the
-            // failure that ends the run is current again.
-            std::atexit([] {
-                const failures::exception_occurrence& x = failures::current_occurrence;
-                put_stdout(std::string("current at exit: ") + x.id->full_name + " : " +
-                           std::string(x.message()) + "\n");
-            });
-        });
+TEST(UnhandledShutDown, AFailureOfTheShutDownNeitherStopsItNorReplacesTheReport) {
+    const child_result result = run_as_program([] {
+        failures::register_finalizer([] { put_stdout("closed\n"); });
+        failures::register_finalizer(
+            [] { failures::raise_exception(&failures::USE_ERROR, "in the shut-down"); });
+        failures::raise_exception(&failures::END_ERROR, "a-textio:409");
+    });
     expect_report(result, "\nraised RUNTIME.IO_EXCEPTIONS.END_ERROR : a-textio:409\n");
-    EXPECT_EQ(result.out, "current at exit: RUNTIME.IO_EXCEPTIONS.END_ERROR : a-textio:409\n");
+    EXPECT_EQ(result.out, "closed\n");
 }
 
 // ---------------------------------------------------------------------------
@@ -276,8 +261,7 @@ TEST(NormalEnd, WritesNothingToStandardErrorAndExitsWithZero) {
         failures::register_finalizer(&count_and_say);
         try {
             failures::rcheck_05("use_seq_search", 46);  // handled: the dialogue goes on
-        } catch (failure_of<failures::CONSTRAINT_ERROR>& taken) {
-            const handler_body body(taken);
+        } catch (const failure_of<failures::CONSTRAINT_ERROR>&) {
         }
         put_stdout("done\n");
     });
@@ -305,193 +289,84 @@ TEST(NormalEnd, ExitStatusIsZeroAtLoadAndSetBySetExitStatus) {
     EXPECT_EQ(result.err, "");
 }
 
-TEST(NotOurs, AnExceptionThatIsNoFailureIsNotReported) {
-    const child_result result = run_as_program([] { throw std::runtime_error("not a failure"); });
+TEST(NotOurs, AnExceptionThatIsNoFailureGoesToTheTerminateHandlerBefore) {
+    const child_result result = run_as_program([] { throw std::runtime_error("not a failure"); },
+                                               [] {
+                                                   std::set_terminate([] {
+                                                       put_stdout("the program's own\n");
+                                                       std::fflush(stdout);
+                                                       std::abort();
+                                                   });
+                                               });
     EXPECT_EQ(result.signal, SIGABRT);
+    EXPECT_EQ(result.out, "the program's own\n");
     EXPECT_EQ(result.err, "");
 }
 
 // ---------------------------------------------------------------------------
-// The pieces, through failures/src/unhandled.hpp, with standard error
-// captured at the platform seam.
+// The report itself, through failures/src/unhandled.hpp, with the writes to
+// standard error captured at the platform seam.
 
-std::string captured_err;
+std::vector<std::string> block_writes;
 
-int capture_fputc(int c, platform::stream s) {
+bool capture_write_all(platform::stream s, const void* data, std::size_t size) {
     if (s == platform::standard_error())
-        captured_err.push_back(static_cast<char>(c));
-    return c;
+        block_writes.emplace_back(static_cast<const char*>(data), size);
+    return true;
 }
 
-class Seam : public ::testing::Test {
+class Report : public ::testing::Test {
 protected:
     void SetUp() override {
-        captured_err.clear();
-        calls_.fputc = &capture_fputc;
+        block_writes.clear();
+        calls_.write_all = &capture_write_all;
         previous_ = platform::install(&calls_);
-        failures::exception_trace = failures::trace_kind::RM_CONVENTION;
     }
-    void TearDown() override {
-        platform::install(previous_);
-        failures::exception_trace = failures::trace_kind::RM_CONVENTION;
-    }
+    void TearDown() override { platform::install(previous_); }
 
     static failures::exception_occurrence occurrence(failures::exception_id kind,
                                                      std::string_view message) {
         failures::exception_occurrence x;
-        x.id = kind;
-        x.msg_length = static_cast<std::int32_t>(message.size());
-        message.copy(x.msg, message.size());
+        failures::set_exception_msg(x, kind, message);
         return x;
     }
 
-private:
     platform::calls calls_;
+
+private:
     const platform::calls* previous_ = nullptr;
 };
 
-TEST_F(Seam, ShortAndAbortFormsGoThroughThePlatformStream) {
+TEST_F(Report, EachReportIsOneWriteOfTheWholeReport) {
+    // Several runs that share one standard error (a pipe takes up to 4096
+    // bytes in one piece) then never mix their reports.
     failures::write_termination_report(occurrence(&failures::CONSTRAINT_ERROR,
                                                   "use_seq_search:38 range check failed"));
-    EXPECT_EQ(captured_err, "\nraised CONSTRAINT_ERROR : use_seq_search:38 range check failed\n");
-    captured_err.clear();
     failures::write_termination_report(occurrence(&failures::ABORT_SIGNAL, "m"));
-    EXPECT_EQ(captured_err, "\nExecution terminated by abort of environment task\n");
+    failures::write_termination_report(occurrence(&failures::DATA_ERROR, std::string(200, 'm')));
+    EXPECT_EQ(block_writes,
+              (std::vector<std::string>{
+                  "\nraised CONSTRAINT_ERROR : use_seq_search:38 range check failed\n",
+                  "\nExecution terminated by abort of environment task\n",
+                  "\nraised RUNTIME.IO_EXCEPTIONS.DATA_ERROR : " + std::string(200, 'm') + "\n"}));
 }
 
-TEST_F(Seam, LongFormWhenACallChainIsRecorded) {
-    failures::exception_occurrence x = occurrence(&failures::DATA_ERROR, "a-textio:409\r");
-    x.pid = 42;
-    x.num_tracebacks = 3;
-    x.tracebacks[0] = reinterpret_cast<void*>(0x401a2bu);
-    x.tracebacks[1] = reinterpret_cast<void*>(0xdeadbeefu);
-    x.tracebacks[2] = reinterpret_cast<void*>(0x10u);
-    failures::write_termination_report(x);
-    EXPECT_EQ(captured_err,
-              "\nExecution terminated by unhandled exception\n"
-              "Exception name: RUNTIME.IO_EXCEPTIONS.DATA_ERROR\n"
-              "Message: a-textio:409\n"
-              "PID: 42\n"
-              "Call stack traceback locations:\n"
-              "0x401a2b 0xdeadbeef 0x10\n");
-
-    // Without message and PID, those lines are left out.
-    captured_err.clear();
-    failures::exception_occurrence y = occurrence(&failures::PROGRAM_ERROR, "");
-    y.num_tracebacks = 1;
-    y.tracebacks[0] = reinterpret_cast<void*>(0xabcu);
-    failures::write_termination_report(y);
-    EXPECT_EQ(captured_err,
-              "\nExecution terminated by unhandled exception\n"
-              "Exception name: PROGRAM_ERROR\n"
-              "Call stack traceback locations:\n"
-              "0xabc\n");
+TEST_F(Report, CarriageReturnsAreLeftOutEveryOtherCharacterKept) {
+    failures::write_termination_report(
+        occurrence(&failures::PROGRAM_ERROR, std::string_view("a\rb\nc\0d\xff\r", 9)));
+    EXPECT_EQ(block_writes, (std::vector<std::string>{
+                                std::string("\nraised PROGRAM_ERROR : ab\nc\0d\xff\n",
+                                            sizeof "\nraised PROGRAM_ERROR : ab\nc\0d\xff\n" - 1)}));
 }
 
-TEST(LongForm, ThroughLastChanceHandlerInAChild) {
-    const child_result result = run_as_program([] {
-        failures::register_finalizer([] { put_stdout("shut down\n"); });
-        failures::exception_occurrence x;
-        x.id = &failures::CONSTRAINT_ERROR;
-        x.msg_length = 3;
-        std::string_view("msg").copy(x.msg, 3);
-        x.num_tracebacks = 2;
-        x.tracebacks[0] = reinterpret_cast<void*>(0x1000u);
-        x.tracebacks[1] = reinterpret_cast<void*>(0x2fu);
-        failures::last_chance_handler(x);
-    });
-    expect_report(result,
-                  "\nExecution terminated by unhandled exception\n"
-                  "Exception name: CONSTRAINT_ERROR\n"
-                  "Message: msg\n"
-                  "Call stack traceback locations:\n"
-                  "0x1000 0x2f\n");
-    EXPECT_EQ(result.out, "shut down\n");
-}
-
-TEST_F(Seam, NotifyWritesNothingUnderRmConvention) {
-    failures::notify_exception(occurrence(&failures::DATA_ERROR, "m"), true);
-    failures::notify_exception(occurrence(&failures::DATA_ERROR, "m"), false);
-    EXPECT_EQ(captured_err, "");
-}
-
-TEST_F(Seam, NotifyUnderEveryRaise) {
-    failures::exception_trace = failures::trace_kind::EVERY_RAISE;
-    failures::notify_exception(occurrence(&failures::DATA_ERROR, "a-textio:409"), false);
-    EXPECT_EQ(captured_err,
-              "\nException raised\n"
-              "Exception name: RUNTIME.IO_EXCEPTIONS.DATA_ERROR\n"
-              "Message: a-textio:409\n"
-              "Call stack traceback locations:\n"
-              "\n");
-    captured_err.clear();
-    failures::notify_exception(occurrence(&failures::PROGRAM_ERROR, ""), true);
-    EXPECT_EQ(captured_err,
-              "\nUnhandled Exception raised\n"
-              "Exception name: PROGRAM_ERROR\n"
-              "Call stack traceback locations:\n"
-              "\n");
-    // Never for a kind that others-handlers do not take.
-    captured_err.clear();
-    failures::notify_exception(occurrence(&failures::ABORT_SIGNAL, ""), true);
-    EXPECT_EQ(captured_err, "");
-}
-
-TEST_F(Seam, NotifyUnderUnhandledRaise) {
-    failures::exception_trace = failures::trace_kind::UNHANDLED_RAISE;
-    failures::notify_exception(occurrence(&failures::DATA_ERROR, "m"), false);
-    EXPECT_EQ(captured_err, "");
-    failures::notify_exception(occurrence(&failures::DATA_ERROR, "m"), true);
-    EXPECT_EQ(captured_err,
-              "\nUnhandled Exception raised\n"
-              "Exception name: RUNTIME.IO_EXCEPTIONS.DATA_ERROR\n"
-              "Message: m\n"
-              "Call stack traceback locations:\n"
-              "\n");
-}
-
-TEST(UnhandledTrace, NotificationComesBeforeTheShutDownAndTheReport) {
-    const child_result result = run_as_program(
-        [] {
-            failures::exception_trace = failures::trace_kind::UNHANDLED_RAISE;
-            failures::register_finalizer([] { put_stdout("shut down\n"); });
-            failures::raise_exception(&failures::END_ERROR, "a-textio:409");
-        },
-        [] {
-            ::dup2(2, 1);
-            std::setvbuf(stdout, nullptr, _IONBF, 0);
-        });
-    expect_report(result,
-                  "\nUnhandled Exception raised\n"
-                  "Exception name: RUNTIME.IO_EXCEPTIONS.END_ERROR\n"
-                  "Message: a-textio:409\n"
-                  "Call stack traceback locations:\n"
-                  "\n"
-                  "shut down\n"
-                  "\nraised RUNTIME.IO_EXCEPTIONS.END_ERROR : a-textio:409\n");
-}
-
-TEST_F(Seam, ToStderrDropsOnlyCarriageReturns) {
-    failures::to_stderr(std::string_view("a\rb\nc\0d\xff", 8));
-    EXPECT_EQ(captured_err, std::string("ab\nc\0d\xff", 7));
-    captured_err.clear();
-    failures::put_char_stderr('\r');  // put_char_stderr itself writes any character
-    EXPECT_EQ(captured_err, "\r");
-}
-
-TEST_F(Seam, AReportCharacterThatTheStreamRefusesIsLost) {
-    // A stream that takes nothing: the report is written all the same
-    // (each character is offered once) and nothing fails.
-    platform::calls refusing;
-    refusing.fputc = [](int c, platform::stream s) {
-        if (s == platform::standard_error())
-            captured_err.push_back(static_cast<char>(c));
-        return -1;
+TEST_F(Report, AReportThatTheStreamRefusesIsLost) {
+    // Nothing fails, and nothing is tried again.
+    calls_.write_all = [](platform::stream, const void* data, std::size_t size) {
+        block_writes.emplace_back(static_cast<const char*>(data), size);
+        return false;
     };
-    const platform::calls* previous = platform::install(&refusing);
     failures::write_termination_report(occurrence(&failures::PROGRAM_ERROR, ""));
-    platform::install(previous);
-    EXPECT_EQ(captured_err, "\nraised PROGRAM_ERROR\n");
+    EXPECT_EQ(block_writes, (std::vector<std::string>{"\nraised PROGRAM_ERROR\n"}));
 }
 
 }  // namespace

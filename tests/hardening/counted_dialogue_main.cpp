@@ -42,24 +42,24 @@ void* __cxa_allocate_exception(std::size_t size) noexcept {
 }
 }
 
-int main() {
+int main(int argc, char** argv) {
     run_time_allocate_exception = reinterpret_cast<allocate_exception_type>(
         ::dlsym(RTLD_NEXT, "__cxa_allocate_exception"));
     if (run_time_allocate_exception == nullptr)
         return 2;
-    hardening::start_as_main();
 
-    // Standard input keeps the platform's buffering, whose buffer the
-    // platform allocates at the stream's first read: that read is made
-    // here, and undone, so that the count holds only what the dialogue's
-    // own layers allocate.
-    const int first = std::fgetc(stdin);
-    if (first != EOF)
-        std::ungetc(first, stdin);
-
-    counting = true;
-    test_support::start_counting_allocations();
-    const int status = hardening::run_dialogue_as_main();
+    const int status = hardening::run_dialogue_as_main(argc, argv, [] {
+        // Standard input keeps the platform's buffering, whose buffer the
+        // platform allocates at the stream's first read: that read is made
+        // here, and undone, so that the count holds only what the
+        // dialogue's own layers allocate.
+        const int first = std::fgetc(stdin);
+        if (first != EOF)
+            std::ungetc(first, stdin);
+        counting = true;
+        test_support::start_counting_allocations();
+    });
+    // The shut-down has run inside, and is counted.
     const long allocations = test_support::stop_counting_allocations();
     counting = false;
     std::fprintf(stderr, "allocations %ld, propagation records %ld\n", allocations,

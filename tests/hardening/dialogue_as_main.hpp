@@ -3,34 +3,21 @@
 // platform calls, counted allocations).
 #pragma once
 
-#include <csignal>
-#include <cstdint>
-
-#include "failures/faults.hpp"
-#include "failures/runtime.hpp"
-#include "text_io/text_io.hpp"
+#include "runtime/run.hpp"
 #include "use_seq_search.hpp"
 
 namespace hardening {
 
-// What `main` does before the dialogue: the fault handler, a failed write
-// to a pipe kept a failed write, the run-time start-up (failure kinds and
-// the unhandled road, then the standard text files).
-inline void start_as_main() {
-    failures::install_fault_handler();
-    std::signal(SIGPIPE, SIG_IGN);
-    failures::initialize();
-    text_io::initialize();
-}
-
-// What `main` does from the dialogue on: the dialogue, the shut-down, the
-// exit status of a completed dialogue. A failure that leaves the dialogue
-// ends the process on the unhandled road instead, with the termination
-// report and status 1, and never comes back here.
-inline std::int32_t run_dialogue_as_main() {
-    use_seq_search();
-    failures::runtime_shut_down();
-    return failures::exit_status();
+// Runs the dialogue through runtime::run, as `main` does, with `before`
+// called first in the body, once the run-time has started. A failure that
+// leaves the dialogue ends the process with the termination report and
+// status 1 instead of coming back here.
+template <class Before>
+int run_dialogue_as_main(int argc, char** argv, Before before) {
+    return runtime::run(argc, argv, [&] {
+        before();
+        use_seq_search();
+    });
 }
 
 }  // namespace hardening

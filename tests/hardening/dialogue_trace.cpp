@@ -146,11 +146,9 @@ void dialogue_trace::end_by_failure(std::string_view full_name, std::string_view
     if (line_open_)
         calls_.push_back({call_kind::fputc, platform_call::role::line_end, "\n", nullptr,
                           "shut-down"});
-    const std::string report =
-        "\nraised " + std::string(full_name) + " : " + std::string(message) + "\n";
-    for (char c : report)
-        calls_.push_back({call_kind::fputc, platform_call::role::report, std::string(1, c),
-                          nullptr, "termination report"});
+    calls_.push_back({call_kind::write_all, platform_call::role::report,
+                      "\nraised " + std::string(full_name) + " : " + std::string(message) + "\n",
+                      nullptr, "termination report"});
     exit_status_ = 1;
 }
 
@@ -185,15 +183,11 @@ outcome dialogue_trace::faulted_at(std::size_t index) const {
     const platform_call& failing = calls_.at(index);
     outcome result = unfaulted();
     switch (failing.part) {
-    case platform_call::role::report: {
-        // A character that standard error does not take is lost; the rest
-        // of the report and the exit status stay.
+    case platform_call::role::report:
+        // A report that standard error does not take is lost; the exit
+        // status stays.
         result.err.clear();
-        for (std::size_t other = 0; other < calls_.size(); ++other)
-            if (other != index && calls_[other].part == platform_call::role::report)
-                result.err += calls_[other].bytes;
         return result;
-    }
     case platform_call::role::line_end:
         // The shut-down's failure cannot take the place of the failure that
         // ends the run: only the line mark is missing.

@@ -36,7 +36,7 @@ struct platform_call {
         input,       // reads or pushes back on standard input
         output,      // writes the dialogue's text on standard output
         line_end,    // the shut-down's line mark ending an open output line
-        report,      // one character of the termination report
+        report,      // the termination report, written as one block
     };
     call_kind kind;
     role part;
@@ -65,8 +65,8 @@ public:
     void get_integer();
 
     // The end of the run: the shut-down (a line mark ends an open output
-    // line), then, for a failure, the termination report character by
-    // character and status 1; else status 0.
+    // line), then, for a failure, the termination report in one block and
+    // status 1; else status 0.
     void end_normally();
     void end_by_failure(std::string_view full_name, std::string_view message);
 

@@ -1,6 +1,7 @@
 #include "faulty_platform.hpp"
 
 #include <cstdio>
+#include <iterator>
 
 #include "platform/stream.hpp"
 
@@ -9,7 +10,7 @@ namespace {
 
 call_kind failing_kind = call_kind::fgetc;
 long failing_call = 0;
-long calls_made[4] = {};
+long calls_made[std::size(all_call_kinds)] = {};
 // The stream whose read was made to fail: its error indicator stays set,
 // as a real read error leaves it.
 platform::stream failed_reader = nullptr;
@@ -54,6 +55,16 @@ std::size_t faulty_fwrite(const void* data, std::size_t size, std::size_t count,
     return fwrite_unlocked(data, size, count, s);
 }
 
+bool faulty_write_all(platform::stream s, const void* data, std::size_t size) {
+    if (fails_now(call_kind::write_all))
+        return false;
+    platform::calls real;  // every member null: the platform's own calls
+    const platform::calls* faulty = platform::install(&real);
+    const bool written = platform::write_all(s, data, size);
+    platform::install(faulty);
+    return written;
+}
+
 const platform::calls replacements = [] {
     platform::calls calls;
     calls.fgetc = faulty_fgetc;
@@ -61,6 +72,7 @@ const platform::calls replacements = [] {
     calls.fputc = faulty_fputc;
     calls.fwrite = faulty_fwrite;
     calls.ferror = faulty_ferror;
+    calls.write_all = faulty_write_all;
     return calls;
 }();
 

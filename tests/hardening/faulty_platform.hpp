@@ -7,10 +7,11 @@
 namespace faulty_platform {
 
 // The platform calls that can fail on the road of a dialogue.
-enum class call_kind { fgetc, ungetc, fputc, fwrite };
+enum class call_kind { fgetc, ungetc, fputc, fwrite, write_all };
 
 inline constexpr call_kind all_call_kinds[] = {call_kind::fgetc, call_kind::ungetc,
-                                               call_kind::fputc, call_kind::fwrite};
+                                               call_kind::fputc, call_kind::fwrite,
+                                               call_kind::write_all};
 
 constexpr std::string_view name_of(call_kind kind) {
     switch (kind) {
@@ -18,6 +19,7 @@ constexpr std::string_view name_of(call_kind kind) {
     case call_kind::ungetc: return "ungetc";
     case call_kind::fputc: return "fputc";
     case call_kind::fwrite: return "fwrite";
+    case call_kind::write_all: return "write_all";
     }
     return "?";
 }
@@ -34,6 +36,7 @@ bool kind_named(std::string_view name, call_kind& kind);
 //   fputc   writes nothing and gives -1
 //   fwrite  writes the first half of the block and gives 0 items (a short
 //           write: the stream took part of the block, not all of it)
+//   write_all  writes nothing and gives false (the termination report lost)
 // An `nth` of 0, or one past the calls made, fails nothing.
 void install(call_kind kind, long nth);
 

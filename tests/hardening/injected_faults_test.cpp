@@ -1,15 +1,16 @@
 // Every platform call of a dialogue, made to fail one at a time.
 //
 // For each kind of call that can fail (a read with the error indicator set,
-// a refused push-back, a failed character write, a short block write), the
+// a refused push-back, a failed character write, a short block write, the
+// termination report's write), the
 // n-th call of that kind fails, for every n up to the number of such calls
 // the dialogue makes, and one more (which fails nothing). Each run is the
 // real dialogue, started as `main` starts it, in a process of its own. It
 // must end with the DEVICE_ERROR that the failing call's place raises,
 // standard output holding exactly what was written before the failure (an
 // open line ended by the shut-down), and status 1. Only the shut-down's line
-// mark and the report's own characters are different: a failure there
-// cannot replace the failure that ends the run.
+// mark and the report itself are different: a failure there cannot replace
+// the failure that ends the run.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -194,7 +195,8 @@ INSTANTIATE_TEST_SUITE_P(
                     fault_row{&scenarios[1], call_kind::fgetc},
                     fault_row{&scenarios[1], call_kind::ungetc},
                     fault_row{&scenarios[1], call_kind::fputc},
-                    fault_row{&scenarios[1], call_kind::fwrite}),
+                    fault_row{&scenarios[1], call_kind::fwrite},
+                    fault_row{&scenarios[1], call_kind::write_all}),
     [](const testing::TestParamInfo<fault_row>& row) {
         return std::string(row.param.run->name) + "_" +
                std::string(faulty_platform::name_of(row.param.kind));

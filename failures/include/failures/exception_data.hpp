@@ -17,29 +17,20 @@ using exception_id = exception_data*;
 struct exception_data {
     // True: a handler for all other kinds does not take this kind.
     bool not_handled_by_others;
-    // Code of the language the kind is declared in; the same for every kind.
-    char lang;
     // Length of `full_name` with its terminating NUL counted.
     std::int32_t name_length;
     // The full name in upper case, ended by a NUL.
     const char* full_name;
     // Next kind in the same bucket of the registry; null at a chain's end.
     exception_id htable_ptr;
-    // Code of a kind imported from another run-time; 0 for every kind here.
-    std::uint32_t import_code;
-    // Called at each raise while raise hooks are on; null for every kind here.
-    void (*raise_hook)(const exception_occurrence&);
     // The C++ type of this kind's propagation records (see failure.hpp), so
     // that handlers are chosen by kind during the search, before any frame
     // is left.
     const std::type_info* failure_type;
     // Builds a propagation record of that type in the memory the raise has
-    // taken for the thrown object.
-    void (*make_failure)(void* memory) noexcept;
+    // taken for the thrown object, and gives the occurrence it carries.
+    exception_occurrence& (*make_failure)(void* memory) noexcept;
 };
-
-// The language code that every kind of this system carries.
-inline constexpr char kind_language = 'C';
 
 // The predefined kinds.
 extern exception_data CONSTRAINT_ERROR;

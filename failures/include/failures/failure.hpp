@@ -1,31 +1,47 @@
-// Raised failures as C++ exceptions, and the idiom for handling them.
+// Raised failures as C++ exceptions, and how a program handles them.
 //
-// Each kind has its own C++ type, `failure_of<KIND>`, so a handler names the
-// kinds it takes and the search for a handler (the C++ unwinder's first
-// phase) is over before any frame is left. The thrown object is the
-// failure's propagation record; it is allocated once per raise by the C++
-// run-time and released when the last handler of the failure ends.
+// Each kind has its own C++ type, `failure_of<KIND>`. A catch clause that
+// names it is a handler for that kind, one that names `any_other_failure`
+// is a handler for all other kinds (every kind but _ABORT_SIGNAL), and one
+// that names `failure` takes every failure. The search for a handler (the
+// C++ unwinder's first phase) is over before any frame is left.
 //
-// Handling kinds at one place reads like this:
+// The thrown object is the failure's propagation record and carries its
+// occurrence: the kind and the message. The C++ run-time allocates it once
+// per raise and releases it when the last handler or `std::exception_ptr`
+// that holds it lets go. The C++ run-time also keeps, for each thread, the
+// chain of failures being handled: entering a catch clause begins the
+// handler, leaving it (at its end, by `break` or `return`, or by a newer
+// failure raised in it) ends the handler, and the failure handled before is
+// the handled one again. So every idiom of the language is safe: a failure
+// swallowed by `catch (...)`, passed on with `throw;`, kept in a
+// `std::exception_ptr` and raised again with `std::rethrow_exception`, is
+// always seen with its own kind and message.
 //
-//     try {
-//         list[index] = integer_text_io::get();
-//     } catch (failures::failure_of<failures::DATA_ERROR>& taken) {
-//         const failures::handler_body body(taken);
-//         ...   // a failure raised here leaves the whole try block
-//     } catch (failures::any_other_failure& taken) {   // "all other kinds"
-//         const failures::handler_body body(taken);
-//         ...
+// A failure is caught by reference: the record cannot be copied, so a catch
+// clause that names a failure type by value does not compile.
+//
+// Example:
+//
+//     #include <cstdio>
+//     #include "failures/failure.hpp"
+//     #include "failures/raise.hpp"
+//
+//     int parse_or_zero() {
+//         try {
+//             failures::raise_failure(failures::DATA_ERROR, "no digits");
+//         } catch (const failures::failure_of<failures::DATA_ERROR>& taken) {
+//             std::printf("%.*s\n", int(taken.message().size()), taken.message().data());
+//             return 0;   // the handler ends here
+//         } catch (const failures::any_other_failure& taken) {
+//             std::printf("%.*s\n", int(taken.name().size()), taken.name().data());
+//             throw;      // the same failure goes on outward
+//         }
 //     }
-//
-// `handler_body` runs `begin_handler` when the body starts and `end_handler`
-// whenever the body is left, at its end or by a newer failure raised in it,
-// so the occurrence that was current before the handler is current again
-// afterwards, unless a newer failure is current.
 #pragma once
 
-#include <cstdint>
 #include <new>
+#include <string_view>
 #include <type_traits>
 
 #include "failures/exception_data.hpp"
@@ -33,32 +49,34 @@
 
 namespace failures {
 
+template <exception_data& Kind>
+exception_occurrence& make_failure(void* memory) noexcept;
+
 // The propagation record of one raised failure.
 class failure {
 public:
-    // The kind raised.
-    exception_id id = nullptr;
-    // Clean-up actions found by the search that have not run yet.
-    std::int32_t n_cleanups_to_trigger = 0;
-
-    // The occurrence that was current, and being handled, when this failure
-    // was raised; null when no failure was being handled.
-    const exception_occurrence* next_exception() const { return has_next_ ? &saved_ : nullptr; }
-
-    // Throwing needs a copy constructor, but the record is built in place
-    // in the exception object and never copied: catch it by reference.
-    failure(const failure&) = default;
+    // Records are built by the raise alone, in the memory of the thrown
+    // object, and never copied: catch them by reference.
+    failure(const failure&) = delete;
     failure& operator=(const failure&) = delete;
 
+    // The kind raised.
+    exception_id id() const noexcept { return occurrence_.id; }
+    // The kind's full name, such as "RUNTIME.IO_EXCEPTIONS.DATA_ERROR".
+    std::string_view name() const noexcept { return occurrence_.name(); }
+    // The message, at most 200 characters; empty when there is none.
+    std::string_view message() const noexcept { return occurrence_.message(); }
+    // Kind and message as one record, for save_occurrence.
+    const exception_occurrence& occurrence() const noexcept { return occurrence_; }
+
 protected:
-    // Takes over the prepared state of the current occurrence: becomes its
-    // `private_data` and keeps the saved copy that the preparation made.
-    failure();
+    failure() = default;
 
 private:
-    friend void end_handler(failure& taken);
-    bool has_next_ = false;
-    exception_occurrence saved_;
+    template <exception_data& Kind>
+    friend exception_occurrence& make_failure(void* memory) noexcept;
+
+    exception_occurrence occurrence_;
 };
 
 // What a handler for all other kinds catches: every kind whose
@@ -72,50 +90,41 @@ protected:
 template <exception_data& Kind>
 class failure_of final : public any_other_failure {
 public:
-    failure_of() = default;
     static constexpr exception_data& kind = Kind;
+
+private:
+    failure_of() = default;
+    friend exception_occurrence& make_failure<Kind>(void* memory) noexcept;
 };
 
 // _ABORT_SIGNAL is not taken by handlers for all other kinds.
 template <>
 class failure_of<ABORT_SIGNAL> final : public failure {
 public:
-    failure_of() = default;
     static constexpr exception_data& kind = ABORT_SIGNAL;
-};
-
-// Builds the propagation record of `Kind` in `memory`; stored in each kind
-// record. The raise throws every kind from one place with the kind's
-// record type, so all record types have the record's size, and none needs
-// destroying.
-template <exception_data& Kind>
-void make_failure(void* memory) noexcept {
-    static_assert(sizeof(failure_of<Kind>) == sizeof(failure));
-    static_assert(std::is_trivially_destructible_v<failure_of<Kind>>);
-    ::new (memory) failure_of<Kind>();
-}
-
-// Called first in every handler body; does nothing.
-void begin_handler(failure& taken);
-
-// Called whenever a handler body is left. When `taken` is the failure held
-// by the current occurrence, the occurrence saved in its record (if any) is
-// current again, else the current occurrence holds no record. When a newer
-// failure is current (raised in the handler body and now leaving it),
-// `taken` is unlinked from the chain and the current occurrence keeps the
-// newer failure.
-void end_handler(failure& taken);
-
-// Scope guard for one handler body: begin_handler now, end_handler on exit.
-class handler_body {
-public:
-    explicit handler_body(failure& taken) : taken_(taken) { begin_handler(taken_); }
-    ~handler_body() { end_handler(taken_); }
-    handler_body(const handler_body&) = delete;
-    handler_body& operator=(const handler_body&) = delete;
 
 private:
-    failure& taken_;
+    failure_of() = default;
+    friend exception_occurrence& make_failure<ABORT_SIGNAL>(void* memory) noexcept;
 };
+
+// Builds the propagation record of `Kind` in `memory` and gives the
+// occurrence it carries, still empty; stored in each kind record. The raise
+// throws every kind from one place with the kind's record type, so all
+// record types have the record's size, and none needs destroying.
+template <exception_data& Kind>
+exception_occurrence& make_failure(void* memory) noexcept {
+    static_assert(sizeof(failure_of<Kind>) == sizeof(failure));
+    static_assert(std::is_trivially_destructible_v<failure_of<Kind>>);
+    failure* record = ::new (memory) failure_of<Kind>();
+    return record->occurrence_;
+}
+
+// The occurrence of the failure that the calling thread is handling: the
+// failure taken by the innermost catch clause whose body is running, when
+// that clause took a failure; null otherwise (no handler body is running,
+// or the innermost one took an exception that is no failure). Valid until
+// that handler ends.
+const exception_occurrence* current_occurrence() noexcept;
 
 }  // namespace failures

@@ -20,16 +20,39 @@
 namespace failures {
 
 // Installs the run-time's handler for processor faults: sets up the
-// alternate signal stack on which the handler runs (so that it can run when
-// the fault is the exhaustion of the stack itself), notes the extent of the
-// main stack for the stack-overflow test, and routes SIGFPE, SIGSEGV, SIGBUS
-// and SIGILL to the handler. The handler stays in force until the process
-// ends. Called by `main` at start-up, before the run-time start-up; it
-// writes nothing and reads nothing, so the dialogue does not see it.
-// Calling it again installs the same handler again.
+// calling thread's alternate signal stack, on which the handler runs (so
+// that it can run when the fault is the exhaustion of the stack itself),
+// notes the extent of the main stack for the stack-overflow test, routes
+// SIGFPE, SIGSEGV, SIGBUS and SIGILL to the handler, and unblocks them in
+// the calling thread if they were blocked. The handler stays in force until
+// the process ends. runtime::run calls it first, from the main thread;
+// calling it again installs the same handler again.
 //
 // What each fault becomes is the table in faults_table.cpp; the fault text
 // is the platform's name of the fault code, such as "FPE_INTDIV".
 void install_fault_handler();
+
+// Prepares the calling thread, other than the main one, so that each of its
+// faults becomes a failure on it, a stack overflow included: gives it an
+// alternate signal stack of its own (released when the thread ends), notes
+// its stack's extent and unblocks the fault signals. Without it, a thread's
+// other faults still become failures, but the exhaustion of its stack ends
+// the process, since the handler has no stack left to run on. Call it first
+// in the thread's function; a second call changes nothing. Raises
+// STORAGE_ERROR when no memory is left for the stack.
+//
+// Example:
+//
+//     #include <thread>
+//     #include "failures/faults.hpp"
+//
+//     void start_worker() {
+//         std::thread worker([] {
+//             failures::prepare_this_thread();
+//             // ... work whose faults become failures on this thread
+//         });
+//         worker.join();
+//     }
+void prepare_this_thread();
 
 }  // namespace failures

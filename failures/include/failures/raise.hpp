@@ -1,5 +1,19 @@
-// Raising failures. Every operation here fills the current occurrence and
-// then raises it; none returns, except `raise_exception` with a null kind.
+// Raising failures. Every operation here builds the failure's propagation
+// record, with its kind and message, and raises it; none returns, except
+// `raise_exception` with a null kind.
+//
+// Example:
+//
+//     #include <cstdint>
+//     #include "failures/raise.hpp"
+//
+//     std::int32_t checked_count(std::int32_t count) {
+//         if (count < 0)  // "count:12 range check failed"
+//             failures::rcheck_12("count", 12);
+//         if (count > 10)
+//             failures::raise_failure(failures::CONSTRAINT_ERROR, "too many elements");
+//         return count;
+//     }
 #pragma once
 
 #include <cxxabi.h>
@@ -23,7 +37,7 @@ namespace failures {
                                              const char* text);
 
 // `kind` with a check message (see set_exception_c_msg).
-[[noreturn]] void raise_with_location_and_msg(exception_id kind, const char* file,
+[[noreturn]] void raise_with_location_and_msg(exception_data& kind, const char* file,
                                               std::int32_t line, const char* text);
 
 // `kind` with `message` cut to 200 characters. A null kind raises nothing
@@ -35,9 +49,9 @@ void raise_exception(exception_id kind, std::string_view message);
 // for every frame between the raise and the handler twice, once while it
 // searches and once while it leaves.
 //
-// Fills the current occurrence with `kind` and `message` cut to 200
-// characters, and builds the failure's propagation record in memory taken
-// from the C++ run-time for the thrown object; gives that memory.
+// Builds the failure's propagation record, of `kind` with `message` cut to
+// 200 characters, in memory taken from the C++ run-time for the thrown
+// object; gives that memory.
 void* prepare_failure(exception_data& kind, std::string_view message) noexcept;
 
 // The raise proper: throws the prepared record as the C++ type of `kind`.
@@ -55,6 +69,6 @@ void* prepare_failure(exception_data& kind, std::string_view message) noexcept;
 
 // `kind` with the fault text alone as message (line 0, no check text);
 // called by the processor-fault handler at the point of the fault.
-[[noreturn]] void raise_from_signal_handler(exception_id kind, const char* fault_text);
+[[noreturn]] void raise_from_signal_handler(exception_data& kind, const char* fault_text);
 
 }  // namespace failures

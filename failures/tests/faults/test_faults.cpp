@@ -4,22 +4,31 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <functional>
 #include <ostream>
 #include <string>
+#include <thread>
 
 #include "failures/exception_occurrence.hpp"
 #include "failures/failure.hpp"
 #include "failures/faults.hpp"
 #include "failures/runtime.hpp"
 #include "faulting_operations.hpp"
+#include "optimized_recursion.hpp"
 #include "test_support/child_process.hpp"
 
 namespace {
 
 using failures::failure_of;
-using failures::handler_body;
+
+// Writes `label`, then the failure `taken` as "<full name> : <message>".
+void print_taken(const char* label, const failures::failure& taken) {
+    std::printf("%s%.*s : %.*s\n", label, static_cast<int>(taken.name().size()),
+                taken.name().data(), static_cast<int>(taken.message().size()),
+                taken.message().data());
+}
 
 // Runs `body` in a child process that starts as `main` does: fault handler
 // first, then the run-time start-up (kinds, unhandled road). A failure that
@@ -31,20 +40,13 @@ test_support::child_result run_with_fault_handler(const std::function<int()>& bo
         failures::initialize();
         try {
             return body();
-        } catch (failures::failure&) {
-            const failures::exception_occurrence& current = failures::current_occurrence;
-            std::printf("escaped: %s : %.*s\n", current.id->full_name, current.msg_length,
-                        current.msg);
+        } catch (const failures::failure& escaped) {
+            print_taken("escaped: ", escaped);
             return 3;
         }
     });
 }
 
-// Writes `label`, then the current occurrence as "<full name> : <message>".
-void print_current(const char* label) {
-    const failures::exception_occurrence& current = failures::current_occurrence;
-    std::printf("%s%s : %.*s\n", label, current.id->full_name, current.msg_length, current.msg);
-}
 
 struct fault_case {
     const char* fault;  // also the test's name
@@ -65,9 +67,8 @@ TEST_P(each_fault, IsTakenAtThePointOfTheFaultAsItsKindWithTheFaultText) {
         try {
             row.cause();
             std::printf("no fault\n");
-        } catch (failures::any_other_failure& taken) {
-            const handler_body body(taken);
-            print_current("");
+        } catch (const failures::any_other_failure& taken) {
+            print_taken("", taken);
         }
         return 0;
     });
@@ -121,9 +122,8 @@ TEST(FaultHandling, DivisionByZeroIsTakenByAConstraintErrorHandlerAndTheProgramG
             try {
                 faulting::divide(1, 0);
                 std::printf("no fault\n");
-            } catch (failure_of<failures::CONSTRAINT_ERROR>& taken) {
-                const handler_body body(taken);
-                print_current("taken: ");
+            } catch (const failure_of<failures::CONSTRAINT_ERROR>& taken) {
+                print_taken("taken: ", taken);
             }
         }
         std::printf("7 / 2 = %d\n", faulting::divide(7, 2));
@@ -145,9 +145,8 @@ TEST(FaultHandling, StackOverflowIsTakenAgainAfterItWasTakenOnce) {
             try {
                 faulting::recurse(0);
                 std::printf("no fault\n");
-            } catch (failure_of<failures::STORAGE_ERROR>& taken) {
-                const handler_body body(taken);
-                print_current("taken: ");
+            } catch (const failure_of<failures::STORAGE_ERROR>& taken) {
+                print_taken("taken: ", taken);
             }
         }
         std::printf("7 / 2 = %d\n", faulting::divide(7, 2));
@@ -164,24 +163,19 @@ TEST(FaultHandling, FaultInsideAHandlerBodyGoesToTheEnclosingHandler) {
         try {
             try {
                 faulting::divide(1, 0);
-            } catch (failure_of<failures::CONSTRAINT_ERROR>& taken) {
-                const handler_body body(taken);
-                print_current("inner: ");
+            } catch (const failure_of<failures::CONSTRAINT_ERROR>& taken) {
+                print_taken("inner: ", taken);
                 faulting::read_at(faulting::null_pointer);
                 std::printf("no fault in the body\n");
-            } catch (failure_of<failures::PROGRAM_ERROR>& taken) {
-                const handler_body body(taken);
-                print_current("sibling: ");
+            } catch (const failure_of<failures::PROGRAM_ERROR>& taken) {
+                print_taken("sibling: ", taken);
             }
-        } catch (failure_of<failures::PROGRAM_ERROR>& taken) {
-            {
-                const handler_body body(taken);
-                print_current("outer: ");
-            }
-            // Both handlers have ended: no failure is being handled.
-            std::printf("handled afterwards: %s\n",
-                        failures::current_occurrence.private_data == nullptr ? "none" : "some");
+        } catch (const failure_of<failures::PROGRAM_ERROR>& taken) {
+            print_taken("outer: ", taken);
         }
+        // Both handlers have ended: no failure is being handled.
+        std::printf("handled afterwards: %s\n",
+                    failures::current_occurrence() == nullptr ? "none" : "some");
         return 0;
     });
     EXPECT_EQ(result.out,
@@ -208,9 +202,8 @@ struct announce_clean_up {
         const announce_clean_up local;
         quotient = one / zero;
         std::printf("no fault\n");
-    } catch (failure_of<failures::CONSTRAINT_ERROR>& taken) {
-        const handler_body body(taken);
-        print_current("taken here: ");
+    } catch (const failure_of<failures::CONSTRAINT_ERROR>& taken) {
+        print_taken("taken here: ", taken);
     }
 }
 
@@ -230,31 +223,81 @@ TEST(FaultHandling, FaultInTheFunctionOfItsOwnHandler) {
     EXPECT_EQ(result.exit_status, 0) << "signal " << result.signal;
 }
 
-struct unhandled_case {
-    const char* fault;  // the fault program's argument, and the test's name
-    const char* report;
-};
-
-void PrintTo(const unhandled_case& row, std::ostream* out) { *out << row.fault; }
-
-class each_unhandled_fault : public testing::TestWithParam<unhandled_case> {};
-
-TEST_P(each_unhandled_fault, EndsTheRunWithTheShutDownTheReportAndStatusOne) {
-    const unhandled_case& row = GetParam();
-    const auto result = test_support::run_program(FAULT_PROGRAM_PATH, {row.fault});
-    // The shut-down runs before the report, on the alternate stack when
-    // the fault exhausted the main one.
-    EXPECT_EQ(result.out, "shut down\n") << row.fault;
-    EXPECT_EQ(result.err, row.report) << row.fault;
-    EXPECT_EQ(result.exit_status, 1) << row.fault << ", signal " << result.signal;
+TEST(FaultHandling, FaultSignalsBlockedBeforeTheInstallationAreUnblocked) {
+    // As when the process was started with them blocked: the mask is
+    // inherited. A blocked fault would end the process instead.
+    const auto result = test_support::run_in_child([] {
+        sigset_t faults;
+        sigemptyset(&faults);
+        sigaddset(&faults, SIGSEGV);
+        sigaddset(&faults, SIGFPE);
+        sigprocmask(SIG_BLOCK, &faults, nullptr);
+        failures::install_fault_handler();
+        for (const auto& fault : {std::function<void()>([] { faulting::divide(1, 0); }),
+                                  std::function<void()>([] {
+                                      faulting::read_at(faulting::null_pointer);
+                                  })}) {
+            try {
+                fault();
+            } catch (const failures::any_other_failure& taken) {
+                print_taken("taken: ", taken);
+            }
+        }
+        return 0;
+    });
+    EXPECT_EQ(result.out,
+              "taken: CONSTRAINT_ERROR : FPE_INTDIV\n"
+              "taken: PROGRAM_ERROR : SEGV_MAPERR\n");
+    EXPECT_EQ(result.exit_status, 0) << "signal " << result.signal;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, each_unhandled_fault,
-    testing::Values(unhandled_case{"divide", "\nraised CONSTRAINT_ERROR : FPE_INTDIV\n"},
-                    unhandled_case{"null", "\nraised PROGRAM_ERROR : SEGV_MAPERR\n"},
-                    unhandled_case{"recurse", "\nraised STORAGE_ERROR : stack overflow (or "
-                                              "erroneous memory access)\n"}),
-    [](const testing::TestParamInfo<unhandled_case>& row) { return std::string(row.param.fault); });
+TEST(FaultHandling, OnAPreparedThreadEachFaultIsTakenOnThatThread) {
+    const auto result = run_with_fault_handler([] {
+        std::thread worker([] {
+            failures::prepare_this_thread();
+            // Twice each: the thread's alternate stack and its signal mask
+            // serve again after a fault was taken.
+            for (int round = 1; round <= 2; ++round) {
+                for (const auto& fault :
+                     {std::function<void()>([] { faulting::recurse(0); }),
+                      std::function<void()>([] { faulting::read_at(faulting::null_pointer); }),
+                      std::function<void()>([] { faulting::divide(1, 0); })}) {
+                    try {
+                        fault();
+                    } catch (const failures::any_other_failure& taken) {
+                        print_taken("worker: ", taken);
+                    }
+                }
+            }
+        });
+        worker.join();
+        // The main thread's own handling is untouched.
+        try {
+            faulting::recurse(0);
+        } catch (const failure_of<failures::STORAGE_ERROR>& taken) {
+            print_taken("main: ", taken);
+        }
+        return 0;
+    });
+    const std::string taken_on_the_worker = std::string("worker: STORAGE_ERROR : ") +
+                                            stack_overflow + "\n" +
+                                            "worker: PROGRAM_ERROR : SEGV_MAPERR\n"
+                                            "worker: CONSTRAINT_ERROR : FPE_INTDIV\n";
+    EXPECT_EQ(result.out, taken_on_the_worker + taken_on_the_worker +
+                              "main: STORAGE_ERROR : " + stack_overflow + "\n");
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.exit_status, 0) << "signal " << result.signal;
+}
+
+TEST(FaultHandling, PlainRecursionCompiledOptimizedIsTakenByItsHandler) {
+    const auto result = run_with_fault_handler([] {
+        std::printf("self: %s\n", optimized::self_recursion().c_str());
+        std::printf("mutual: %s\n", optimized::mutual_recursion().c_str());
+        return 0;
+    });
+    EXPECT_EQ(result.out, std::string("self: ") + stack_overflow + "\nmutual: " + stack_overflow +
+                              "\n");
+    EXPECT_EQ(result.exit_status, 0) << "signal " << result.signal;
+}
 
 }  // namespace

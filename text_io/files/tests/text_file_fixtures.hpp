@@ -22,10 +22,8 @@ template <class Action>
 std::string raised(Action&& action) {
     try {
         action();
-    } catch (failures::any_other_failure& taken) {
-        const failures::handler_body body(taken);
-        return std::string(failures::current_occurrence.id->full_name) + " : " +
-               std::string(failures::current_occurrence.message());
+    } catch (const failures::any_other_failure& taken) {
+        return std::string(taken.name()) + " : " + std::string(taken.message());
     }
     return "no failure";
 }

@@ -47,8 +47,7 @@ template <class Num>
             return false;
         item = read.value;
         return true;
-    } catch (failures::failure_of<failures::CONSTRAINT_ERROR>& taken) {
-        const failures::handler_body body(taken);
+    } catch (const failures::failure_of<failures::CONSTRAINT_ERROR>&) {
     }
     return false;
 }

@@ -61,8 +61,7 @@ TEST(Allocation, AFailedReadRaisesOnce) {
     const auto failing_read = [&](text_file& file) {
         try {
             integer_text_io::get(&file.record, item);
-        } catch (failures::failure_of<failures::DATA_ERROR>& taken) {
-            const failures::handler_body body(taken);
+        } catch (const failures::failure_of<failures::DATA_ERROR>&) {
         }
     };
     // The first raise of the process may set up the unwinder's own state.

@@ -93,16 +93,13 @@ inline std::string kind_name(failures::exception_id kind) {
 }
 
 // Runs `operation` (which gives the value read, or anything for a write)
-// and gives its outcome. The failure is handled as a handler of the
-// program would, so the current occurrence is left as it was.
+// and gives its outcome, with the failure it raised.
 template <class Operation>
 outcome attempt(Operation operation) {
     try {
         return {true, static_cast<std::int64_t>(operation()), nullptr, {}};
-    } catch (failures::any_other_failure& taken) {
-        const failures::handler_body body(taken);
-        return {false, 0, failures::current_occurrence.id,
-                std::string(failures::current_occurrence.message())};
+    } catch (const failures::any_other_failure& taken) {
+        return {false, 0, taken.id(), std::string(taken.message())};
     }
 }
 

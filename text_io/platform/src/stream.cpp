@@ -1,7 +1,9 @@
 #include "platform/stream.hpp"
 
+#include <cerrno>
 #include <cstdlib>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -36,6 +38,27 @@ std::size_t slow_fwrite(const void* data, std::size_t size, std::size_t count, s
 
 int slow_ferror(stream s) {
     return installed->ferror != nullptr ? installed->ferror(s) : ferror_unlocked(s);
+}
+
+bool write_all(stream s, const void* data, std::size_t size) {
+    if (installed != nullptr && installed->write_all != nullptr)
+        return installed->write_all(s, data, size);
+    std::fflush(s);
+    const int descriptor = fileno(s);
+    if (descriptor < 0)
+        return false;
+    const auto* next = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t written = ::write(descriptor, next, size);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        next += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
 }
 
 int make_unbuffered(stream s) {

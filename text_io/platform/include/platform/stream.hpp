@@ -16,6 +16,10 @@
 //   fputc      writes one byte; -1 when the write failed
 //   fwrite     writes `count` items of `size` bytes; returns whole items written
 //   ferror     non-zero when the stream's error indicator is set
+//   write_all  writes out what the stream holds, then the whole block
+//              straight to the stream's descriptor, in one system write
+//              when the descriptor takes it at once; false if any of it is
+//              lost
 //   make_unbuffered  every later write reaches its destination at once
 //   is_regular_file  the stream's descriptor names a regular disk file
 //   exit       runs the exit handlers, flushes and closes the streams, ends
@@ -36,6 +40,7 @@ struct calls {
     int (*fputc)(int, stream) = nullptr;
     std::size_t (*fwrite)(const void*, std::size_t, std::size_t, stream) = nullptr;
     int (*ferror)(stream) = nullptr;
+    bool (*write_all)(stream, const void*, std::size_t) = nullptr;
     int (*setvbuf)(stream, char*, int, std::size_t) = nullptr;
     bool (*is_regular_file)(stream) = nullptr;
     void (*exit)(int) = nullptr;  // if it returns, the real exit follows
@@ -92,6 +97,11 @@ inline int ferror(stream s) {
         return ferror_unlocked(s);
     return slow_ferror(s);
 }
+
+// A block written whole where a single write is what matters: a report
+// that several processes write to one shared descriptor then never mixes
+// with another's (a pipe takes up to 4096 bytes in one piece).
+bool write_all(stream s, const void* data, std::size_t size);
 
 // Switches `s` to unbuffered mode (no buffer, size 0). Returns the
 // platform's result: 0 on success.

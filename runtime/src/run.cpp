@@ -1,0 +1,59 @@
+#include "runtime/run.hpp"
+
+#include <csignal>
+
+#include "failures/exception_occurrence.hpp"
+#include "failures/failure.hpp"
+#include "failures/faults.hpp"
+#include "failures/runtime.hpp"
+#include "saved_command_line.hpp"
+#include "text_io/text_io.hpp"
+
+namespace runtime {
+namespace {
+
+// Sets up the run-time units in dependency order, each once: the failure
+// kinds and the unhandled road first, since the text layer raises them
+// from its first operation; then the text layer, which sets up standard
+// input, output and error as text files and registers their closing with
+// the shut-down.
+void start_units() {
+    failures::initialize();
+    text_io::initialize();
+}
+
+// A fixed place where a debugger can stop before the body starts.
+[[gnu::noinline]] void break_start() { asm volatile(""); }
+
+// The failure that ends a run which the body or the shut-down cut short:
+// copied out of the record, so that the record is released before the
+// process ends.
+failures::exception_occurrence unhandled;
+
+}  // namespace
+
+int run_body(int argc, char** argv, char** envp, body_function body, void* context) {
+    save_command_line(argc, argv, envp);
+
+    // From here on a processor fault becomes a failure raised at the point
+    // of the fault, for the rest of the process.
+    failures::install_fault_handler();
+    // A write to a pipe whose reader has gone (a pager quit early) is a
+    // failed write like any other: the text layer reports it and the run
+    // ends with the termination report and status 1. Left at its default,
+    // the broken-pipe signal would end the process inside the write instead.
+    std::signal(SIGPIPE, SIG_IGN);
+
+    start_units();
+    break_start();
+    try {
+        body(context);
+        failures::runtime_shut_down();
+        return failures::exit_status();
+    } catch (const failures::failure& escaped) {
+        failures::save_occurrence(unhandled, escaped.occurrence());
+    }
+    failures::last_chance_handler(unhandled);
+}
+
+}  // namespace runtime

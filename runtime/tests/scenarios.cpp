@@ -1,0 +1,149 @@
+// Programs that start through runtime::run and end on each of its roads,
+// one per scenario, named by the first argument. What each writes on
+// standard output shows which clean-ups ran, and in which order.
+#include <cstring>
+#include <exception>
+#include <string_view>
+#include <thread>
+
+#include "failures/failure.hpp"
+#include "faulting_operations.hpp"
+#include "failures/raise.hpp"
+#include "failures/runtime.hpp"
+#include "runtime/command_line.hpp"
+#include "runtime/run.hpp"
+#include "text_io/text_io.hpp"
+
+namespace {
+
+using failures::failure_of;
+
+// Says on standard output when its scope is left.
+class clean_up {
+public:
+    explicit clean_up(std::string_view name) : name_(name) {}
+    ~clean_up() {
+        text_io::put(name_);
+        text_io::put_line(" cleaned up");
+    }
+    clean_up(const clean_up&) = delete;
+    clean_up& operator=(const clean_up&) = delete;
+
+private:
+    std::string_view name_;
+};
+
+void finalizer_says_so() { text_io::put_line("finalized"); }
+
+void failing_finalizer() { failures::raise_failure(failures::PROGRAM_ERROR, "in a finalizer"); }
+
+[[gnu::noinline]] void raises_in_noexcept() noexcept {
+    failures::raise_failure(failures::TASKING_ERROR, "escaped a noexcept function");
+}
+
+struct scenario {
+    const char* name;
+    void (*body)();
+};
+
+const scenario scenarios[] = {
+    {"normal_end", [] { text_io::put("an open line"); }},
+    {"exit_status", [] { failures::set_exit_status(3); }},
+    {"arguments",
+     [] {
+         text_io::put(runtime::argument(0).substr(runtime::argument(0).rfind('/') + 1));
+         text_io::put(" ");
+         text_io::put_line(runtime::argument(runtime::argument_count() - 1));
+     }},
+    {"unhandled_leaves_the_frames",
+     [] {
+         failures::register_finalizer(&finalizer_says_so);
+         const clean_up outer("outer");
+         try {
+             failures::raise_failure(failures::DATA_ERROR, "A");
+         } catch (const failure_of<failures::DATA_ERROR>&) {
+             const clean_up in_handler("handler");
+             text_io::put("an open line");
+             failures::raise_failure(failures::USE_ERROR, "B");
+         }
+     }},
+    {"passed_on_with_throw",
+     [] {
+         try {
+             failures::raise_failure(failures::DATA_ERROR, "A");
+         } catch (const failure_of<failures::DATA_ERROR>&) {
+             try {
+                 failures::raise_failure(failures::USE_ERROR, "B");
+             } catch (const failures::any_other_failure&) {
+                 throw;
+             }
+         }
+     }},
+    {"kept_and_raised_again",
+     [] {
+         std::exception_ptr kept;
+         try {
+             failures::raise_failure(failures::USE_ERROR, "B");
+         } catch (const failures::failure&) {
+             kept = std::current_exception();
+         }
+         try {
+             failures::raise_failure(failures::DATA_ERROR, "A");
+         } catch (const failures::failure&) {
+             std::rethrow_exception(kept);
+         }
+     }},
+    {"escapes_a_noexcept_function",
+     [] {
+         text_io::put("an open line");
+         raises_in_noexcept();
+     }},
+    {"escapes_a_thread",
+     [] {
+         text_io::put("an open line");
+         std::thread([] { failures::raise_failure(failures::END_ERROR, "on a thread"); }).join();
+     }},
+    {"finalizer_fails_after_a_normal_end",
+     [] {
+         failures::register_finalizer(&failing_finalizer);
+         text_io::put("an open line");
+     }},
+    {"finalizer_fails_after_a_failure",
+     [] {
+         failures::register_finalizer(&failing_finalizer);
+         text_io::put("an open line");
+         failures::raise_failure(failures::DATA_ERROR, "A");
+     }},
+    {"abort_signal",
+     [] { failures::raise_failure(failures::ABORT_SIGNAL, ""); }},
+    // Faults that no handler takes; the shut-down still runs before the
+    // report, on the alternate stack when the fault exhausted the main one.
+    {"divide",
+     [] {
+         failures::register_finalizer(&finalizer_says_so);
+         faulting::divide(1, 0);
+     }},
+    {"null",
+     [] {
+         failures::register_finalizer(&finalizer_says_so);
+         faulting::read_at(faulting::null_pointer);
+     }},
+    {"recurse",
+     [] {
+         failures::register_finalizer(&finalizer_says_so);
+         faulting::recurse(0);
+     }},
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const char* wanted = argc > 1 ? argv[1] : "";
+    // The text layer used before the run-time is started.
+    if (std::strcmp(wanted, "text_before_the_start") == 0)
+        text_io::put("too early");
+    for (const scenario& each : scenarios)
+        if (std::strcmp(wanted, each.name) == 0)
+            return runtime::run(argc, argv, each.body);
+    return 2;
+}

@@ -1,0 +1,73 @@
+// runtime::run on every road: a normal end, a failure that leaves the body,
+// a failure that no handler can take, a failure of the shut-down, and the
+// run-time used before it is started.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+#include "test_support/child_process.hpp"
+
+namespace {
+
+struct run_case {
+    const char* scenario;  // also the test's name
+    const char* out;
+    const char* err;
+    int exit_status;
+};
+
+void PrintTo(const run_case& row, std::ostream* out) { *out << row.scenario; }
+
+class each_road : public testing::TestWithParam<run_case> {};
+
+TEST_P(each_road, WritesWhatItShouldAndEndsWithItsStatus) {
+    const run_case& row = GetParam();
+    const auto result = test_support::run_program(SCENARIOS_PATH, {row.scenario, "last"});
+    EXPECT_EQ(result.out, row.out);
+    EXPECT_EQ(result.err, row.err);
+    EXPECT_EQ(result.exit_status, row.exit_status) << "signal " << result.signal;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Roads, each_road,
+    testing::Values(
+        // The shut-down ends the open line.
+        run_case{"normal_end", "an open line\n", "", 0},
+        run_case{"exit_status", "", "", 3},
+        run_case{"arguments", "runtime_scenarios last\n", "", 0},
+        // The frames are left innermost first, each cleaned up, the handler
+        // whose body the failure leaves among them; then the shut-down,
+        // then the report of the failure that left the body.
+        run_case{"unhandled_leaves_the_frames",
+                 "an open linehandler cleaned up\nouter cleaned up\nfinalized\n",
+                 "\nraised RUNTIME.IO_EXCEPTIONS.USE_ERROR : B\n", 1},
+        // Passed on with throw; from inside another failure's handler.
+        run_case{"passed_on_with_throw", "", "\nraised RUNTIME.IO_EXCEPTIONS.USE_ERROR : B\n",
+                 1},
+        // Kept in an exception_ptr and raised again while another failure
+        // is handled: reported under its own name and message.
+        run_case{"kept_and_raised_again", "", "\nraised RUNTIME.IO_EXCEPTIONS.USE_ERROR : B\n",
+                 1},
+        // No handler can take these; the shut-down and the report follow.
+        run_case{"escapes_a_noexcept_function", "an open line\n",
+                 "\nraised TASKING_ERROR : escaped a noexcept function\n", 1},
+        run_case{"escapes_a_thread", "an open line\n",
+                 "\nraised RUNTIME.IO_EXCEPTIONS.END_ERROR : on a thread\n", 1},
+        // A finalizer's failure does not stop the standard files' closing.
+        run_case{"finalizer_fails_after_a_normal_end", "an open line\n",
+                 "\nraised PROGRAM_ERROR : in a finalizer\n", 1},
+        run_case{"finalizer_fails_after_a_failure", "an open line\n",
+                 "\nraised RUNTIME.IO_EXCEPTIONS.DATA_ERROR : A\n", 1},
+        run_case{"abort_signal", "", "\nExecution terminated by abort of environment task\n", 1},
+        run_case{"divide", "finalized\n", "\nraised CONSTRAINT_ERROR : FPE_INTDIV\n", 1},
+        run_case{"null", "finalized\n", "\nraised PROGRAM_ERROR : SEGV_MAPERR\n", 1},
+        run_case{"recurse", "finalized\n",
+                 "\nraised STORAGE_ERROR : stack overflow (or erroneous memory access)\n", 1},
+        run_case{"text_before_the_start", "",
+                 "\nraised PROGRAM_ERROR : the run-time was not started (runtime::run starts "
+                 "it): RUNTIME.IO_EXCEPTIONS.STATUS_ERROR : s-fileio:187\n",
+                 1}),
+    [](const testing::TestParamInfo<run_case>& row) { return std::string(row.param.scenario); });
+
+}  // namespace
