@@ -139,9 +139,12 @@ const scenario scenarios[] = {
 
 int main(int argc, char** argv) {
     const char* wanted = argc > 1 ? argv[1] : "";
-    // The text layer used before the run-time is started.
+    // The text layer used before the run-time is started, through the
+    // current file and through a fixed handle.
     if (std::strcmp(wanted, "text_before_the_start") == 0)
         text_io::put("too early");
+    if (std::strcmp(wanted, "read_before_the_start") == 0)
+        text_io::get(text_io::standard_in);
     for (const scenario& each : scenarios)
         if (std::strcmp(wanted, each.name) == 0)
             return runtime::run(argc, argv, each.body);

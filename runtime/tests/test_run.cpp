@@ -67,6 +67,10 @@ INSTANTIATE_TEST_SUITE_P(
         run_case{"text_before_the_start", "",
                  "\nraised PROGRAM_ERROR : the run-time was not started (runtime::run starts "
                  "it): RUNTIME.IO_EXCEPTIONS.STATUS_ERROR : s-fileio:187\n",
+                 1},
+        run_case{"read_before_the_start", "",
+                 "\nraised PROGRAM_ERROR : the run-time was not started (runtime::run starts "
+                 "it): RUNTIME.IO_EXCEPTIONS.STATUS_ERROR : s-fileio:174\n",
                  1}),
     [](const testing::TestParamInfo<run_case>& row) { return std::string(row.param.scenario); });
 

@@ -1,24 +1,31 @@
 // The checks that open every file operation: is there a file, and may it be
-// read or written.
+// read or written. A record that no stream was ever set up for (a standard
+// file before the start-up) is not an open file either.
 #include "failures/raise.hpp"
 #include "text_io/file_control_block.hpp"
 
 namespace file_io {
 
+namespace {
+
+bool is_open(const AFCB* file) { return file != nullptr && file->stream != nullptr; }
+
+}  // namespace
+
 void check_file_open(const AFCB* file) {
-    if (file == nullptr)
+    if (!is_open(file))
         failures::raise_failure(failures::STATUS_ERROR, "s-fileio:163");
 }
 
 void check_read_status(const AFCB* file) {
-    if (file == nullptr)
+    if (!is_open(file))
         failures::raise_failure(failures::STATUS_ERROR, "s-fileio:174");
     if (file->mode == file_mode::OUT_FILE || file->mode == file_mode::APPEND_FILE)
         failures::raise_failure(failures::MODE_ERROR, "s-fileio:176");
 }
 
 void check_write_status(const AFCB* file) {
-    if (file == nullptr)
+    if (!is_open(file))
         failures::raise_failure(failures::STATUS_ERROR, "s-fileio:187");
     if (file->mode == file_mode::IN_FILE)
         failures::raise_failure(failures::MODE_ERROR, "s-fileio:189");

@@ -66,14 +66,14 @@ void chain_file(AFCB* file);
 // later write reaches the console at once. Raises nothing.
 void make_unbuffered(AFCB* file);
 
-// STATUS_ERROR "s-fileio:163" unless `file` is non-null.
+// STATUS_ERROR "s-fileio:163" unless `file` is non-null and has a stream.
 void check_file_open(const AFCB* file);
 
-// STATUS_ERROR "s-fileio:174" if null; MODE_ERROR "s-fileio:176" if the
+// STATUS_ERROR "s-fileio:174" if null or without a stream; MODE_ERROR "s-fileio:176" if the
 // mode is OUT_FILE or APPEND_FILE.
 void check_read_status(const AFCB* file);
 
-// STATUS_ERROR "s-fileio:187" if null; MODE_ERROR "s-fileio:189" if the
+// STATUS_ERROR "s-fileio:187" if null or without a stream; MODE_ERROR "s-fileio:189" if the
 // mode is IN_FILE.
 void check_write_status(const AFCB* file);
 

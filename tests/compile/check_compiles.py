@@ -1,0 +1,108 @@
+#!/usr/bin/env python3
+"""Compiles what the public headers promise about compiling.
+
+  check_compiles.py --compiler CXX [-I DIR ...] [--examples HEADER ...]
+                    [--must-fail FILE ...]
+
+--examples: every usage example in the headers' comments compiles on its
+own. An example is the comment block that follows a line "// Example:";
+its code lines are indented four blanks past the comment mark. Each is
+compiled as a translation unit of its own, under the strict warning set.
+
+--must-fail: each file must not compile, and for the reason it names: a
+line "// expected error: TEXT" somewhere in the file, TEXT being a part of
+the compiler's message.
+"""
+import argparse
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+CODE_PREFIX = "//     "
+STRICT = ["-std=c++20", "-fsyntax-only", "-Wall", "-Wextra", "-Wpedantic", "-Werror"]
+
+
+def examples_of(header):
+    """Yields (line number, code) for each example block of `header`."""
+    with open(header, encoding="utf-8") as text:
+        lines = text.read().splitlines()
+    index = 0
+    while index < len(lines):
+        if lines[index].strip() != "// Example:":
+            index += 1
+            continue
+        start = index + 1
+        code = []
+        index += 1
+        while index < len(lines) and lines[index].startswith("//"):
+            line = lines[index]
+            if line.startswith(CODE_PREFIX):
+                code.append(line[len(CODE_PREFIX):])
+            elif line.strip() == "//":
+                code.append("")
+            else:
+                break
+            index += 1
+        yield start, "\n".join(code).strip() + "\n"
+
+
+def compile_text(compiler, includes, text):
+    with tempfile.NamedTemporaryFile("w", suffix=".cpp", delete=False) as source:
+        source.write(text)
+    try:
+        command = [compiler, *STRICT, *[f"-I{d}" for d in includes], source.name]
+        done = subprocess.run(command, capture_output=True, text=True)
+        return done.returncode, done.stdout + done.stderr
+    finally:
+        os.unlink(source.name)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--compiler", required=True)
+    parser.add_argument("-I", dest="includes", action="append", default=[])
+    parser.add_argument("--examples", nargs="*", default=[])
+    parser.add_argument("--must-fail", nargs="*", default=[])
+    options = parser.parse_args()
+
+    failed = 0
+    examples = 0
+    for header in options.examples:
+        for line, code in examples_of(header):
+            examples += 1
+            status, output = compile_text(options.compiler, options.includes, code)
+            where = f"{os.path.relpath(header)}:{line}"
+            if status == 0:
+                print(f"ok: the example at {where} compiles")
+            else:
+                failed += 1
+                print(f"FAILED: the example at {where} does not compile:\n{code}\n{output}")
+    if options.examples and examples == 0:
+        failed += 1
+        print("FAILED: no example found in the headers given")
+
+    for path in options.must_fail:
+        with open(path, encoding="utf-8") as text:
+            source = text.read()
+        expected = re.findall(r"^// expected error: (.+)$", source, re.MULTILINE)
+        status, output = compile_text(options.compiler, options.includes, source)
+        name = os.path.relpath(path)
+        if not expected:
+            failed += 1
+            print(f"FAILED: {name} names no expected error")
+        elif status == 0:
+            failed += 1
+            print(f"FAILED: {name} compiles, and must not")
+        elif not all(part in output for part in expected):
+            failed += 1
+            print(f"FAILED: {name} fails to compile, but not for {expected}:\n{output}")
+        else:
+            print(f"ok: {name} does not compile ({'; '.join(expected)})")
+
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
