@@ -20,6 +20,9 @@ void ensure_unhandled_road() noexcept;
 // was not started, and which failure was raised.
 void note_run_time_started() noexcept;
 
+// The platform's process exit.
+[[noreturn]] void os_exit(int status);
+
 // The termination report of `x`, as it is written on standard error: the
 // abort form for _ABORT_SIGNAL, otherwise the short form; carriage returns
 // left out. At most `report_capacity` characters: a message holds 200, a

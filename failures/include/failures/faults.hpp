@@ -8,13 +8,26 @@
 //
 // For a handler to take a fault, the code between the fault and the handler
 // must describe its unwinding at every instruction that can fault, not only
-// at calls. The failure layer's build asks for that (non-call exceptions and
-// asynchronous unwind tables) on itself and on everything built on it.
-// clang accepts the request but describes unwinding at calls only: built
-// with it, a fault is taken reliably only when the function in which it
-// happens has no handler and no local clean-up of its own; in such a
-// function the failure may pass its handlers and clean-ups by, or end the
-// run with the termination report. g++ honours the request everywhere.
+// at calls, and the handlers around a call must survive the optimizer even
+// when the function called cannot raise anything as far as it sees (plain
+// recursion that touches only its own frame). The failure layer's build asks
+// for both on itself and on everything built on it (see its CMakeLists.txt):
+// non-call exceptions and asynchronous unwind tables; with g++, no nothrow
+// discovery (-fno-ipa-pure-const -fdisable-tree-nothrow); with clang, no
+// nounwind inference (-mllvm -disable-nounwind-inference).
+//
+// Covered, at every optimization level: every fault in a frame without a
+// clean-up or a handler of its own reaches the handlers of the frames that
+// called it, a stack overflow in plain or mutual recursion included. With
+// g++, a fault in a frame that has a clean-up or a handler is covered too,
+// except the exhaustion of the stack: the compiler takes the frame's own
+// stack accesses as unable to fault, so a stack overflow that strikes there
+// ends the run with the termination report. clang describes unwinding at
+// calls only: in a frame with a clean-up or a handler, only a fault inside
+// a call is covered; and a function that makes no call counts as raising
+// nothing, so a stack overflow in it, called from a frame with a clean-up,
+// ends the run with the report. Link-time optimization redoes the nothrow
+// discovery: keep it off for such code.
 #pragma once
 
 namespace failures {

@@ -47,7 +47,4 @@ void set_exit_status(std::int32_t status);
 // names `x`.
 [[noreturn]] void last_chance_handler(const exception_occurrence& x);
 
-// The platform's process exit.
-[[noreturn]] void os_exit(int status);
-
 }  // namespace failures

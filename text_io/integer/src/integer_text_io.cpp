@@ -9,13 +9,9 @@ namespace integer_text_io {
 field default_width = 11;
 number_base default_base = 10;
 
-void get(text_io::file_type file, std::int32_t& item, field width) {
-    integer_io_body::get(file, item, width, "a-tiinio:69 instantiated at a-inteio:18");
-}
-
-void get(std::int32_t& item, field width) {
-    integer_io_body::get(text_io::current_in, item, width,
-                         "a-tiinio:89 instantiated at a-inteio:18");
+bool detail::read(text_io::file_type file, std::int32_t& item, field width) {
+    integer_io_body::check_width(width);
+    return integer_io_body::read_int(file, width, item);
 }
 
 void put(text_io::file_type file, std::int32_t item, field width, number_base base) {

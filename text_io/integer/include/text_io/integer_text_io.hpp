@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "failures/raise.hpp"
 #include "text_io/text_io.hpp"
 
 namespace integer_text_io {
@@ -28,8 +29,25 @@ extern number_base default_base;   // 10
 // STATUS_ERROR "s-fileio:174"; MODE_ERROR "s-fileio:176"; DEVICE_ERROR
 // "a-tigeau:101", "a-tigeau:471" or "a-textio:778". CONSTRAINT_ERROR for a
 // width outside 0..255.
-void get(text_io::file_type file, std::int32_t& item, field width = 0);
-void get(std::int32_t& item, field width = 0);
+//
+// Inline, so that the DATA_ERROR of a literal that does not scan is raised
+// from the caller's own frame: the unwinder, which pays for every frame
+// between a raise and its handler twice, then starts right there.
+namespace detail {
+// The read of get, out of line: false for a literal that get turns into
+// its first DATA_ERROR above; every other failure is raised inside.
+bool read(text_io::file_type file, std::int32_t& item, field width);
+}  // namespace detail
+
+inline void get(text_io::file_type file, std::int32_t& item, field width = 0) {
+    if (!detail::read(file, item, width)) [[unlikely]]
+        failures::raise_failure(failures::DATA_ERROR, "a-tiinio:69 instantiated at a-inteio:18");
+}
+
+inline void get(std::int32_t& item, field width = 0) {
+    if (!detail::read(text_io::current_in, item, width)) [[unlikely]]
+        failures::raise_failure(failures::DATA_ERROR, "a-tiinio:89 instantiated at a-inteio:18");
+}
 
 // Writes the image of `item` right-aligned in `width`, in base `base`
 // (based form B#digits# for a base other than 10); a longer image is written
