@@ -19,6 +19,10 @@ struct run_case {
 
 void PrintTo(const run_case& row, std::ostream* out) { *out << row.scenario; }
 
+std::string test_name(const testing::TestParamInfo<run_case>& row) {
+    return row.param.scenario;
+}
+
 class each_road : public testing::TestWithParam<run_case> {};
 
 TEST_P(each_road, WritesWhatItShouldAndEndsWithItsStatus) {
@@ -60,10 +64,6 @@ INSTANTIATE_TEST_SUITE_P(
         run_case{"finalizer_fails_after_a_failure", "an open line\n",
                  "\nraised RUNTIME.IO_EXCEPTIONS.DATA_ERROR : A\n", 1},
         run_case{"abort_signal", "", "\nExecution terminated by abort of environment task\n", 1},
-        run_case{"divide", "finalized\n", "\nraised CONSTRAINT_ERROR : FPE_INTDIV\n", 1},
-        run_case{"null", "finalized\n", "\nraised PROGRAM_ERROR : SEGV_MAPERR\n", 1},
-        run_case{"recurse", "finalized\n",
-                 "\nraised STORAGE_ERROR : stack overflow (or erroneous memory access)\n", 1},
         run_case{"text_before_the_start", "",
                  "\nraised PROGRAM_ERROR : the run-time was not started (runtime::run starts "
                  "it): RUNTIME.IO_EXCEPTIONS.STATUS_ERROR : s-fileio:187\n",
@@ -72,6 +72,17 @@ INSTANTIATE_TEST_SUITE_P(
                  "\nraised PROGRAM_ERROR : the run-time was not started (runtime::run starts "
                  "it): RUNTIME.IO_EXCEPTIONS.STATUS_ERROR : s-fileio:174\n",
                  1}),
-    [](const testing::TestParamInfo<run_case>& row) { return std::string(row.param.scenario); });
+    test_name);
+
+// Processor faults that no handler takes: the shut-down still runs before
+// the report, on the alternate stack when the fault exhausted the main one.
+INSTANTIATE_TEST_SUITE_P(
+    Faults, each_road,
+    testing::Values(
+        run_case{"divide", "finalized\n", "\nraised CONSTRAINT_ERROR : FPE_INTDIV\n", 1},
+        run_case{"null", "finalized\n", "\nraised PROGRAM_ERROR : SEGV_MAPERR\n", 1},
+        run_case{"recurse", "finalized\n",
+                 "\nraised STORAGE_ERROR : stack overflow (or erroneous memory access)\n", 1}),
+    test_name);
 
 }  // namespace

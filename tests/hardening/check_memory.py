@@ -35,10 +35,12 @@ LEFT_OUT = [
     ({"name": r"^[a-z_]+_allocation\."},
      "they replace the allocation functions to count allocations, and memcheck must own "
      "them to check them"),
-    ({"name": r"^failures_faults\."},
+    ({"name": r"^(failures_faults\.|runtime_run\.Faults/)"},
      "they fault on purpose (reads through null and wild pointers, undefined and "
      "privileged instructions, stack exhaustion), which memcheck reports as the errors "
      "they are, or emulates"),
+    ({"label": "compile"},
+     "they run the compiler, whose own use of memory is not this project's to check"),
     ({"name": r"^hardening_real_faults\..*Closed"},
      "memcheck's core takes the lowest free descriptors for itself, so a closed standard "
      "descriptor does not stay closed under it"),
