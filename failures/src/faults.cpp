@@ -127,6 +127,12 @@ public:
         use_alternate_stack(base_, alternate_stack_size);
     }
     ~thread_alternate_stack() {
+        // A fault that no handler takes ends the process from this stack,
+        // and the process exit ends the thread's objects too: the stack in
+        // use then stays, for the exit to finish on.
+        stack_t current{};
+        if (sigaltstack(nullptr, &current) != 0 || (current.ss_flags & SS_ONSTACK) != 0)
+            return;
         stack_t off{};
         off.ss_flags = SS_DISABLE;
         sigaltstack(&off, nullptr);

@@ -24,7 +24,7 @@ exception_occurrence& new_record(exception_data& kind, void*& memory) noexcept {
                                    const char* text) {
     void* record = nullptr;
     set_exception_c_msg(new_record(kind, record), &kind, file, line, text);
-    throw_record(record, kind);
+    detail::throw_record(record, kind);
 }
 
 }  // namespace
@@ -56,7 +56,7 @@ void raise_exception(exception_id kind, std::string_view message) {
     raise_failure(*kind, message);
 }
 
-void* prepare_failure(exception_data& kind, std::string_view message) noexcept {
+void* detail::prepare_failure(exception_data& kind, std::string_view message) noexcept {
     void* record = nullptr;
     set_exception_msg(new_record(kind, record), &kind, message);
     return record;

@@ -3,7 +3,6 @@
 #include <exception>
 
 #include "failures/exception_table.hpp"
-#include "failures/failure.hpp"
 #include "failures/raise.hpp"
 #include "unhandled.hpp"
 
@@ -40,17 +39,17 @@ void runtime_shut_down() {
     // runs, so a finalization that re-enters the shut-down runs nothing
     // twice; one that fails leaves the others to run, the standard files'
     // closing among them.
-    std::exception_ptr first_failure;
+    std::exception_ptr first_raised;
     while (finalizer_count > 0) {
         try {
             finalizers[--finalizer_count]();
-        } catch (const failure&) {
-            if (!first_failure)
-                first_failure = std::current_exception();
+        } catch (...) {
+            if (!first_raised)
+                first_raised = std::current_exception();
         }
     }
-    if (first_failure)
-        std::rethrow_exception(first_failure);
+    if (first_raised)
+        std::rethrow_exception(first_raised);
 }
 
 std::int32_t exit_status() { return status_at_exit; }

@@ -21,20 +21,17 @@
 namespace failures {
 namespace {
 
-std::atomic<bool> road_installed{false};
 std::atomic<bool> run_time_started{false};
 
 // The terminate handler that was in force before this layer's: it takes
 // every exception that is no failure.
 std::terminate_handler handler_before = nullptr;
 
-// The copy that last_chance_handler reports: static, since the unhandled
-// road must not depend on the heap.
-exception_occurrence last_chance_copy;
-
-// Set by the first thread that takes the unhandled road.
-std::atomic<bool> run_ending{false};
+// Whether a thread has taken the end of the run, and whether it is this
+// one; whether this thread is on the unhandled road already.
+std::atomic<bool> end_taken{false};
 thread_local bool this_thread_ends_the_run = false;
+thread_local bool on_the_road = false;
 
 [[noreturn]] void on_unhandled() {
     const exception_occurrence* unhandled = current_occurrence();
@@ -44,8 +41,9 @@ thread_local bool this_thread_ends_the_run = false;
             handler_before();
         std::abort();
     }
-    save_occurrence(last_chance_copy, *unhandled);
-    last_chance_handler(last_chance_copy);
+    // The record stays alive: the C++ run-time holds it as handled while
+    // the terminate handler runs.
+    last_chance_handler(*unhandled);
 }
 
 // Appends `text` to `report`, leaving out carriage returns and whatever
@@ -74,10 +72,12 @@ exception_occurrence not_started(const exception_occurrence& x) {
 }  // namespace
 
 void ensure_unhandled_road() noexcept {
-    if (road_installed.load(std::memory_order_relaxed)) [[likely]]
-        return;
-    if (!road_installed.exchange(true))
+    // Once in a process, whichever thread raises first.
+    static const bool installed = [] {
         handler_before = std::set_terminate(on_unhandled);
+        return true;
+    }();
+    static_cast<void>(installed);
 }
 
 void note_run_time_started() noexcept {
@@ -85,28 +85,42 @@ void note_run_time_started() noexcept {
     run_time_started.store(true);
 }
 
-void last_chance_handler(const exception_occurrence& x) {
-    if (run_ending.exchange(true)) {
-        // The road is taken once. A failure that the shut-down lets escape
-        // where nothing can take it comes back here on the same thread: its
-        // report is all that can still be written. Any other thread waits
-        // for the process to end.
-        if (this_thread_ends_the_run) {
-            write_termination_report(x);
-            os_exit(1);
-        }
+void take_end_of_run() noexcept {
+    if (this_thread_ends_the_run)
+        return;
+    if (end_taken.exchange(true)) {
+        // Another thread ends the run: its report is the one written, and
+        // the process ends with it.
         for (;;)
             ::pause();
     }
     this_thread_ends_the_run = true;
-    const exception_occurrence reported = run_time_started.load() ? x : not_started(x);
+}
 
-    // The shut-down ends an open output line before the report starts. A
-    // failure while it does so cannot be reported in place of the one that
+void last_chance_handler(const exception_occurrence& x) {
+    take_end_of_run();
+    exception_occurrence reported;
+    if (x.id == nullptr)
+        set_exception_msg(reported, &PROGRAM_ERROR, "the run ended with no failure named");
+    else if (!run_time_started.load())
+        reported = not_started(x);
+    else
+        save_occurrence(reported, x);
+
+    // A failure that the shut-down below lets escape where nothing can take
+    // it comes back here: its report is all that can still be written.
+    if (on_the_road) {
+        write_termination_report(reported);
+        os_exit(1);
+    }
+    on_the_road = true;
+
+    // The shut-down ends an open output line before the report starts.
+    // Whatever it raises cannot be reported in place of the failure that
     // ends the run; the report of `x` follows all the same.
     try {
         runtime_shut_down();
-    } catch (const failure&) {
+    } catch (...) {
     }
     write_termination_report(reported);
     os_exit(1);

@@ -5,6 +5,7 @@
 #include "failures/exception_occurrence.hpp"
 #include "failures/failure.hpp"
 #include "failures/faults.hpp"
+#include "failures/raise.hpp"
 #include "failures/runtime.hpp"
 #include "saved_command_line.hpp"
 #include "text_io/text_io.hpp"
@@ -25,14 +26,16 @@ void start_units() {
 // A fixed place where a debugger can stop before the body starts.
 [[gnu::noinline]] void break_start() { asm volatile(""); }
 
-// The failure that ends a run which the body or the shut-down cut short:
-// copied out of the record, so that the record is released before the
-// process ends.
-failures::exception_occurrence unhandled;
+// Set by the first run; a process runs once.
+bool has_run = false;
 
 }  // namespace
 
 int run_body(int argc, char** argv, char** envp, body_function body, void* context) {
+    if (has_run)
+        failures::raise_failure(failures::PROGRAM_ERROR,
+                                "runtime::run: the run-time runs once in a process");
+    has_run = true;
     save_command_line(argc, argv, envp);
 
     // From here on a processor fault becomes a failure raised at the point
@@ -46,12 +49,25 @@ int run_body(int argc, char** argv, char** envp, body_function body, void* conte
 
     start_units();
     break_start();
+    // The failure that cuts the run short, copied out of its record so that
+    // the record is released before the process ends.
+    failures::exception_occurrence unhandled;
     try {
         body(context);
+        failures::take_end_of_run();
         failures::runtime_shut_down();
         return failures::exit_status();
     } catch (const failures::failure& escaped) {
         failures::save_occurrence(unhandled, escaped.occurrence());
+    } catch (...) {
+        // Not a failure: the standard files are closed all the same, then
+        // the exception goes on to the C++ run-time's own end.
+        failures::take_end_of_run();
+        try {
+            failures::runtime_shut_down();
+        } catch (...) {
+        }
+        throw;
     }
     failures::last_chance_handler(unhandled);
 }

@@ -3,10 +3,12 @@
 // standard output shows which clean-ups ran, and in which order.
 #include <cstring>
 #include <exception>
+#include <stdexcept>
 #include <string_view>
 #include <thread>
 
 #include "failures/failure.hpp"
+#include "failures/faults.hpp"
 #include "faulting_operations.hpp"
 #include "failures/raise.hpp"
 #include "failures/runtime.hpp"
@@ -36,6 +38,8 @@ private:
 void finalizer_says_so() { text_io::put_line("finalized"); }
 
 void failing_finalizer() { failures::raise_failure(failures::PROGRAM_ERROR, "in a finalizer"); }
+
+void finalizer_throwing_another_exception() { throw std::runtime_error("no failure"); }
 
 [[gnu::noinline]] void raises_in_noexcept() noexcept {
     failures::raise_failure(failures::TASKING_ERROR, "escaped a noexcept function");
@@ -114,6 +118,26 @@ const scenario scenarios[] = {
          text_io::put("an open line");
          failures::raise_failure(failures::DATA_ERROR, "A");
      }},
+    {"finalizer_throws_another_exception_after_a_failure",
+     [] {
+         failures::register_finalizer(&finalizer_throwing_another_exception);
+         text_io::put("an open line");
+         failures::raise_failure(failures::DATA_ERROR, "A");
+     }},
+    {"run_inside_run",
+     [] { runtime::run(0, nullptr, [] { text_io::put_line("never"); }); }},
+    {"two_threads_fail_at_once",
+     [] {
+         std::thread first([] { failures::raise_failure(failures::TASKING_ERROR, "A"); });
+         std::thread second([] { failures::raise_failure(failures::STORAGE_ERROR, "B"); });
+         first.join();
+         second.join();
+     }},
+    {"no_failure_leaves_the_body",
+     [] {
+         text_io::put("an open line");
+         throw std::runtime_error("no failure");
+     }},
     {"abort_signal",
      [] { failures::raise_failure(failures::ABORT_SIGNAL, ""); }},
     // Faults that no handler takes; the shut-down still runs before the
@@ -132,6 +156,14 @@ const scenario scenarios[] = {
      [] {
          failures::register_finalizer(&finalizer_says_so);
          faulting::recurse(0);
+     }},
+    {"fault_on_a_prepared_thread",
+     [] {
+         failures::register_finalizer(&finalizer_says_so);
+         std::thread([] {
+             failures::prepare_this_thread();
+             faulting::read_at(faulting::null_pointer);
+         }).join();
      }},
 };
 

@@ -3,6 +3,7 @@
 // run-time used before it is started.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <ostream>
 #include <string>
 
@@ -63,6 +64,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "\nraised PROGRAM_ERROR : in a finalizer\n", 1},
         run_case{"finalizer_fails_after_a_failure", "an open line\n",
                  "\nraised RUNTIME.IO_EXCEPTIONS.DATA_ERROR : A\n", 1},
+        // A failure is what is reported, whatever else a finalizer throws.
+        run_case{"finalizer_throws_another_exception_after_a_failure", "an open line\n",
+                 "\nraised RUNTIME.IO_EXCEPTIONS.DATA_ERROR : A\n", 1},
+        run_case{"run_inside_run", "",
+                 "\nraised PROGRAM_ERROR : runtime::run: the run-time runs once in a process\n",
+                 1},
         run_case{"abort_signal", "", "\nExecution terminated by abort of environment task\n", 1},
         run_case{"text_before_the_start", "",
                  "\nraised PROGRAM_ERROR : the run-time was not started (runtime::run starts "
@@ -82,7 +89,31 @@ INSTANTIATE_TEST_SUITE_P(
         run_case{"divide", "finalized\n", "\nraised CONSTRAINT_ERROR : FPE_INTDIV\n", 1},
         run_case{"null", "finalized\n", "\nraised PROGRAM_ERROR : SEGV_MAPERR\n", 1},
         run_case{"recurse", "finalized\n",
-                 "\nraised STORAGE_ERROR : stack overflow (or erroneous memory access)\n", 1}),
+                 "\nraised STORAGE_ERROR : stack overflow (or erroneous memory access)\n", 1},
+        // The run ends from the thread's alternate stack, which stays for
+        // the exit to finish on.
+        run_case{"fault_on_a_prepared_thread", "finalized\n",
+                 "\nraised PROGRAM_ERROR : SEGV_MAPERR\n", 1}),
     test_name);
+
+TEST(Ends, FailuresOnTwoThreadsAtOnceGiveOneWholeReport) {
+    // Each run, one of the two ends the run; the other waits for the end.
+    // A report that mixed them (one's name, the other's message) would show
+    // the two ends overlapping.
+    for (int round = 0; round < 20; ++round) {
+        const auto result = test_support::run_program(SCENARIOS_PATH, {"two_threads_fail_at_once"});
+        EXPECT_TRUE(result.err == "\nraised TASKING_ERROR : A\n" ||
+                    result.err == "\nraised STORAGE_ERROR : B\n")
+            << "round " << round << ": " << result.err;
+        EXPECT_EQ(result.exit_status, 1) << "round " << round << ", signal " << result.signal;
+    }
+}
+
+TEST(Ends, AnExceptionThatIsNoFailureGoesOnToTheCxxRunTimeAfterTheShutDown) {
+    const auto result = test_support::run_program(SCENARIOS_PATH, {"no_failure_leaves_the_body"});
+    EXPECT_EQ(result.out, "an open line\n");
+    EXPECT_EQ(result.err.find("raised"), std::string::npos) << result.err;
+    EXPECT_EQ(result.signal, SIGABRT);
+}
 
 }  // namespace

@@ -124,7 +124,9 @@ exception_occurrence& make_failure(void* memory) noexcept {
 // failure taken by the innermost catch clause whose body is running, when
 // that clause took a failure; null otherwise (no handler body is running,
 // or the innermost one took an exception that is no failure). Valid until
-// that handler ends.
+// that handler ends. It raises the handled exception again to look at it,
+// so it costs as much as a raise taken in the same frame: a handler reads
+// its own record (`taken`) instead.
 const exception_occurrence* current_occurrence() noexcept;
 
 }  // namespace failures

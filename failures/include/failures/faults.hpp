@@ -16,18 +16,25 @@
 // discovery (-fno-ipa-pure-const -fdisable-tree-nothrow); with clang, no
 // nounwind inference (-mllvm -disable-nounwind-inference).
 //
-// Covered, at every optimization level: every fault in a frame without a
-// clean-up or a handler of its own reaches the handlers of the frames that
-// called it, a stack overflow in plain or mutual recursion included. With
-// g++, a fault in a frame that has a clean-up or a handler is covered too,
-// except the exhaustion of the stack: the compiler takes the frame's own
-// stack accesses as unable to fault, so a stack overflow that strikes there
-// ends the run with the termination report. clang describes unwinding at
-// calls only: in a frame with a clean-up or a handler, only a fault inside
-// a call is covered; and a function that makes no call counts as raising
-// nothing, so a stack overflow in it, called from a frame with a clean-up,
-// ends the run with the report. Link-time optimization redoes the nothrow
-// discovery: keep it off for such code.
+// Covered, at every optimization level, with g++: every fault reaches the
+// handlers of the frames that called the faulting function, a stack
+// overflow in plain or mutual recursion included, and a fault in a frame
+// with a clean-up or a handler of its own reaches those too, except the
+// exhaustion of the stack: the compiler takes a frame's accesses to its own
+// stack as unable to fault, so a stack overflow that strikes in such a frame
+// ends the run with the termination report. With clang, a fault is covered
+// in a frame without a clean-up or a handler of its own that makes calls;
+// a function that makes no call counts as raising nothing, so the handlers
+// of a frame that calls it are dropped and a fault in it ends the run with
+// the report; and in a frame with a clean-up or a handler, only a fault
+// inside a call it makes is covered. Link-time optimization redoes the
+// nothrow discovery: keep it off for such code.
+//
+// A fault that strikes inside the C library (its allocator, its streams)
+// leaves the library as the fault found it, locks held: the failure is
+// raised all the same, but on a program with several threads whatever next
+// takes those locks, the raise included, can wait for ever. Recovering from
+// such a fault is not sound; it is meant for the program's own code.
 #pragma once
 
 namespace failures {

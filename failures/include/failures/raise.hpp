@@ -44,10 +44,13 @@ namespace failures {
 // and returns.
 void raise_exception(exception_id kind, std::string_view message);
 
-// The two halves of raise_failure below, which are inline so that the
-// search for a handler starts in the frame that raises: the unwinder pays
-// for every frame between the raise and the handler twice, once while it
-// searches and once while it leaves.
+namespace detail {
+
+// The two halves of raise_failure below, which is inline so that the search
+// for a handler starts in the frame that raises: the unwinder pays for
+// every frame between the raise and the handler twice, once while it
+// searches and once while it leaves. Not for callers: the record must be
+// thrown as the type of the kind it was prepared for.
 //
 // Builds the failure's propagation record, of `kind` with `message` cut to
 // 200 characters, in memory taken from the C++ run-time for the thrown
@@ -61,10 +64,12 @@ void* prepare_failure(exception_data& kind, std::string_view message) noexcept;
     abi::__cxa_throw(record, const_cast<std::type_info*>(kind.failure_type), nullptr);
 }
 
+}  // namespace detail
+
 // Same as raise_exception for a kind known not to be null.
 [[noreturn]] [[gnu::always_inline]] inline void raise_failure(exception_data& kind,
                                                               std::string_view message) {
-    throw_record(prepare_failure(kind, message), kind);
+    detail::throw_record(detail::prepare_failure(kind, message), kind);
 }
 
 // `kind` with the fault text alone as message (line 0, no check text);

@@ -31,20 +31,26 @@ extern bool runtime_finalized;
 
 // The run-time shut-down: on first entry sets `runtime_finalized` and runs
 // the registered finalizations, last registered first; later calls return
-// at once. A failure raised by a finalization does not stop the others:
-// once all have run, the first such failure is raised again.
+// at once. A failure (or any other exception) raised by a finalization does
+// not stop the others: once all have run, the first is raised again.
 void runtime_shut_down();
 
 // The exit status that a normal end gives: 0 at load.
 std::int32_t exit_status();
 void set_exit_status(std::int32_t status);
 
-// The end of a run that the failure `x` cuts short: the shut-down (unless
-// it has run), then the termination report of `x` on standard error in one
-// write, then the process exit with status 1. The first thread to come here
-// ends the run; any other waits for the process to end. Before the
-// run-time has started, the report is a PROGRAM_ERROR that says so and
-// names `x`.
+// Takes the end of the run for the calling thread, once in a process: the
+// normal end (runtime::run, before its shut-down) and last_chance_handler
+// take it before they end the run. Returns at once on the thread that has
+// it; any other thread waits here for the process to end, so that two
+// ends never overlap and the report written is whole.
+void take_end_of_run() noexcept;
+
+// The end of a run that the failure `x` cuts short: takes the end of the
+// run, runs the shut-down (unless it has run), writes the termination
+// report of `x` on standard error in one write, and ends the process with
+// status 1. Before the run-time has started, the report is a PROGRAM_ERROR
+// that says so and names `x`.
 [[noreturn]] void last_chance_handler(const exception_occurrence& x);
 
 }  // namespace failures
