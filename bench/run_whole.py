@@ -392,7 +392,7 @@ def main():
         own_allocs, records = heap_figures(counts[name][1])
         checks = [
             (f"wall time / dynamic C peer = {wall_ratio:.2f}", "<= 1.0", wall_ratio <= 1.0),
-            (f"instructions / static C peer = {ir_ratio:.2f}", "<= 1.5", ir_ratio <= 1.5),
+            (f"instructions / static C peer = {ir_ratio:.2f}", "<= 1.2", ir_ratio <= 1.2),
             (f"peak RSS {rss_median[name]} KiB vs dynamic C peer {rss_median[dyn]} KiB", "<=",
              rss_median[name] <= rss_median[dyn]),
             (f"heap allocations by our code = {own_allocs}", "= 0", own_allocs == 0),
