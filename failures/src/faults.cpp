@@ -62,12 +62,12 @@ constexpr int fault_signals[] = {SIGFPE, SIGSEGV, SIGBUS, SIGILL};
 
 // A memory fault looks like a stack overflow when its address lies between
 // one page below the interrupted stack pointer and the top of the faulting
-// thread's stack. The stack grows down, and every access a function makes to its own
-// frame lies at or above its stack pointer, or just below it (red zone,
-// pushes). Everything from the stack pointer to the top is live stack, which
-// does not fault; so a fault there means the stack pointer itself has gone
-// past the end of the stack's reserve (its limit, RLIMIT_STACK) into the
-// guard gap below it. A null or wild pointer lies elsewhere and stays a
+// thread's stack. The stack grows down, and every access a function makes
+// to its own frame lies at or above its stack pointer, or just below it
+// (red zone, pushes). Everything from the stack pointer to the top is live
+// stack, which does not fault; so a fault there means the stack pointer
+// itself has gone past the end of the stack's reserve (its limit,
+// RLIMIT_STACK) into the guard gap below it. A null or wild pointer lies elsewhere and stays a
 // PROGRAM_ERROR. Example: with the stack pointer at 0x7ffc'1000'0040 after
 // exhausting the reserve, a call faults on its push at 0x7ffc'1000'0038:
 // STORAGE_ERROR; a read through a null pointer faults at 0: PROGRAM_ERROR.

@@ -147,7 +147,8 @@ TEST_F(MessageForming, MessageCarriesItsOwnLength) {
 TEST_F(MessageForming, PlaceMessagesOfTheTextLayers) {
     failures::set_exception_msg(x, &failures::END_ERROR, "a-textio:409");
     EXPECT_EQ(x.message(), "a-textio:409");
-    failures::set_exception_msg(x, &failures::DATA_ERROR, "a-tiinio:89 instantiated at a-inteio:18");
+    failures::set_exception_msg(x, &failures::DATA_ERROR,
+                                "a-tiinio:89 instantiated at a-inteio:18");
     EXPECT_EQ(x.message(), "a-tiinio:89 instantiated at a-inteio:18");
 }
 

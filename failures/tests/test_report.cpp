@@ -354,9 +354,8 @@ TEST_F(Report, EachReportIsOneWriteOfTheWholeReport) {
 TEST_F(Report, CarriageReturnsAreLeftOutEveryOtherCharacterKept) {
     failures::write_termination_report(
         occurrence(&failures::PROGRAM_ERROR, std::string_view("a\rb\nc\0d\xff\r", 9)));
-    EXPECT_EQ(block_writes, (std::vector<std::string>{
-                                std::string("\nraised PROGRAM_ERROR : ab\nc\0d\xff\n",
-                                            sizeof "\nraised PROGRAM_ERROR : ab\nc\0d\xff\n" - 1)}));
+    constexpr char expected[] = "\nraised PROGRAM_ERROR : ab\nc\0d\xff\n";
+    EXPECT_EQ(block_writes, (std::vector<std::string>{std::string(expected, sizeof expected - 1)}));
 }
 
 TEST_F(Report, AReportThatTheStreamRefusesIsLost) {
