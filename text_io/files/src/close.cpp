@@ -1,5 +1,6 @@
 // Closing one file: the text layer's part first (an open last line is
-// ended), then the file leaves the chain of open files.
+// ended), then the file leaves the chain of open files and is open no
+// more.
 #include "file_chain.hpp"
 #include "text_io/file_control_block.hpp"
 
@@ -13,6 +14,11 @@ void close(AFCB*& file) {
     // after everything else has been written. No record is freed either:
     // the standard records are static.
     unchain_file(file);
+    // The record forgets its stream: from now on it is a file that is not
+    // open, through every handle that still refers to it (a fixed handle
+    // such as standard_out among them), and closing it again raises
+    // instead of unchaining it a second time.
+    file->stream = nullptr;
     file = nullptr;
 }
 

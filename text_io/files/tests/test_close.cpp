@@ -1,5 +1,6 @@
 // Closing files: terminate_line, close and the clean-up's finalize, on text
 // file records of the test's own.
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -114,10 +115,15 @@ TEST(Close, EndsTheOpenLineAndLeavesTheCurrentFiles) {
     EXPECT_EQ(text_io::current_in, input.handle());
     EXPECT_EQ(output.contents(), "abc\n");
 
+    // The platform stream stays open, where the input left it; the record
+    // is not open any more.
+    const platform::stream input_stream = input.record.stream;
     handle = input.handle();
     file_io::close(handle);
     EXPECT_EQ(text_io::current_in, nullptr);
-    EXPECT_EQ(text_io::getc(input.handle()), 'r');
+    EXPECT_EQ(std::fgetc(input_stream), 'r');
+    EXPECT_EQ(raised([&] { text_io::getc(input.handle()); }),
+              failure_text(failures::STATUS_ERROR, "s-fileio:174"));
 
     EXPECT_EQ(raised([&] { file_io::close(handle); }),
               failure_text(failures::STATUS_ERROR, "s-fileio:163"));
@@ -131,12 +137,12 @@ TEST(Finalize, ClosesEveryFileHeadFirst) {
     for (scratch_file* file : {&oldest, &middle, &newest})
         text_io::put(file->handle(), "open");
     chain(oldest, middle, newest);
+    const std::vector<platform::stream> head_first{newest.record.stream, middle.record.stream,
+                                                   oldest.record.stream};
     {
         recording_seam seam;
         file_io::finalize();
-        EXPECT_EQ(recording_seam::state().character_writes,
-                  (std::vector<platform::stream>{newest.record.stream, middle.record.stream,
-                                                 oldest.record.stream}));
+        EXPECT_EQ(recording_seam::state().character_writes, head_first);
     }
     EXPECT_EQ(file_io::open_files, nullptr);
     for (scratch_file* file : {&oldest, &middle, &newest})

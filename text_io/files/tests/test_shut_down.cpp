@@ -29,14 +29,17 @@ void start_up() {
     text_io::initialize();
 }
 
-// What is left once the shut-down is over: no open file, no current file.
+// What is left once the shut-down is over: no open file, no current file,
+// and the standard files closed through their fixed handles too.
 std::string state_after_shut_down() {
     const bool none_open = file_io::open_files == nullptr;
     const bool none_current = text_io::current_in == nullptr && text_io::current_out == nullptr &&
                               text_io::current_err == nullptr;
     return std::string(none_open ? "chain empty" : "chain left") +
            (none_current ? ", no current file, put: " : ", current files left, put: ") +
-           raised([] { text_io::put('x'); }) + "\n";
+           raised([] { text_io::put('x'); }) +
+           ", put on standard_out: " + raised([] { text_io::put(text_io::standard_out, "x"); }) +
+           ", get on standard_in: " + raised([] { text_io::get(text_io::standard_in); }) + "\n";
 }
 
 struct shut_down_case {
@@ -58,8 +61,11 @@ TEST(ShutDown, EndsAnOpenLastLineOnce) {
         {"open lines on both", [] { text_io::put('o'); text_io::put(text_io::standard_err, 'e'); },
          "o\n", "e\n"},
     };
-    const std::string after = "chain empty, no current file, put: " +
-                              failure_text(failures::STATUS_ERROR, "s-fileio:187") + "\n";
+    const std::string not_open_for_writing = failure_text(failures::STATUS_ERROR, "s-fileio:187");
+    const std::string after = "chain empty, no current file, put: " + not_open_for_writing +
+                              ", put on standard_out: " + not_open_for_writing +
+                              ", get on standard_in: " +
+                              failure_text(failures::STATUS_ERROR, "s-fileio:174") + "\n";
     for (const shut_down_case& row : cases) {
         SCOPED_TRACE(row.name);
         const auto result = run_in_child([&] {

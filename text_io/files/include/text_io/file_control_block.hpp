@@ -81,10 +81,13 @@ void check_write_status(const AFCB* file);
 // block is not written whole. A size of 0 writes nothing.
 void write_buf(AFCB* file, const void* data, std::size_t size);
 
-// Takes a handle, passed in and out; STATUS_ERROR "s-fileio:163" for null.
-// Closes the file (afcb_close, then unchained; the platform stream stays
-// open, for the platform to close at exit) and sets the handle to null. A
-// failure of afcb_close goes on with the file still open and chained.
+// Takes a handle, passed in and out; STATUS_ERROR "s-fileio:163" for a
+// file that is not open. Closes the file (afcb_close, then unchained; the
+// platform stream stays open, for the platform to close at exit), and sets
+// the handle to null. The record itself is then not open: every operation
+// through any handle to it raises as on a null handle, and closing it again
+// changes nothing. A failure of afcb_close goes on with the file still open
+// and chained.
 void close(AFCB*& file);
 
 // The clean-up object's finalization: closes every open file, head first

@@ -111,8 +111,10 @@ void new_line(positive_count spacing = 1);
 char get(file_type file);
 char get();
 
-// Character primitives on the stream alone: no status check, no counters.
-// Codes are 0..255 for a character and -1 for end of input.
+// Character primitives on the stream alone: no mode check, no counters; a
+// file that is not open (null, not yet set up, or closed) raises
+// STATUS_ERROR "s-fileio:174" (reads) or "s-fileio:187" (putc). Codes are
+// 0..255 for a character and -1 for end of input.
 
 // Gives the next code, or -1 at end of input. A read error (end-of-file
 // value with the error indicator set): DEVICE_ERROR "a-textio:778".

@@ -1,0 +1,153 @@
+// Closed means closed: once a file is closed, every operation on it, through
+// any handle that still refers to its record, raises STATUS_ERROR with the
+// message for a file that is not open, and closing it again changes
+// nothing. The record here stands for a standard file reached through its
+// fixed handle after the shut-down.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "text_file_fixture.hpp"
+#include "text_io/file_control_block.hpp"
+#include "text_io/integer_io.hpp"
+#include "text_io/integer_text_io.hpp"
+#include "text_io/text_io.hpp"
+
+namespace {
+
+using integer_tests::attempt;
+using integer_tests::expect_failure;
+using integer_tests::text_file;
+using text_io::file_type;
+
+struct closed_case {
+    const char* operation;
+    std::function<void(file_type)> run;
+    const char* message;  // of the STATUS_ERROR it raises
+};
+
+constexpr const char* reading = "s-fileio:174";
+constexpr const char* writing = "s-fileio:187";
+constexpr const char* closing = "s-fileio:163";
+
+const closed_case closed_cases[] = {
+    {"get of a character", [](file_type f) { text_io::get(f); }, reading},
+    {"getc", [](file_type f) { text_io::getc(f); }, reading},
+    {"nextc", [](file_type f) { text_io::nextc(f); }, reading},
+    {"ungetc", [](file_type f) { text_io::ungetc('x', f); }, reading},
+    {"read of stream elements",
+     [](file_type f) {
+         unsigned char items[2];
+         std::size_t last = 0;
+         f->read(items, 2, last);
+     },
+     reading},
+    {"integer get, width 0",
+     [](file_type f) {
+         std::int32_t item = 0;
+         integer_text_io::get(f, item);
+     },
+     reading},
+    {"integer get, width 3",
+     [](file_type f) {
+         std::int32_t item = 0;
+         integer_text_io::get(f, item, 3);
+     },
+     reading},
+    {"64-bit get",
+     [](file_type f) {
+         std::int64_t item = 0;
+         text_io::integer_io<std::int64_t>::get(f, item);
+     },
+     reading},
+    {"put of a character", [](file_type f) { text_io::put(f, 'x'); }, writing},
+    {"put of a string", [](file_type f) { text_io::put(f, "xy"); }, writing},
+    {"put of an empty string", [](file_type f) { text_io::put(f, ""); }, writing},
+    {"put_line", [](file_type f) { text_io::put_line(f, "xy"); }, writing},
+    {"new_line", [](file_type f) { text_io::new_line(f); }, writing},
+    {"putc", [](file_type f) { text_io::putc('x', f); }, writing},
+    {"write of stream elements",
+     [](file_type f) {
+         const unsigned char items[2] = {'x', 'y'};
+         f->write(items, 2);
+     },
+     writing},
+    {"integer put", [](file_type f) { integer_text_io::put(f, 7); }, writing},
+    {"64-bit put", [](file_type f) { text_io::integer_io<std::int64_t>::put(f, 7); }, writing},
+    {"terminate_line", [](file_type f) { text_io::terminate_line(f); }, closing},
+    {"close again",
+     [](file_type f) {
+         file_io::AFCB* handle = f;
+         file_io::close(handle);
+     },
+     closing},
+};
+
+TEST(ClosedFiles, EveryOperationRaisesStatusErrorAndTouchesNothing) {
+    for (const closed_case& row : closed_cases) {
+        SCOPED_TRACE(row.operation);
+        for (const auto mode : {file_io::file_mode::IN_FILE, file_io::file_mode::OUT_FILE}) {
+            text_file closed("12\n", integer_tests::stream_kind::disk, mode);
+            text_file other("", integer_tests::stream_kind::disk, file_io::file_mode::OUT_FILE);
+            file_io::chain_file(&other.record);
+            file_io::chain_file(&closed.record);
+            file_io::AFCB* handle = &closed.record;
+            file_io::close(handle);
+            EXPECT_EQ(handle, nullptr);
+            const text_io::Text_AFCB before = closed.record;
+            const std::string contents = closed.written();
+
+            expect_failure(attempt([&] {
+                               row.run(&closed.record);
+                               return 0;
+                           }),
+                           failures::STATUS_ERROR, row.message);
+            // Nothing read, nothing written, no counter moved, and the
+            // chain of open files as the close left it.
+            EXPECT_EQ(closed.written(), contents);
+            EXPECT_EQ(closed.record.line, before.line);
+            EXPECT_EQ(closed.record.col, before.col);
+            EXPECT_EQ(file_io::open_files, &other.record);
+            EXPECT_EQ(other.record.next_open, nullptr);
+            EXPECT_EQ(other.record.prev_open, nullptr);
+
+            file_io::AFCB* other_handle = &other.record;
+            file_io::close(other_handle);
+            EXPECT_EQ(file_io::open_files, nullptr);
+        }
+    }
+}
+
+TEST(ClosedFiles, TheFormsWithoutAFileRaiseTheSameOnAClosedCurrentFile) {
+    text_file closed("12\n");
+    file_io::chain_file(&closed.record);
+    file_io::AFCB* handle = &closed.record;
+    file_io::close(handle);
+    const file_type previous_in = text_io::current_in;
+    const file_type previous_out = text_io::current_out;
+    text_io::current_in = &closed.record;
+    text_io::current_out = &closed.record;
+    std::int32_t item = 0;
+    expect_failure(attempt([&] { return text_io::get(); }), failures::STATUS_ERROR, reading);
+    expect_failure(attempt([&] {
+                       integer_text_io::get(item);
+                       return item;
+                   }),
+                   failures::STATUS_ERROR, reading);
+    expect_failure(attempt([&] {
+                       text_io::put("xy");
+                       return 0;
+                   }),
+                   failures::STATUS_ERROR, writing);
+    expect_failure(attempt([&] {
+                       integer_text_io::put(7);
+                       return 0;
+                   }),
+                   failures::STATUS_ERROR, writing);
+    text_io::current_in = previous_in;
+    text_io::current_out = previous_out;
+}
+
+}  // namespace
