@@ -144,4 +144,49 @@ INSTANTIATE_TEST_SUITE_P(Streams, real_faults, testing::ValuesIn(rows),
                              return std::string(row.param.name);
                          });
 
+// Standard input set non-blocking, as a parent process may leave it: a read
+// that finds no byte ready yet waits for the input instead of failing, and
+// the dialogue goes on as on a blocking pipe. The input comes late and in
+// two parts, so that reads find the pipe empty more than once.
+TEST(NonBlockingInput, ReadsWaitForTheInputToCome) {
+    test_support::child_options options;
+    options.input_as = test_support::input_kind::closed;
+    const test_support::child_result actual = test_support::run_in_child(
+        [] {
+            int ends[2];
+            if (::pipe(ends) != 0)
+                return 126;
+            if (ends[0] != 0) {  // descriptor 0 was closed: the pipe may take it
+                if (::dup2(ends[0], 0) != 0)
+                    return 126;
+                ::close(ends[0]);
+            }
+            if (::fcntl(0, F_SETFL, ::fcntl(0, F_GETFL) | O_NONBLOCK) != 0)
+                return 126;
+            if (::fork() == 0) {
+                const std::string parts[] = {"4\n12\n-3\nx\n", "7\n0\n7\n"};
+                for (const std::string& part : parts) {
+                    ::usleep(150'000);
+                    if (::write(ends[1], part.data(), part.size()) < 0)
+                        ::_exit(1);
+                }
+                ::_exit(0);
+            }
+            ::close(ends[1]);
+            char* const arguments[] = {const_cast<char*>(program.c_str()), nullptr};
+            ::execv(program.c_str(), arguments);
+            return 127;
+        },
+        options);
+    EXPECT_EQ(actual.out,
+              "Enter number of test elements (0-10).\n"
+              "Enter the test elements, one per line.\n"
+              " value 'x' that you entered was not valid \n"
+              " please re-enter  please continue on :\n"
+              "Input value for which to search: \n"
+              "Search value found at location  3\n");
+    EXPECT_EQ(actual.err, "");
+    EXPECT_EQ(actual.exit_status, 0) << "signal " << actual.signal;
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +19,23 @@ const calls* install(const calls* replacements) {
 stream standard_input() { return stdin; }
 stream standard_output() { return stdout; }
 stream standard_error() { return stderr; }
+
+int fgetc_after_none(stream s) {
+    // A read that found no byte ready on a non-blocking descriptor sets the
+    // error indicator with EAGAIN; any other error, and the end of input,
+    // are what the caller asks ferror about.
+    while (ferror_unlocked(s) != 0 && (errno == EAGAIN || errno == EWOULDBLOCK) &&
+           fileno(s) >= 0) {
+        clearerr_unlocked(s);
+        pollfd wanted{fileno(s), POLLIN, 0};
+        while (::poll(&wanted, 1, -1) < 0 && errno == EINTR) {
+        }
+        const int code = getc_unlocked(s);
+        if (code != EOF)
+            return code;
+    }
+    return EOF;
+}
 
 int slow_fgetc(stream s) {
     return installed->fgetc != nullptr ? installed->fgetc(s) : getc_unlocked(s);

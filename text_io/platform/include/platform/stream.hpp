@@ -10,7 +10,9 @@
 //
 // Contracts, as the callers rely on them:
 //   fgetc      the next byte as 0..255, or -1 when none was read (end of
-//              input or a read error; `ferror` tells which)
+//              input or a read error; `ferror` tells which); a descriptor
+//              set non-blocking that has no byte ready yet is waited on
+//              until one comes or the input ends, as a blocking read would
 //   ungetc     pushes one byte back so that it is the next one read; -1 when
 //              the push-back is refused
 //   fputc      writes one byte; -1 when the write failed
@@ -59,6 +61,11 @@ stream standard_input();
 stream standard_output();
 stream standard_error();
 
+// The platform's read gave no byte: gives -1 at the end of input or on a
+// read error, or, when the descriptor is non-blocking and had no byte ready
+// yet (EAGAIN), waits until it has one or the input ends and reads again.
+int fgetc_after_none(stream s);
+
 // Slow paths, used only while replacements are installed.
 int slow_fgetc(stream s);
 int slow_ungetc(int c, stream s);
@@ -69,8 +76,12 @@ int slow_ferror(stream s);
 // The program is single-threaded, so the per-character calls use the
 // platform's unlocked forms; the contract is the same as fgetc and fputc.
 inline int fgetc(stream s) {
-    if (installed == nullptr) [[likely]]
-        return getc_unlocked(s);
+    if (installed == nullptr) [[likely]] {
+        const int code = getc_unlocked(s);
+        if (code != EOF) [[likely]]
+            return code;
+        return fgetc_after_none(s);
+    }
     return slow_fgetc(s);
 }
 
