@@ -1,22 +1,39 @@
-// integer_io: the instances for the signed integer types of 8, 16 and 64
-// bits. Integer has its own instance, integer_text_io.
+// integer_io: the instances for the signed integer types of 8, 16, 32 and
+// 64 bits. The 32-bit one is Integer's, the one integer_text_io presents.
 //
-// Their failures of a scan are placed at the generic unit's own raise,
-// without the instantiation place that belongs to the Integer instance.
+// A failed scan is placed at the generic unit's own raise; Integer's
+// instance adds the place where it is instantiated, as integer_text_io's
+// messages always have.
 #include "text_io/integer_io.hpp"
+
+#include <type_traits>
 
 #include "integer_io_body.hpp"
 
 namespace text_io {
+namespace {
+
+template <class Num>
+constexpr bool is_integer_instance = std::is_same_v<Num, std::int32_t>;
+
+template <class Num>
+constexpr const char* with_a_file =
+    is_integer_instance<Num> ? "a-tiinio:69 instantiated at a-inteio:18" : "a-tiinio:69";
+
+template <class Num>
+constexpr const char* on_current_in =
+    is_integer_instance<Num> ? "a-tiinio:89 instantiated at a-inteio:18" : "a-tiinio:89";
+
+}  // namespace
 
 template <class Num>
 void integer_io<Num>::get(file_type file, Num& item, field width) {
-    integer_io_body::get(file, item, width, "a-tiinio:69");
+    integer_io_body::get(file, item, width, with_a_file<Num>);
 }
 
 template <class Num>
 void integer_io<Num>::get(Num& item, field width) {
-    integer_io_body::get(current_in, item, width, "a-tiinio:89");
+    integer_io_body::get(current_in, item, width, on_current_in<Num>);
 }
 
 template <class Num>
@@ -31,6 +48,7 @@ void integer_io<Num>::put(Num item, field width, number_base base) {
 
 template class integer_io<std::int8_t>;
 template class integer_io<std::int16_t>;
+template class integer_io<std::int32_t>;
 template class integer_io<std::int64_t>;
 
 }  // namespace text_io

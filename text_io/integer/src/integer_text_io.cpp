@@ -6,20 +6,17 @@
 
 namespace integer_text_io {
 
-field default_width = 11;
-number_base default_base = 10;
-
 bool detail::read(text_io::file_type file, std::int32_t& item, field width) {
     integer_io_body::check_width(width);
     return integer_io_body::read_int(file, width, item);
 }
 
 void put(text_io::file_type file, std::int32_t item, field width, number_base base) {
-    integer_io_body::put(file, item, width, base);
+    text_io::integer_io<std::int32_t>::put(file, item, width, base);
 }
 
 void put(std::int32_t item, field width, number_base base) {
-    integer_io_body::put(text_io::current_out, item, width, base);
+    text_io::integer_io<std::int32_t>::put(item, width, base);
 }
 
 }  // namespace integer_text_io

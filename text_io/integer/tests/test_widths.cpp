@@ -1,15 +1,17 @@
-// The 8-, 16- and 64-bit instances on real streams: the same reads and
+// The 8-, 16-, 32- and 64-bit instances on real streams: the same reads and
 // writes as Integer, held to each type's own range.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "failures/exception_data.hpp"
 #include "text_file_fixture.hpp"
 #include "text_io/integer_io.hpp"
+#include "text_io/integer_text_io.hpp"
 
 namespace {
 
@@ -42,7 +44,11 @@ void check_reads(const std::vector<width_read>& rows) {
             EXPECT_TRUE(seen.ok) << seen.message;
             EXPECT_EQ(seen.value, row.value);
         } else {
-            expect_failure(seen, failures::DATA_ERROR, "a-tiinio:69");
+            // Integer's instance names where it is instantiated.
+            expect_failure(seen, failures::DATA_ERROR,
+                           std::is_same_v<Num, std::int32_t>
+                               ? "a-tiinio:69 instantiated at a-inteio:18"
+                               : "a-tiinio:69");
         }
         EXPECT_EQ(shown(file.rest()), shown(row.left));
     }
@@ -66,6 +72,17 @@ TEST(IntegerWidths, Int16Reads) {
         {"32768\n", false, 0, "\n"},
         {"-32768\n", true, -32768, "\n"},
         {"-32769\n", false, 0, "\n"},
+    });
+}
+
+TEST(IntegerWidths, Int32Reads) {
+    check_reads<std::int32_t>({
+        {"2147483647\n", true, 2147483647, "\n"},
+        {"2147483648\n", false, 0, "\n"},
+        {"-2147483648\n", true, -2147483648LL, "\n"},
+        {"-2147483649\n", false, 0, "\n"},
+        {"16#7FFFFFFF#\n", true, 2147483647, "\n"},
+        {"4294967296\n", false, 0, "\n"},
     });
 }
 
@@ -116,6 +133,21 @@ TEST(IntegerWidths, WritesWithDefaults) {
                                            0, 16);
     EXPECT_EQ(shown(file.written()), shown("-128   7-32768-9223372036854775808" +
                                            std::string(19, ' ') + "1-16#8000000000000000#"));
+}
+
+// integer_text_io is the 32-bit instance's face: one set of defaults, the
+// same images through either name.
+TEST(IntegerWidths, IntegerTextIoIsThe32BitInstance) {
+    text_file file("", stream_kind::disk, file_io::file_mode::OUT_FILE);
+    text_io::integer_io<std::int32_t>::put(&file.record, std::numeric_limits<std::int32_t>::min());
+    integer_text_io::put(&file.record, 7);
+    integer_text_io::default_width = 3;
+    text_io::integer_io<std::int32_t>::put(&file.record, 9);
+    text_io::integer_io<std::int32_t>::default_width = 11;
+    integer_text_io::put(&file.record, 5);
+    EXPECT_EQ(integer_text_io::default_width, 11);
+    EXPECT_EQ(shown(file.written()),
+              shown("-2147483648" + std::string(10, ' ') + "7  9" + std::string(10, ' ') + "5"));
 }
 
 }  // namespace

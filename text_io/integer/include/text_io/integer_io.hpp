@@ -1,8 +1,10 @@
-// Integer text input and output for the signed integer types of 8, 16 and
-// 64 bits, with the same literal syntax, images and failures as
-// integer_text_io (the Integer instance). The value scanned must fit the
-// type: "300" is a literal an 8-bit integer cannot hold, so reading it is a
-// DATA_ERROR.
+// Integer text input and output for the signed integer types of 8, 16, 32
+// and 64 bits, with the same literal syntax, images and failures. The
+// 32-bit instance is Integer's, which integer_text_io presents; its
+// DATA_ERROR messages name the instantiation ("a-tiinio:69 instantiated at
+// a-inteio:18"), the others' do not ("a-tiinio:69"). The value scanned must
+// fit the type: "300" is a literal an 8-bit integer cannot hold, so reading
+// it is a DATA_ERROR.
 #pragma once
 
 #include <cstdint>
@@ -19,7 +21,8 @@ public:
     using number_base = int;  // a base, 2 .. 16
 
     // The length of the longest image of Num, that of its most negative
-    // value: 4 for 8 bits ("-128"), 6 for 16 bits, 20 for 64 bits.
+    // value: 4 for 8 bits ("-128"), 6 for 16 bits, 11 for 32 bits, 20 for
+    // 64 bits.
     static constexpr field longest_image = [] {
         field digits = 1;
         for (auto magnitude = std::numeric_limits<Num>::max(); magnitude >= 10; magnitude /= 10)
@@ -36,8 +39,9 @@ public:
     // literal as there is; a width above 0 reads exactly that field. The
     // character that ended the literal stays unread. `item` is assigned only
     // when the read succeeds. Raises DATA_ERROR "a-tiinio:69" (with a file)
-    // or "a-tiinio:89" (on current_in) for a literal that does not scan or
-    // does not fit Num; DATA_ERROR "a-tigeau:59" / "a-tigeau:64" for loaded
+    // or "a-tiinio:89" (on current_in), each followed by " instantiated at
+    // a-inteio:18" for 32 bits, for a literal that does not scan or does
+    // not fit Num; DATA_ERROR "a-tigeau:59" / "a-tigeau:64" for loaded
     // text the number did not use; END_ERROR "a-textio:409" (width 0) or
     // "a-tigeau:452" (an empty or blank field); STATUS_ERROR "s-fileio:174",
     // MODE_ERROR "s-fileio:176"; DEVICE_ERROR on read errors.
@@ -58,6 +62,7 @@ public:
 
 extern template class integer_io<std::int8_t>;
 extern template class integer_io<std::int16_t>;
+extern template class integer_io<std::int32_t>;
 extern template class integer_io<std::int64_t>;
 
 }  // namespace text_io

@@ -1,10 +1,12 @@
 // Integer text input and output for Integer (32-bit signed), on the text
-// files of text_io: the public face.
+// files of text_io: the face of text_io::integer_io<std::int32_t>, with the
+// same defaults, reads, images and messages.
 #pragma once
 
 #include <cstdint>
 
 #include "failures/raise.hpp"
+#include "text_io/integer_io.hpp"
 #include "text_io/text_io.hpp"
 
 namespace integer_text_io {
@@ -12,9 +14,10 @@ namespace integer_text_io {
 using field = int;        // a field width, 0 .. 255
 using number_base = int;  // a base, 2 .. 16
 
-// Writable defaults, read at each call that omits the argument.
-extern field default_width;        // 11: the length of the image of -2147483648
-extern number_base default_base;   // 10
+// Writable defaults, read at each call that omits the argument: the
+// instance's own, so that setting either name sets both.
+inline field& default_width = text_io::integer_io<std::int32_t>::default_width;  // 11
+inline number_base& default_base = text_io::integer_io<std::int32_t>::default_base;  // 10
 
 // Reads one integer literal from `file` (width 0: skip blanks and line marks,
 // then load as much of a literal as there is; width above 0: exactly that
