@@ -10,8 +10,10 @@
 #include "unhandled.hpp"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdlib>
 #include <exception>
+#include <string_view>
 #include <unistd.h>
 
 #include "failures/failure.hpp"
@@ -46,6 +48,17 @@ thread_local bool on_the_road = false;
     last_chance_handler(*unhandled);
 }
 
+// A report as it is written on standard error, formed in a fixed local
+// buffer: a message holds 200 characters, a full name of some 290 fits
+// whole, a longer one is cut.
+constexpr std::size_t report_capacity = 512;
+struct report_text {
+    char text[report_capacity];
+    std::size_t length = 0;
+
+    std::string_view view() const { return {text, length}; }
+};
+
 // Appends `text` to `report`, leaving out carriage returns and whatever
 // does not fit.
 void add(report_text& report, std::string_view text) {
@@ -67,6 +80,25 @@ exception_occurrence not_started(const exception_occurrence& x) {
     }
     set_exception_msg(said, &PROGRAM_ERROR, message.view());
     return said;
+}
+
+// The termination report of `x`: the abort form or the short form.
+void form_termination_report(const exception_occurrence& x, report_text& report) {
+    report.length = 0;
+    if (x.id->full_name[0] == '_') {
+        add(report, "\nExecution terminated by abort of environment task\n");
+        return;
+    }
+    add(report, "\nraised ");
+    add(report, x.name());
+    if (x.msg_length != 0) {
+        add(report, " : ");
+        add(report, x.message());
+    }
+    // The closing line mark always ends the report, even a cut one.
+    if (report.length == report_capacity)
+        --report.length;
+    add(report, "\n");
 }
 
 }  // namespace
@@ -127,24 +159,6 @@ void last_chance_handler(const exception_occurrence& x) {
 }
 
 void os_exit(int status) { platform::exit(status); }
-
-void form_termination_report(const exception_occurrence& x, report_text& report) noexcept {
-    report.length = 0;
-    if (x.id->full_name[0] == '_') {
-        add(report, "\nExecution terminated by abort of environment task\n");
-        return;
-    }
-    add(report, "\nraised ");
-    add(report, x.name());
-    if (x.msg_length != 0) {
-        add(report, " : ");
-        add(report, x.message());
-    }
-    // The closing line mark always ends the report, even a cut one.
-    if (report.length == report_capacity)
-        --report.length;
-    add(report, "\n");
-}
 
 void write_termination_report(const exception_occurrence& x) noexcept {
     report_text report;

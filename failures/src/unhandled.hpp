@@ -2,9 +2,6 @@
 // tests include it to drive the report directly).
 #pragma once
 
-#include <cstddef>
-#include <string_view>
-
 #include "failures/exception_occurrence.hpp"
 
 namespace failures {
@@ -23,21 +20,10 @@ void note_run_time_started() noexcept;
 // The platform's process exit.
 [[noreturn]] void os_exit(int status);
 
-// The termination report of `x`, as it is written on standard error: the
-// abort form for _ABORT_SIGNAL, otherwise the short form; carriage returns
-// left out. At most `report_capacity` characters: a message holds 200, a
-// full name of some 290 fits whole, a longer one is cut.
-inline constexpr std::size_t report_capacity = 512;
-struct report_text {
-    char text[report_capacity];
-    std::size_t length = 0;
-
-    std::string_view view() const { return {text, length}; }
-};
-void form_termination_report(const exception_occurrence& x, report_text& report) noexcept;
-
 // Writes the termination report of `x` on standard error with one write of
-// the whole report. A report that the stream does not take is lost.
+// the whole report: the abort form for _ABORT_SIGNAL, otherwise the short
+// form, carriage returns left out. A report that the stream does not take
+// is lost.
 void write_termination_report(const exception_occurrence& x) noexcept;
 
 }  // namespace failures

@@ -15,7 +15,7 @@ namespace text_io {
 namespace {
 
 void check_stream_for_reading(file_type file) {
-    if (file == nullptr || file->stream == nullptr) [[unlikely]]
+    if (!file_io::is_open(file)) [[unlikely]]
         file_io::check_read_status(file);
 }
 
@@ -51,7 +51,7 @@ int nextc(file_type file) {
 }
 
 void putc(int code, file_type file) {
-    if (file == nullptr || file->stream == nullptr) [[unlikely]]
+    if (!file_io::is_open(file)) [[unlikely]]
         file_io::check_write_status(file);
     if (platform::fputc(code, file->stream) == -1)
         failures::raise_failure(failures::DEVICE_ERROR, "a-textio:1194");

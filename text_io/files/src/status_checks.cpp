@@ -6,12 +6,6 @@
 
 namespace file_io {
 
-namespace {
-
-bool is_open(const AFCB* file) { return file != nullptr && file->stream != nullptr; }
-
-}  // namespace
-
 void check_file_open(const AFCB* file) {
     if (!is_open(file))
         failures::raise_failure(failures::STATUS_ERROR, "s-fileio:163");

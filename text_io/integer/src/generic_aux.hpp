@@ -149,9 +149,8 @@ inline bool skips_over(file_type file, int code) {
 // to each character as it is read, so that the first character of the
 // literal is not read twice.
 inline int load_skip(file_type file) {
-    if (file == nullptr || file->stream == nullptr ||
-        (file->mode != file_io::file_mode::IN_FILE &&
-         file->mode != file_io::file_mode::INOUT_FILE)) [[unlikely]]
+    if (!file_io::is_open(file) || (file->mode != file_io::file_mode::IN_FILE &&
+                                    file->mode != file_io::file_mode::INOUT_FILE)) [[unlikely]]
         file_io::check_read_status(file);
     int code = platform::fgetc(file->stream);
     // The characters passed over, and the end of input, all lie at or below
@@ -226,7 +225,7 @@ void slow_check_on_one_line(file_type file, int length);
 // program writes, passes it with the tests below alone; anything else
 // takes the full check out of line.
 inline void check_on_one_line(file_type file, int length) {
-    if (file == nullptr || file->stream == nullptr || file->mode == file_io::file_mode::IN_FILE ||
+    if (!file_io::is_open(file) || file->mode == file_io::file_mode::IN_FILE ||
         file->line_length != 0) [[unlikely]]
         slow_check_on_one_line(file, length);
 }

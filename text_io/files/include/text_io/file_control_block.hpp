@@ -66,7 +66,11 @@ void chain_file(AFCB* file);
 // later write reaches the console at once. Raises nothing.
 void make_unbuffered(AFCB* file);
 
-// STATUS_ERROR "s-fileio:163" unless `file` is non-null and has a stream.
+// True for a file that is open: a record with a stream. A null handle, a
+// standard file before the start-up and a closed file are not open.
+inline bool is_open(const AFCB* file) { return file != nullptr && file->stream != nullptr; }
+
+// STATUS_ERROR "s-fileio:163" unless `file` is open.
 void check_file_open(const AFCB* file);
 
 // STATUS_ERROR "s-fileio:174" if null or without a stream; MODE_ERROR "s-fileio:176" if the
