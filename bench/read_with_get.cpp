@@ -17,19 +17,13 @@ void read_with_get(benchmark::State& state, const number_data& data, const bench
         state.SkipWithError("cannot open the number file");
         return;
     }
-    text_io::Text_AFCB file;
-    file.stream = stream.get();
-    file.mode = file_io::file_mode::IN_FILE;
-    file.is_regular_file = true;
-    file.is_text = true;
+    text_io::Text_AFCB file(stream.get(), file_io::file_mode::IN_FILE, true);
     try {
         for (auto _ : state) {
             std::rewind(stream.get());
             file.page = 1;
             file.line = 1;
             file.col = 1;
-            file.before_line_mark = false;
-            file.before_line_page_mark = false;
             fingerprint print;
             for (std::size_t i = 0; i < data.values.size(); ++i) {
                 std::int32_t item = 0;

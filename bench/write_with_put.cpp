@@ -20,11 +20,7 @@ void write_with_put(benchmark::State& state, const number_data& data, const benc
             state.SkipWithError("cannot create the scratch file");
             return;
         }
-        text_io::Text_AFCB file;
-        file.stream = stream.get();
-        file.mode = file_io::file_mode::OUT_FILE;
-        file.is_regular_file = true;
-        file.is_text = true;
+        text_io::Text_AFCB file(stream.get(), file_io::file_mode::OUT_FILE, true);
         try {
             for (auto _ : state) {
                 std::rewind(stream.get());

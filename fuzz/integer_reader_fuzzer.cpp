@@ -183,13 +183,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (stream == nullptr)
         std::abort();
 
-    text_io::Text_AFCB file;
-    file.stream = stream;
-    file.mode = file_io::file_mode::IN_FILE;
-    file.is_regular_file = settings.regular_file;
-    file.is_text = true;
-    file.io_kind = 'T';
-    file.self_ref = &file;
+    text_io::Text_AFCB file(stream, file_io::file_mode::IN_FILE, settings.regular_file);
     text_io::Text_AFCB* const saved_current_in = text_io::current_in;
     text_io::current_in = &file;
 

@@ -1,5 +1,5 @@
 // new_line: line marks, each written and counted on its own.
-#include "counters.hpp"
+#include "characters.hpp"
 #include "failures/raise.hpp"
 #include "text_io/text_io.hpp"
 
@@ -13,7 +13,7 @@ void new_line(file_type file, positive_count spacing) {
     file_io::check_write_status(file);
     for (positive_count mark = 0; mark < spacing; ++mark) {
         putc('\n', file);
-        count_up(file->line);
+        characters::count_one(file->line);
     }
     file->col = 1;
 }

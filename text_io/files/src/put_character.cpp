@@ -1,6 +1,6 @@
 // put of one character. Every character, a line or page mark included,
 // is one column: marks written this way are not recognised as marks.
-#include "counters.hpp"
+#include "characters.hpp"
 #include "failures/raise.hpp"
 #include "text_io/text_io.hpp"
 
@@ -13,7 +13,7 @@ void put_character(file_type file, char item, const char* failed_write) {
     file_io::check_write_status(file);
     if (platform::fputc(static_cast<unsigned char>(item), file->stream) == -1)
         failures::raise_failure(failures::DEVICE_ERROR, failed_write);
-    count_up(file->col);
+    characters::count_one(file->col);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // staging area on the stack allows.
 #include <algorithm>
 
-#include "counters.hpp"
+#include "characters.hpp"
 #include "text_io/text_io.hpp"
 
 namespace text_io {
@@ -28,7 +28,7 @@ void put_line(file_type file, std::string_view item) {
     staging[item.size()] = '\n';
     // Counted before the write: a failed final write leaves the line
     // counted and the column where it was.
-    count_up(file->line);
+    characters::count_one(file->line);
     file_io::write_buf(file, staging, item.size() + 1);
     file->col = 1;
 }

@@ -1,6 +1,6 @@
 // put of a string: the whole string in one block write, so an unbuffered
 // console gets one platform write per string, not one per character.
-#include "counters.hpp"
+#include "characters.hpp"
 #include "text_io/text_io.hpp"
 
 namespace text_io {
@@ -11,7 +11,7 @@ void put(file_type file, std::string_view item) {
         return;
     file_io::write_buf(file, item.data(), item.size());
     // Line marks inside the string are not looked for: they are columns.
-    count_up(file->col, item.size());
+    characters::count_up(file->col, item.size());
 }
 
 void put(std::string_view item) { put(current_out, item); }

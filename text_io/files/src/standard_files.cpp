@@ -9,9 +9,9 @@
 
 namespace text_io {
 
-constinit Text_AFCB standard_in_afcb;
-constinit Text_AFCB standard_out_afcb;
-constinit Text_AFCB standard_err_afcb;
+constinit Text_AFCB standard_in_afcb{file_io::file_mode::IN_FILE};
+constinit Text_AFCB standard_out_afcb{file_io::file_mode::OUT_FILE};
+constinit Text_AFCB standard_err_afcb{file_io::file_mode::OUT_FILE};
 
 constinit file_type const standard_in = &standard_in_afcb;
 constinit file_type const standard_out = &standard_out_afcb;
@@ -29,25 +29,6 @@ namespace {
 // chain the files again, since a file chained twice links to itself.
 constinit bool started = false;
 
-// Takes a record, its stream, its name with the NUL and its mode; makes it
-// an open standard text file.
-template <std::size_t N>
-void set_up_standard_file(Text_AFCB& file, platform::stream stream, const char (&name)[N],
-                          file_io::file_mode mode) {
-    file.stream = stream;
-    file.name = name;
-    file.name_length = static_cast<std::int32_t>(N);
-    file.form = "";
-    file.form_length = 0;
-    file.mode = mode;
-    file.is_regular_file = platform::is_regular_file(stream);
-    file.is_temp_file = false;
-    file.is_standard_file = true;
-    file.is_text = true;
-    file.io_kind = 'T';
-    file.self_ref = &file;
-}
-
 }  // namespace
 
 void initialize() {
@@ -60,12 +41,9 @@ void initialize() {
     current_out = standard_out;
     current_err = standard_err;
 
-    set_up_standard_file(standard_err_afcb, platform::standard_error(), "*stderr",
-                         file_io::file_mode::OUT_FILE);
-    set_up_standard_file(standard_in_afcb, platform::standard_input(), "*stdin",
-                         file_io::file_mode::IN_FILE);
-    set_up_standard_file(standard_out_afcb, platform::standard_output(), "*stdout",
-                         file_io::file_mode::OUT_FILE);
+    standard_err_afcb.attach(platform::standard_error());
+    standard_in_afcb.attach(platform::standard_input());
+    standard_out_afcb.attach(platform::standard_output());
 
     // Chained oldest first, so the chain (and the shut-down) runs standard
     // error, standard output, standard input.

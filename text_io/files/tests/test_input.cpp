@@ -98,13 +98,10 @@ std::FILE* pipe_holding(const std::string& bytes) {
 // on the real stream.
 TEST(Get, PageMarksOnRealStreams) {
     scratch_file disk(file_mode::IN_FILE, "\fx");
-    disk.record.is_regular_file = platform::is_regular_file(disk.record.stream);
     EXPECT_EQ(text_io::get(disk.handle()), 'x');
     EXPECT_EQ(disk.record.page, 2);
 
-    text_io::Text_AFCB piped;
-    piped.stream = pipe_holding("\fx");
-    piped.is_regular_file = platform::is_regular_file(piped.stream);
+    text_io::Text_AFCB piped(pipe_holding("\fx"), file_mode::IN_FILE);
     EXPECT_EQ(text_io::get(&piped), '\f');
     EXPECT_EQ(text_io::get(&piped), 'x');
     EXPECT_EQ(piped.page, 1);
@@ -151,9 +148,9 @@ TEST(EndOfInput, ToldFromAReadErrorOnRealStreams) {
         EXPECT_EQ(row.read(empty.handle()), row.at_end);
 
         // Reading a directory fails with an error, not with end of input.
-        text_io::Text_AFCB unreadable;
-        unreadable.stream = std::fopen(directory, "r");
-        ASSERT_NE(unreadable.stream, nullptr);
+        std::FILE* const directory_stream = std::fopen(directory, "r");
+        ASSERT_NE(directory_stream, nullptr);
+        text_io::Text_AFCB unreadable(directory_stream, file_mode::IN_FILE);
         EXPECT_EQ(row.read(&unreadable), row.at_read_error);
         std::fclose(unreadable.stream);
     }

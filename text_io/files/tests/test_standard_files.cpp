@@ -44,15 +44,10 @@ const char* stream_name(platform::stream stream) {
 
 std::string describe(const text_io::Text_AFCB& f) {
     const auto number = [](auto value) { return std::to_string(static_cast<long>(value)); };
-    return std::string(f.name) + "/" + number(f.name_length) + " form=\"" + f.form + "\"/" +
-           number(f.form_length) + " mode=" + number(f.mode) + " regular=" +
-           number(f.is_regular_file) + " temp=" + number(f.is_temp_file) + " standard=" +
-           number(f.is_standard_file) + " text=" + number(f.is_text) + " shared=" +
-           number(f.shared_status) + " kind=" + f.io_kind + " self=" + name_of(f.self_ref) +
+    return "mode=" + number(f.mode) + " regular=" + number(f.is_regular_file) +
            " counters=" + number(f.page) + "," + number(f.line) + "," + number(f.col) + "," +
-           number(f.line_length) + "," + number(f.page_length) + " flags=" +
-           number(f.before_line_mark) + "," + number(f.before_line_page_mark) + " stream=" +
-           stream_name(f.stream) + "\n";
+           number(f.line_length) + " before_mark=" + number(f.before_line_mark) +
+           " stream=" + stream_name(f.stream) + "\n";
 }
 
 TEST(StandardFiles, StartUpSetsUpChainsAndPointsTheCurrentFiles) {
@@ -87,13 +82,10 @@ TEST(StandardFiles, StartUpSetsUpChainsAndPointsTheCurrentFiles) {
         EXPECT_EQ(result.exit_status, 0);
         EXPECT_EQ(result.out, "");
         EXPECT_EQ(result.err,
-                  std::string("*stdin/7 form=\"\"/0 mode=0 regular=") + row.input_regular +
-                      " temp=0 standard=1 text=1 shared=0 kind=T self=in counters=1,1,1,0,0 "
-                      "flags=0,0 stream=stdin\n"
-                      "*stdout/8 form=\"\"/0 mode=2 regular=0 temp=0 standard=1 text=1 shared=0 "
-                      "kind=T self=out counters=1,1,1,0,0 flags=0,0 stream=stdout\n"
-                      "*stderr/8 form=\"\"/0 mode=2 regular=0 temp=0 standard=1 text=1 shared=0 "
-                      "kind=T self=err counters=1,1,1,0,0 flags=0,0 stream=stderr\n"
+                  std::string("mode=0 regular=") + row.input_regular +
+                      " counters=1,1,1,0 before_mark=0 stream=stdin\n"
+                      "mode=2 regular=0 counters=1,1,1,0 before_mark=0 stream=stdout\n"
+                      "mode=2 regular=0 counters=1,1,1,0 before_mark=0 stream=stderr\n"
                       "chain=err out in current=in,out,err\n");
     }
 }

@@ -38,16 +38,7 @@ inline std::string failure_text(const failures::exception_data& kind, std::strin
 class scratch_file {
 public:
     explicit scratch_file(file_io::file_mode mode, std::string_view input = {})
-        : stream_(std::tmpfile()) {
-        std::fwrite(input.data(), 1, input.size(), stream_);
-        std::fflush(stream_);
-        std::rewind(stream_);
-        record.stream = stream_;
-        record.mode = mode;
-        record.is_text = true;
-        record.io_kind = 'T';
-        record.self_ref = &record;
-    }
+        : stream_(holding(input)), record(stream_, mode) {}
     ~scratch_file() { std::fclose(stream_); }
     scratch_file(const scratch_file&) = delete;
     scratch_file& operator=(const scratch_file&) = delete;
@@ -69,10 +60,19 @@ public:
 
     text_io::file_type handle() { return &record; }
 
-    text_io::Text_AFCB record;
-
 private:
+    static std::FILE* holding(std::string_view input) {
+        std::FILE* const stream = std::tmpfile();
+        std::fwrite(input.data(), 1, input.size(), stream);
+        std::fflush(stream);
+        std::rewind(stream);
+        return stream;
+    }
+
     std::FILE* stream_;
+
+public:
+    text_io::Text_AFCB record;
 };
 
 // Replacement platform calls for one test: block writes and character

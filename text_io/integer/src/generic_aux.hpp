@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "digit_values.hpp"
-#include "platform/stream.hpp"
+#include "files/src/characters.hpp"
 #include "text_io/text_io.hpp"
 
 namespace generic_aux {
@@ -32,49 +32,18 @@ struct load_buffer {
 };
 
 // The end-of-input value of the character primitives.
-inline constexpr int end_of_input = -1;
-
-// Out-of-line failures of the primitives below; each raises and never
-// returns. DEVICE_ERROR "a-tigeau:101", DEVICE_ERROR "a-tigeau:471", and
-// CONSTRAINT_ERROR for a page, line or column number pushed past
-// 2147483647.
-[[noreturn]] void raise_read_error();
-[[noreturn]] void raise_push_back_refused();
-[[noreturn]] void raise_counter_overflow();
-
-// Takes a page, line or column counter of a file; adds one, or raises
-// CONSTRAINT_ERROR and leaves it as it was when it stands at 2147483647.
-inline void count_one(text_io::count& counter) {
-    if (counter == std::numeric_limits<text_io::count>::max()) [[unlikely]]
-        raise_counter_overflow();
-    ++counter;
-}
-
-// Takes a file and the code that its last platform read gave. DEVICE_ERROR
-// "a-tigeau:101" when that was end of input with the stream's error
-// indicator set: a read error, not the end of the input.
-inline void check_read(file_type file, int code) {
-    if (code == end_of_input && platform::ferror(file->stream) != 0) [[unlikely]]
-        raise_read_error();
-}
+inline constexpr int end_of_input = text_io::characters::end_of_input;
 
 // Takes a file; gives its next character code, 0..255, or end_of_input.
-// Changes no counter. Raises as check_read.
-inline int getc(file_type file) {
-    const int code = platform::fgetc(file->stream);
-    check_read(file, code);
-    return code;
-}
+// Changes no counter. DEVICE_ERROR "a-tigeau:101" for a read error.
+inline int getc(file_type file) { return text_io::characters::next(file, "a-tigeau:101"); }
 
 // Takes a code from getc and a file; pushes the character back so that it
 // is the next one read. End of input is never pushed back. DEVICE_ERROR
 // "a-tigeau:471" when the platform refuses. Callers push back at most one
 // character before the next read, all that the platform guarantees.
 inline void ungetc(int code, file_type file) {
-    if (code == end_of_input)
-        return;
-    if (platform::ungetc(code, file->stream) == end_of_input) [[unlikely]]
-        raise_push_back_refused();
+    text_io::characters::push_back(code, file, "a-tigeau:471");
 }
 
 // Takes a file, a character code, the load buffer and the load position.
@@ -85,7 +54,7 @@ inline void ungetc(int code, file_type file) {
 // "2" finds the position at 255, replaces the "1" and sets the mark, so
 // the read can refuse the literal instead of taking it for 2.
 inline void store_char(file_type file, int code, load_buffer& buffer, int& position) {
-    count_one(file->col);
+    text_io::characters::count_one(file->col);
     if (position < field_last)
         ++position;
     else
@@ -105,68 +74,29 @@ constexpr bool is_blank(char c) { return c == ' ' || c == '\t'; }
 // same reads as if every loader had pushed back what it did not take, and
 // the platform is never asked to push back more than one character.
 
-// The end of the input met by load_skip, as the text layer's get of a
-// character reports it: DEVICE_ERROR "a-textio:778" when the stream's
-// error indicator is set, END_ERROR "a-textio:409" otherwise.
-[[noreturn]] void raise_end_during_skip(file_type file);
-
-// Takes a file and a code other than a line mark that load_skip has read.
-// Gives true, with the character counted as the text layer's get of a
-// character counts it, when the skip passes over it: a page mark (on a
-// regular file only) adds one to page and sets line to 1, a blank adds one
-// to col. At end of input, raises as raise_end_during_skip.
-inline bool skips_over(file_type file, int code) {
-    switch (code) {
-    case ' ':
-    case '\t':
-        count_one(file->col);
-        return true;
-    case '\f':
-        // Only a disk file has pages; elsewhere a page mark is an ordinary
-        // character, where no literal starts.
-        if (!file->is_regular_file)
-            return false;
-        count_one(file->page);
-        file->line = 1;
-        return true;
-    case end_of_input:
-        raise_end_during_skip(file);
-    default:
-        return false;
-    }
-}
-
 // Takes a file. Checks that it may be read (STATUS_ERROR "s-fileio:174",
 // MODE_ERROR "s-fileio:176"), then passes over blanks, line marks and (on a
-// regular file) page marks, counted as the text layer's get of a character
-// counts them: a line mark adds one to line and sets col to 1, the others
-// as skips_over says. Gives the first other character as the look-ahead;
+// regular file) page marks, each counted as the text layer's get of a
+// character counts it. Gives the first other character as the look-ahead;
 // it is counted in col when it is stored, but a column already at
 // 2147483647 cannot take it, and that raises now, as get would when it
-// read it.
+// read it. At the end of the input: END_ERROR "a-textio:409", and a read
+// error is DEVICE_ERROR "a-textio:778", as get reports them.
 //
-// These are the rules of the text layer's get of a character, applied here
-// to each character as it is read, so that the first character of the
-// literal is not read twice.
+// The same rules as the text layer's get of a character, applied as each
+// character is read, so that the first character of the literal is not
+// read twice.
+[[noreturn]] void raise_end_during_skip();
+
 inline int load_skip(file_type file) {
     if (!file_io::is_open(file) || (file->mode != file_io::file_mode::IN_FILE &&
                                     file->mode != file_io::file_mode::INOUT_FILE)) [[unlikely]]
         file_io::check_read_status(file);
-    int code = platform::fgetc(file->stream);
-    // The characters passed over, and the end of input, all lie at or below
-    // the blank, so one test lets nearly every first character through. The
-    // line mark that the previous read left is the usual one to pass.
-    while (code <= ' ') {
-        if (code == '\n') {
-            count_one(file->line);
-            file->col = 1;
-        } else if (!skips_over(file, code)) {
-            break;
-        }
-        code = platform::fgetc(file->stream);
-    }
+    const int code = text_io::characters::next_past_marks<true>(file, "a-textio:778");
+    if (code == end_of_input) [[unlikely]]
+        raise_end_during_skip();
     if (file->col == std::numeric_limits<text_io::count>::max()) [[unlikely]]
-        raise_counter_overflow();
+        text_io::characters::raise_counter_overflow();
     return code;
 }
 

@@ -89,7 +89,6 @@ int load_rest_after_digits(file_type file, generic_aux::load_buffer& buffer, int
         std::numeric_limits<text_io::count>::max() - plain_digits_limit;
     if (file->col > last_roomy_column) [[unlikely]]
         return load_rest(file, buffer, position, code);
-    const platform::stream stream = file->stream;
     std::uint64_t magnitude = 0;
     unsigned digit = static_cast<unsigned>(code) - '0';
     int stored = 0;
@@ -102,13 +101,13 @@ int load_rest_after_digits(file_type file, generic_aux::load_buffer& buffer, int
     while (stored < plain_digits_limit) {
         ++stored;
         magnitude = magnitude * 10 + digit;
-        code = platform::fgetc(stream);
+        code = text_io::characters::read(file);
         digit = static_cast<unsigned>(code) - '0';
         if (digit > 9)
             break;
     }
     file->col += stored;
-    generic_aux::check_read(file, code);
+    text_io::characters::check_read(file, code, "a-tigeau:101");
 
     if (may_go_on(code))
         return load_rest_after_digits(file, buffer, position, stored, magnitude, code);

@@ -8,8 +8,6 @@
 namespace generic_aux {
 namespace {
 
-constexpr int line_mark = '\n';
-
 constexpr int code_of(char c) { return static_cast<unsigned char>(c); }
 
 // The rest of a run of load_digits (digit_limit 10) or load_extended_digits
@@ -39,6 +37,8 @@ bool load_run(file_type file, load_buffer& buffer, int& position, int& next,
 }
 
 }  // namespace
+
+void raise_end_during_skip() { failures::raise_failure(failures::END_ERROR, "a-textio:409"); }
 
 bool load(file_type file, load_buffer& buffer, int& position, int& next, char wanted) {
     if (next != code_of(wanted))
@@ -78,7 +78,7 @@ void load_width(file_type file, int width, load_buffer& buffer, int& position) {
         if (code == end_of_input)
             return;
         // A field never runs on to the next line.
-        if (code == line_mark) {
+        if (code == text_io::characters::line_mark) {
             generic_aux::ungetc(code, file);
             return;
         }

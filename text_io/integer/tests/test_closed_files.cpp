@@ -37,13 +37,6 @@ const closed_case closed_cases[] = {
     {"getc", [](file_type f) { text_io::getc(f); }, reading},
     {"nextc", [](file_type f) { text_io::nextc(f); }, reading},
     {"ungetc", [](file_type f) { text_io::ungetc('x', f); }, reading},
-    {"read of stream elements",
-     [](file_type f) {
-         unsigned char items[2];
-         std::size_t last = 0;
-         f->read(items, 2, last);
-     },
-     reading},
     {"integer get, width 0",
      [](file_type f) {
          std::int32_t item = 0;
@@ -68,12 +61,6 @@ const closed_case closed_cases[] = {
     {"put_line", [](file_type f) { text_io::put_line(f, "xy"); }, writing},
     {"new_line", [](file_type f) { text_io::new_line(f); }, writing},
     {"putc", [](file_type f) { text_io::putc('x', f); }, writing},
-    {"write of stream elements",
-     [](file_type f) {
-         const unsigned char items[2] = {'x', 'y'};
-         f->write(items, 2);
-     },
-     writing},
     {"integer put", [](file_type f) { integer_text_io::put(f, 7); }, writing},
     {"64-bit put", [](file_type f) { text_io::integer_io<std::int64_t>::put(f, 7); }, writing},
     {"terminate_line", [](file_type f) { text_io::terminate_line(f); }, closing},
@@ -96,7 +83,8 @@ TEST(ClosedFiles, EveryOperationRaisesStatusErrorAndTouchesNothing) {
             file_io::AFCB* handle = &closed.record;
             file_io::close(handle);
             EXPECT_EQ(handle, nullptr);
-            const text_io::Text_AFCB before = closed.record;
+            const text_io::count line_before = closed.record.line;
+            const text_io::count col_before = closed.record.col;
             const std::string contents = closed.written();
 
             expect_failure(attempt([&] {
@@ -107,8 +95,8 @@ TEST(ClosedFiles, EveryOperationRaisesStatusErrorAndTouchesNothing) {
             // Nothing read, nothing written, no counter moved, and the
             // chain of open files as the close left it.
             EXPECT_EQ(closed.written(), contents);
-            EXPECT_EQ(closed.record.line, before.line);
-            EXPECT_EQ(closed.record.col, before.col);
+            EXPECT_EQ(closed.record.line, line_before);
+            EXPECT_EQ(closed.record.col, col_before);
             EXPECT_EQ(file_io::open_files, &other.record);
             EXPECT_EQ(other.record.next_open, nullptr);
             EXPECT_EQ(other.record.prev_open, nullptr);

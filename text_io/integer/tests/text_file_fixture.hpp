@@ -27,32 +27,8 @@ enum class stream_kind { disk, pipe };
 class text_file {
 public:
     explicit text_file(std::string_view content, stream_kind kind = stream_kind::disk,
-                       file_io::file_mode mode = file_io::file_mode::IN_FILE) {
-        if (kind == stream_kind::disk) {
-            stream_ = std::tmpfile();
-            EXPECT_NE(stream_, nullptr);
-            if (!content.empty()) {
-                EXPECT_EQ(std::fwrite(content.data(), 1, content.size(), stream_), content.size());
-            }
-            std::rewind(stream_);
-        } else {
-            // The whole content goes into the pipe before the read end is
-            // used, so it must fit the pipe's buffer; the tables do.
-            int ends[2];
-            EXPECT_EQ(::pipe(ends), 0);
-            EXPECT_EQ(::write(ends[1], content.data(), content.size()),
-                      static_cast<ssize_t>(content.size()));
-            ::close(ends[1]);
-            stream_ = ::fdopen(ends[0], "r");
-            EXPECT_NE(stream_, nullptr);
-        }
-        record.stream = stream_;
-        record.mode = mode;
-        record.is_regular_file = platform::is_regular_file(stream_);
-        record.is_text = true;
-        record.io_kind = 'T';
-        record.self_ref = &record;
-    }
+                       file_io::file_mode mode = file_io::file_mode::IN_FILE)
+        : stream_(holding(content, kind)), record(stream_, mode) {}
 
     ~text_file() { std::fclose(stream_); }
     text_file(const text_file&) = delete;
@@ -73,10 +49,34 @@ public:
         return rest();
     }
 
-    text_io::Text_AFCB record;
-
 private:
+    static std::FILE* holding(std::string_view content, stream_kind kind) {
+        std::FILE* stream = nullptr;
+        if (kind == stream_kind::disk) {
+            stream = std::tmpfile();
+            EXPECT_NE(stream, nullptr);
+            if (!content.empty()) {
+                EXPECT_EQ(std::fwrite(content.data(), 1, content.size(), stream), content.size());
+            }
+            std::rewind(stream);
+        } else {
+            // The whole content goes into the pipe before the read end is
+            // used, so it must fit the pipe's buffer; the tables do.
+            int ends[2];
+            EXPECT_EQ(::pipe(ends), 0);
+            EXPECT_EQ(::write(ends[1], content.data(), content.size()),
+                      static_cast<ssize_t>(content.size()));
+            ::close(ends[1]);
+            stream = ::fdopen(ends[0], "r");
+            EXPECT_NE(stream, nullptr);
+        }
+        return stream;
+    }
+
     std::FILE* stream_ = nullptr;
+
+public:
+    text_io::Text_AFCB record;
 };
 
 // What the caller of one read or write saw: a value, or a failure's kind

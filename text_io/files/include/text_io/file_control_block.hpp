@@ -12,47 +12,30 @@ namespace file_io {
 // What a file may be used for; the values are the record's `mode` byte.
 enum class file_mode : std::uint8_t { IN_FILE = 0, INOUT_FILE = 1, OUT_FILE = 2, APPEND_FILE = 3 };
 
-// Whether a file's stream may be shared with another open file.
-enum class shared_status_type : std::uint8_t { YES = 0, NO = 1, NONE = 2 };
-
-// The abstract stream: stream elements read and written.
-class root_stream_type {
+// The file control block: what every open file has, whatever its kind.
+// Only text files exist here; the text layer's part of closing is the one
+// operation the kinds of file would differ in.
+class AFCB {
 public:
-    virtual void read(unsigned char* item, std::size_t length, std::size_t& last) = 0;
-    virtual void write(const unsigned char* item, std::size_t length) = 0;
+    AFCB(const AFCB&) = delete;
+    AFCB& operator=(const AFCB&) = delete;
 
-protected:
-    // Records are static or freed through afcb_free, never deleted through
-    // this base, so the destructor takes no slot in the table of operations.
-    ~root_stream_type() = default;
-};
-
-// The file control block.
-class AFCB : public root_stream_type {
-public:
-    virtual AFCB* afcb_allocate() = 0;
+    // The text layer's part of closing, run by close before the file leaves
+    // the chain of open files.
     virtual void afcb_close() = 0;
-    virtual void afcb_free() = 0;
 
-    platform::stream stream = nullptr;
-    // External name, its last character a NUL; `name_length` counts it.
-    const char* name = nullptr;
-    std::int32_t name_length = 0;
-    // The option string given at opening.
-    const char* form = nullptr;
-    std::int32_t form_length = 0;
+    platform::stream stream = nullptr;  // null: not open
     file_mode mode = file_mode::IN_FILE;
-    bool is_regular_file = false;
-    bool is_temp_file = false;
-    bool is_standard_file = false;
-    bool is_text = false;
-    shared_status_type shared_status = shared_status_type::YES;
-    char io_kind = '\0';
-    AFCB* next_open = nullptr;  // towards older files
-    AFCB* prev_open = nullptr;  // towards the head
+    bool is_regular_file = false;  // a disk file, which has pages and can be read ahead
+    AFCB* next_open = nullptr;     // towards older files
+    AFCB* prev_open = nullptr;     // towards the head
 
 protected:
-    constexpr AFCB() = default;
+    constexpr explicit AFCB(file_mode usage) : mode(usage) {}
+    AFCB(platform::stream opened, file_mode usage, bool regular_file)
+        : stream(opened), mode(usage), is_regular_file(regular_file) {}
+    // Records are static or owned by their creator, never deleted through
+    // this base.
     ~AFCB() = default;
 };
 

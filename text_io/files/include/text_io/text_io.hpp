@@ -18,23 +18,28 @@ using count = std::int32_t;           // 0 .. 2147483647
 using positive_count = std::int32_t;  // 1 .. 2147483647
 
 // A text file's record: the file record with the page, line and column
-// accounting of a line-oriented text file. Constant-initialized, so the
-// static standard records need no constructor at start-up.
+// accounting of a line-oriented text file. Not copyable: the chain of open
+// files and the handles point at the record itself.
 class Text_AFCB final : public file_io::AFCB {
 public:
-    constexpr Text_AFCB() = default;
+    // A record of mode `usage` that is not open: every operation on it
+    // raises STATUS_ERROR until `attach` opens it. Constant, so that the
+    // static standard records need no code at start-up.
+    constexpr explicit Text_AFCB(file_io::file_mode usage = file_io::file_mode::IN_FILE)
+        : AFCB(usage) {}
+    // An open text file of mode `usage` over `opened`, at page 1, line 1,
+    // column 1, with unbounded lines. Whether it is a disk file (which has
+    // pages, and can be read ahead by seeking) is asked of the platform,
+    // unless `regular_file` says it. It is not chained: closing it is its
+    // owner's business, and the stream stays the owner's to close.
+    Text_AFCB(platform::stream opened, file_io::file_mode usage);
+    Text_AFCB(platform::stream opened, file_io::file_mode usage, bool regular_file)
+        : AFCB(opened, usage, regular_file) {}
 
-    // Takes room for `length` elements; reads through getc until it is full
-    // or the input ends, and gives in `last` the number of elements read.
-    // Raises as check_read_status and getc do. Counters are not kept.
-    void read(unsigned char* item, std::size_t length, std::size_t& last) override;
-    // Takes `length` elements; writes them in one block. Raises as
-    // check_write_status and write_buf do. Counters are not kept.
-    void write(const unsigned char* item, std::size_t length) override;
-    // No file is opened by name here, so no record is ever allocated: null.
-    AFCB* afcb_allocate() override;
-    // Nothing to release: every record of this program is static.
-    void afcb_free() override;
+    // Takes a record that is not open; opens it over `opened`, as the
+    // constructor above does.
+    void attach(platform::stream opened);
+
     // The text layer's part of closing: the file stops being the current
     // file it was (input first, then output, then error), then its open last
     // line is ended (terminate_line, and what that raises).
@@ -44,10 +49,18 @@ public:
     count line = 1;
     count col = 1;
     count line_length = 0;  // 0: unbounded
-    count page_length = 0;  // 0: unbounded
-    Text_AFCB* self_ref = nullptr;
+    // Set when a read has logically passed the line mark ahead; a fixed
+    // width read then refuses to start. Nothing here sets it.
     bool before_line_mark = false;
-    bool before_line_page_mark = false;
+
+    // Characters read ahead of a stream that cannot seek back, kept for the
+    // reads that follow: `look_ahead_marks` line marks, then the code
+    // `look_ahead_code` (a character, or -1 for the end of the input).
+    // The character layer alone reads and writes them; no_look_ahead when
+    // nothing is kept.
+    static constexpr int no_look_ahead = -2;
+    count look_ahead_marks = 0;
+    int look_ahead_code = no_look_ahead;
 };
 
 // A file handle; null stands for a file that is not open.

@@ -1,0 +1,46 @@
+// The character layer's slow paths: its failures, and the characters a
+// record keeps read ahead of its stream.
+#include "characters.hpp"
+
+#include "failures/raise.hpp"
+
+namespace text_io::characters {
+
+void raise_counter_overflow() {
+    failures::raise_constraint_error_msg("a-textio", 0, "overflow check failed");
+}
+
+void check_end_of_input(file_type file, std::string_view read_error) {
+    // The end-of-file value alone does not say why no character came: the
+    // stream's error indicator tells a read error from the end of input.
+    // Characters kept read ahead ended without an error, or the read ahead
+    // would have raised it then.
+    if (platform::ferror(file->stream) != 0)
+        failures::raise_failure(failures::DEVICE_ERROR, read_error);
+}
+
+void raise_push_back_refused(std::string_view refused) {
+    failures::raise_failure(failures::DEVICE_ERROR, refused);
+}
+
+int take_look_ahead(file_type file) {
+    if (file->look_ahead_marks > 0) {
+        --file->look_ahead_marks;
+        return line_mark;
+    }
+    const int code = file->look_ahead_code;
+    file->look_ahead_code = Text_AFCB::no_look_ahead;
+    return code;
+}
+
+void keep_in_look_ahead(int code, file_type file, std::string_view refused) {
+    // While characters are kept, the one just read was one of the line
+    // marks before the kept code: it goes back in front of them. Anything
+    // else cannot be put back in front of what is kept, and is refused as
+    // the platform refuses a second push-back.
+    if (code != line_mark)
+        raise_push_back_refused(refused);
+    count_up(file->look_ahead_marks, 1);
+}
+
+}  // namespace text_io::characters

@@ -1,0 +1,158 @@
+// The character layer: every character a text file gives goes through here,
+// whether the character get, the integer loaders or the line operations
+// read it. One character is read, pushed back or looked at, the counters
+// step with one overflow rule, and line and page marks are passed over by
+// one rule. Each operation names its own failures: the messages are
+// arguments, the rules are not.
+//
+// The fast paths are inline and end in the platform's one-character read;
+// everything rare (a read that gave nothing, a refused push-back, an
+// overflowing counter, characters kept back in the record) is out of line.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <string_view>
+
+#include "platform/stream.hpp"
+#include "text_io/text_io.hpp"
+
+namespace text_io::characters {
+
+// The end-of-input value of every read here; never stored, never pushed
+// back.
+inline constexpr int end_of_input = -1;
+inline constexpr int line_mark = '\n';
+inline constexpr int page_mark = '\f';
+
+// Out of line: the failures, and the look-ahead kept in the record.
+
+// CONSTRAINT_ERROR "a-textio overflow check failed".
+[[noreturn]] void raise_counter_overflow();
+// Takes the end-of-input value a read gave: DEVICE_ERROR `read_error` when
+// the stream's error indicator is set, so that what came was a read error.
+void check_end_of_input(file_type file, std::string_view read_error);
+// DEVICE_ERROR `refused`.
+[[noreturn]] void raise_push_back_refused(std::string_view refused);
+// The next code of a file whose record holds characters read ahead.
+int take_look_ahead(file_type file);
+// Takes a code just read from the record's look-ahead; puts it back there,
+// or raises DEVICE_ERROR `refused` for a code that was not read from it.
+void keep_in_look_ahead(int code, file_type file, std::string_view refused);
+
+// Takes a page, line or column counter and the number of marks or
+// characters just read or written; adds them, or raises CONSTRAINT_ERROR
+// and leaves the counter as it was when the sum would pass 2147483647. A
+// run long enough to get there is a run whose counts are already wrong, and
+// wrapping round to negative numbers would hide it. Example: a column of
+// 2147483640 takes 7 more characters (to 2147483647) but not 8.
+inline void count_up(count& counter, std::size_t amount) {
+    constexpr std::int64_t last = std::numeric_limits<count>::max();
+    // Worked in 64 bits, so that the room left is exact for any counter.
+    const auto room = static_cast<std::uint64_t>(last - std::int64_t{counter});
+    if (amount > room) [[unlikely]]
+        raise_counter_overflow();
+    counter = static_cast<count>(counter + static_cast<std::int64_t>(amount));
+}
+
+inline void count_one(count& counter) {
+    if (counter == std::numeric_limits<count>::max()) [[unlikely]]
+        raise_counter_overflow();
+    ++counter;
+}
+
+// True while the record holds characters read ahead of the stream (see
+// Text_AFCB::look_ahead_code); they are read before the stream's.
+inline bool has_look_ahead(const Text_AFCB* file) {
+    return file->look_ahead_code != Text_AFCB::no_look_ahead;
+}
+
+// Takes an open file; gives its next code, 0..255, or end_of_input, which
+// stands for the end of the input or a read error alike. Changes no
+// counter. A caller that reads a run of characters may test for the read
+// error once, with check_read, after the run.
+inline int read(file_type file) {
+    if (has_look_ahead(file)) [[unlikely]]
+        return take_look_ahead(file);
+    return platform::fgetc(file->stream);
+}
+
+// Takes an open file and the code its last read gave; DEVICE_ERROR
+// `read_error` when that was end_of_input because of a read error.
+inline void check_read(file_type file, int code, std::string_view read_error) {
+    if (code == end_of_input) [[unlikely]]
+        check_end_of_input(file, read_error);
+}
+
+// read, then check_read.
+inline int next(file_type file, std::string_view read_error) {
+    const int code = read(file);
+    check_read(file, code, read_error);
+    return code;
+}
+
+// Takes a code that the last read of an open file gave; pushes it back, so
+// that it is the next one read. end_of_input is not pushed back. One
+// character is pushed back at a time, all that the platform guarantees;
+// when the platform refuses: DEVICE_ERROR `refused`.
+inline void push_back(int code, file_type file, std::string_view refused) {
+    if (code == end_of_input)
+        return;
+    if (has_look_ahead(file)) [[unlikely]] {
+        keep_in_look_ahead(code, file, refused);
+        return;
+    }
+    if (platform::ungetc(code, file->stream) == end_of_input) [[unlikely]]
+        raise_push_back_refused(refused);
+}
+
+// Takes an open file; gives its next code (or end_of_input) and leaves it
+// unread. Raises as next and push_back do.
+inline int peek(file_type file, std::string_view read_error, std::string_view refused) {
+    const int code = next(file, read_error);
+    push_back(code, file, refused);
+    return code;
+}
+
+// The counting of a line mark read: the next line starts, at column 1.
+inline void pass_line_mark(file_type file) {
+    count_one(file->line);
+    file->col = 1;
+}
+
+// Takes a code read other than a line mark. Only a disk file has pages:
+// there a page mark is passed over (the next page starts, at line 1) and
+// this gives true. From a terminal or a pipe an FF is what the user typed
+// or sent, an ordinary character: false.
+inline bool passes_page_mark(file_type file, int code) {
+    if (code != page_mark || !file->is_regular_file)
+        return false;
+    count_one(file->page);
+    file->line = 1;
+    return true;
+}
+
+// Takes an open file; reads past line marks and the page marks of a disk
+// file, and, when `and_blanks`, past blanks (space and horizontal tab, each
+// a column), counting each as passed. Gives the first other code, unread
+// in no counter, or end_of_input at the end of the input. A read error:
+// DEVICE_ERROR `read_error`.
+template <bool and_blanks>
+inline int next_past_marks(file_type file, std::string_view read_error) {
+    int code = next(file, read_error);
+    // Every character passed over, and the end of input, lie at or below
+    // the blank, so one test lets nearly every first character through.
+    while (code <= ' ') {
+        if (code == line_mark)
+            pass_line_mark(file);
+        else if (and_blanks && (code == ' ' || code == '\t'))
+            count_one(file->col);
+        else if (!passes_page_mark(file, code))
+            break;
+        code = next(file, read_error);
+    }
+    return code;
+}
+
+}  // namespace text_io::characters
