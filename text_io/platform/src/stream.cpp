@@ -79,6 +79,18 @@ bool write_all(stream s, const void* data, std::size_t size) {
     return true;
 }
 
+long tell(stream s) {
+    if (installed != nullptr && installed->tell != nullptr)
+        return installed->tell(s);
+    return std::ftell(s);
+}
+
+bool seek(stream s, long position) {
+    if (installed != nullptr && installed->seek != nullptr)
+        return installed->seek(s, position);
+    return std::fseek(s, position, SEEK_SET) == 0;
+}
+
 int make_unbuffered(stream s) {
     if (installed != nullptr && installed->setvbuf != nullptr)
         return installed->setvbuf(s, nullptr, _IONBF, 0);

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "text_io/file_control_block.hpp"
@@ -123,6 +124,61 @@ void new_line(positive_count spacing = 1);
 // read error.
 char get(file_type file);
 char get();
+
+// Line operations. Each takes a file (or reads current_in) and checks it as
+// get does: STATUS_ERROR "s-fileio:174" for a file that is not open,
+// MODE_ERROR "s-fileio:176" for one of mode OUT_FILE or APPEND_FILE. Line
+// and page marks are passed over and counted as get passes them over, and
+// every character read is a column. A read error is a DEVICE_ERROR that
+// names the operation ("read error in skip_line").
+
+// Discards the rest of the line and its line mark, `spacing` times; a last
+// line that ends without a mark is discarded whole. line goes up by one for
+// each mark, col becomes 1. END_ERROR "end of input in skip_line" when the
+// input ends before a line to discard; a spacing below 1: CONSTRAINT_ERROR
+// "spacing below 1 in skip_line", before any other check.
+// Example:
+//   text_io::skip_line(text_io::standard_in);  // the rest of a bad line
+void skip_line(file_type file, positive_count spacing = 1);
+void skip_line(positive_count spacing = 1);
+
+// True when the next character is a line mark or the input has ended.
+// Reads nothing: the character looked at stays unread. A refused
+// push-back: DEVICE_ERROR "push-back refused in end_of_line".
+bool end_of_line(file_type file);
+bool end_of_line();
+
+// True when nothing but line marks and (on a disk file) page marks is left
+// before the end of the input. Reads nothing: the marks looked at stay
+// unread, and no counter moves. A disk file is read ahead and the stream
+// set back (DEVICE_ERROR "cannot read ahead in end_of_file" when it
+// cannot be); from a pipe or a terminal the marks read ahead are kept in
+// the record for the reads that follow. A refused push-back: DEVICE_ERROR
+// "push-back refused in end_of_file".
+// Example:
+//   while (!text_io::end_of_file(text_io::standard_in)) {
+//       char line[80];
+//       const std::size_t length = text_io::get_line(text_io::standard_in, line);
+//       text_io::put_line(text_io::standard_out, std::string_view(line, length));
+//   }
+bool end_of_file(file_type file);
+bool end_of_file();
+
+// Reads the characters of the line into `buffer` and gives how many it
+// stored: up to the line mark, which is read and not stored (line up by
+// one, col 1), or until the buffer is full, the rest of the line, its mark
+// included, staying unread. A last line that ends without a mark ends at
+// the end of the input. An empty buffer reads nothing and gives 0.
+// END_ERROR "end of input in get_line" when the input ends before the
+// line has a character or a mark.
+std::size_t get_line(file_type file, char* buffer, std::size_t size);
+std::size_t get_line(char* buffer, std::size_t size);
+inline std::size_t get_line(file_type file, std::span<char> buffer) {
+    return get_line(file, buffer.data(), buffer.size());
+}
+inline std::size_t get_line(std::span<char> buffer) {
+    return get_line(buffer.data(), buffer.size());
+}
 
 // Character primitives on the stream alone: no mode check, no counters; a
 // file that is not open (null, not yet set up, or closed) raises

@@ -18,6 +18,10 @@
 //   fputc      writes one byte; -1 when the write failed
 //   fwrite     writes `count` items of `size` bytes; returns whole items written
 //   ferror     non-zero when the stream's error indicator is set
+//   tell       the position of the next byte to be read, a pushed-back
+//              byte counted as unread; -1 when the stream has none
+//   seek       back to a position that tell gave, the end-of-file
+//              indicator and any push-back cleared; false when refused
 //   write_all  writes out what the stream holds, then the whole block
 //              straight to the stream's descriptor, in one system write
 //              when the descriptor takes it at once; false if any of it is
@@ -42,6 +46,8 @@ struct calls {
     int (*fputc)(int, stream) = nullptr;
     std::size_t (*fwrite)(const void*, std::size_t, std::size_t, stream) = nullptr;
     int (*ferror)(stream) = nullptr;
+    long (*tell)(stream) = nullptr;
+    bool (*seek)(stream, long) = nullptr;
     bool (*write_all)(stream, const void*, std::size_t) = nullptr;
     int (*setvbuf)(stream, char*, int, std::size_t) = nullptr;
     bool (*is_regular_file)(stream) = nullptr;
@@ -113,6 +119,10 @@ inline int ferror(stream s) {
 // that several processes write to one shared descriptor then never mixes
 // with another's (a pipe takes up to 4096 bytes in one piece).
 bool write_all(stream s, const void* data, std::size_t size);
+
+// Reading ahead on a disk file, and coming back: see the contracts above.
+long tell(stream s);
+bool seek(stream s, long position);
 
 // Switches `s` to unbuffered mode (no buffer, size 0). Returns the
 // platform's result: 0 on success.

@@ -1,0 +1,139 @@
+// The line operations: a line discarded, a line read into a buffer, and the
+// two questions a reader of lines asks before reading (is the line over, is
+// the input over), all read through the character layer.
+#include <string_view>
+
+#include "characters.hpp"
+#include "failures/raise.hpp"
+#include "text_io/text_io.hpp"
+
+namespace text_io {
+namespace {
+
+using characters::end_of_input;
+using characters::line_mark;
+
+constexpr std::string_view spacing_below_one = "spacing below 1 in skip_line";
+constexpr std::string_view skip_line_end = "end of input in skip_line";
+constexpr std::string_view skip_line_read_error = "read error in skip_line";
+constexpr std::string_view get_line_end = "end of input in get_line";
+constexpr std::string_view get_line_read_error = "read error in get_line";
+constexpr std::string_view end_of_line_read_error = "read error in end_of_line";
+constexpr std::string_view end_of_line_refused = "push-back refused in end_of_line";
+constexpr std::string_view end_of_file_read_error = "read error in end_of_file";
+constexpr std::string_view end_of_file_refused = "push-back refused in end_of_file";
+constexpr std::string_view cannot_read_ahead = "cannot read ahead in end_of_file";
+
+// Takes a code read: counts it as get counts a character it gives, unless
+// it is a page mark that get passes over. Gives whether it was a character.
+bool count_character(file_type file, int code) {
+    if (characters::passes_page_mark(file, code))
+        return false;
+    characters::count_one(file->col);
+    return true;
+}
+
+// end_of_file on a disk file: reads ahead past the marks, then sets the
+// stream back where it was, so that nothing is read and nothing kept.
+bool only_marks_left_on_disk(file_type file) {
+    const long start = platform::tell(file->stream);
+    if (start < 0)
+        failures::raise_failure(failures::DEVICE_ERROR, cannot_read_ahead);
+    int code = characters::read(file);
+    while (code == line_mark || code == characters::page_mark)
+        code = characters::read(file);
+    // A read error stays set on the stream through the seek, to be raised
+    // after it.
+    if (!platform::seek(file->stream, start))
+        failures::raise_failure(failures::DEVICE_ERROR, cannot_read_ahead);
+    characters::check_read(file, code, end_of_file_read_error);
+    return code == end_of_input;
+}
+
+// end_of_file on a stream that cannot be set back: the marks read ahead,
+// and the code after them, are kept in the record, and the reads that
+// follow take them first.
+bool only_marks_left_on_stream(file_type file) {
+    int code = characters::read(file);
+    count marks = 0;
+    while (code == line_mark) {
+        characters::count_one(marks);
+        code = characters::read(file);
+    }
+    if (marks == 0) {
+        characters::check_read(file, code, end_of_file_read_error);
+        characters::push_back(code, file, end_of_file_refused);
+        return code == end_of_input;
+    }
+    // Kept before a read error is raised, so that the marks are not lost
+    // with it.
+    file->look_ahead_marks = marks;
+    file->look_ahead_code = code;
+    characters::check_read(file, code, end_of_file_read_error);
+    return code == end_of_input;
+}
+
+}  // namespace
+
+void skip_line(file_type file, positive_count spacing) {
+    if (spacing < 1)
+        failures::raise_failure(failures::CONSTRAINT_ERROR, spacing_below_one);
+    file_io::check_read_status(file);
+    for (positive_count skipped = 0; skipped < spacing; ++skipped) {
+        int code = characters::next(file, skip_line_read_error);
+        if (code == end_of_input)
+            failures::raise_failure(failures::END_ERROR, skip_line_end);
+        while (code != line_mark && code != end_of_input) {
+            count_character(file, code);
+            code = characters::next(file, skip_line_read_error);
+        }
+        if (code == line_mark)
+            characters::pass_line_mark(file);
+    }
+}
+
+void skip_line(positive_count spacing) { skip_line(current_in, spacing); }
+
+bool end_of_line(file_type file) {
+    file_io::check_read_status(file);
+    const int code = characters::peek(file, end_of_line_read_error, end_of_line_refused);
+    return code == line_mark || code == end_of_input;
+}
+
+bool end_of_line() { return end_of_line(current_in); }
+
+bool end_of_file(file_type file) {
+    file_io::check_read_status(file);
+    // What is kept is the marks, then the code after them.
+    if (characters::has_look_ahead(file))
+        return file->look_ahead_code == end_of_input;
+    return file->is_regular_file ? only_marks_left_on_disk(file)
+                                 : only_marks_left_on_stream(file);
+}
+
+bool end_of_file() { return end_of_file(current_in); }
+
+std::size_t get_line(file_type file, char* buffer, std::size_t size) {
+    file_io::check_read_status(file);
+    std::size_t length = 0;
+    while (length < size) {
+        const int code = characters::next(file, get_line_read_error);
+        if (code == end_of_input) {
+            // A line has a character or a mark; page marks alone are none.
+            if (length == 0)
+                failures::raise_failure(failures::END_ERROR, get_line_end);
+            return length;
+        }
+        if (code == line_mark) {
+            characters::pass_line_mark(file);
+            return length;
+        }
+        if (count_character(file, code))
+            buffer[length++] = static_cast<char>(code);
+    }
+    return length;
+}
+
+std::size_t get_line(char* buffer, std::size_t size) { return get_line(current_in, buffer, size); }
+
+}  // namespace text_io
