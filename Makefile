@@ -17,12 +17,26 @@ configure: $(BUILD)/build.ninja
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
+# A configure that found no GoogleTest builds the program alone and says
+# so in $(BUILD)/left-out-tests.txt: shown here, with what to install.
 test: build
+	@if [ -f $(BUILD)/left-out-tests.txt ]; then cat $(BUILD)/left-out-tests.txt; exit 1; fi
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-run: configure
-	@cmake --build $(BUILD) --target use_seq_search -j $(JOBS) >/dev/null
-	@$(BUILD)/dialogue/use_seq_search
+# `make run` ends with the program's own exit status (0, or 1 after a
+# termination report) and adds no line of make's after the dialogue. In
+# question mode (-q) make runs only the recipe lines marked "+", and a
+# recipe line that ends with status 1 makes make exit with 1, silently,
+# where it would otherwise print "Error 1" and exit with 2. The configure
+# and the build print nothing unless they fail; then their whole output is
+# shown and make stops as for any failed build.
+ifeq ($(MAKECMDGOALS),run)
+MAKEFLAGS += -q
+endif
+run:
+	+@mkdir -p $(BUILD) && { [ -f $(BUILD)/build.ninja ] || cmake --preset $(PRESET) >$(BUILD)/run.log 2>&1 || { cat $(BUILD)/run.log; exit 2; }; }
+	+@cmake --build $(BUILD) --target use_seq_search -j $(JOBS) >$(BUILD)/run.log 2>&1 || { cat $(BUILD)/run.log; exit 2; }
+	+@exec $(BUILD)/dialogue/use_seq_search
 
 clean:
 	rm -rf build
@@ -54,6 +68,7 @@ BENCH_ARGS  ?= --benchmark_repetitions=5 --benchmark_enable_random_interleaving=
 .PHONY: bench bench-run
 bench:
 	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DUSE_SEQ_SEARCH_BENCHMARKS=ON -DUSE_SEQ_SEARCH_TESTS=OFF
+	@if [ -f $(BENCH_BUILD)/left-out-benchmarks.txt ]; then cat $(BENCH_BUILD)/left-out-benchmarks.txt; exit 1; fi
 	cmake --build $(BENCH_BUILD) --target number_io_bench -j $(JOBS)
 	$(BENCH_BUILD)/bench/number_io_bench $(BENCH_ARGS) --benchmark_out=$(BENCH_BUILD)/number_io.json --benchmark_out_format=json
 	python3 bench/ratios.py $(BENCH_BUILD)/number_io.json

@@ -89,6 +89,7 @@ def main():
 
     failed = bool(errors)
     missed = False
+    missed_labels = []
     for title, rows in (("reading", READ_RATIOS), ("writing", WRITE_RATIOS)):
         print(f"\n{title}:")
         for label, top, bottom, goal, goal_text in rows:
@@ -100,13 +101,21 @@ def main():
                 continue
             ratio = medians[top] / medians[bottom]
             if goal is None:
-                verdict = ""
-            elif goal(ratio):
+                print(f"  {label:<36}{ratio:7.2f}   (for comparison, no goal)")
+                continue
+            if goal(ratio):
                 verdict = "goal met"
             else:
                 verdict, missed = "GOAL MISSED", True
+                missed_labels.append(label)
             print(f"  {label:<36}{ratio:7.2f}   (goal {goal_text}) {verdict}")
 
+    if failed:
+        print("\nverdict: a case stopped with an error")
+    elif missed_labels:
+        print(f"\nverdict: {len(missed_labels)} goal(s) missed: {', '.join(missed_labels)}")
+    else:
+        print("\nverdict: every goal met")
     if failed:
         return 1
     return 1 if (missed and args.strict) else 0

@@ -384,9 +384,13 @@ def main():
           " allocs: memcheck's total heap usage (it cannot see malloc in a static program);"
           " malloc calls: calls into the malloc family counted by callgrind")
 
+    # The goals are the program's; the experiment (the same objects linked
+    # another way) is shown beside it for comparison, with no verdict.
     print("\ngoals:")
+    missed = []
     for name in [PROGRAM] + ([program_static] if program_static in variants else []):
-        label = "" if name == PROGRAM else f"  [experiment: the same objects linked with {args.static_flags}]"
+        experiment = name != PROGRAM
+        label = f"  [experiment: the same objects linked with {args.static_flags}]" if experiment else ""
         wall_ratio = wall_median[name] / wall_median[dyn]
         ir_ratio = counts[name][0] / counts[sta][0]
         own_allocs, records = heap_figures(counts[name][1])
@@ -401,7 +405,16 @@ def main():
         ]
         print(f"  {name}{label}")
         for text, goal, met in checks:
+            if experiment:
+                print(f"    {text:<52} (for comparison with {goal})")
+                continue
+            if not met:
+                missed.append(text)
             print(f"    {text:<52} (goal {goal:<6}) {'met' if met else 'MISSED'}")
+    if missed:
+        print(f"verdict: {len(missed)} goal(s) missed: " + "; ".join(missed))
+    else:
+        print("verdict: every goal met")
 
     print(f"\ncalls into the malloc family of {PROGRAM}, by caller (callgrind):")
     for caller, calls in sorted(counts[PROGRAM][1].items(), key=lambda item: (-item[1], item[0])):

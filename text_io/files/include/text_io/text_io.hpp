@@ -137,8 +137,6 @@ char get();
 // each mark, col becomes 1. END_ERROR "end of input in skip_line" when the
 // input ends before a line to discard; a spacing below 1: CONSTRAINT_ERROR
 // "spacing below 1 in skip_line", before any other check.
-// Example:
-//   text_io::skip_line(text_io::standard_in);  // the rest of a bad line
 void skip_line(file_type file, positive_count spacing = 1);
 void skip_line(positive_count spacing = 1);
 
@@ -155,12 +153,26 @@ bool end_of_line();
 // cannot be); from a pipe or a terminal the marks read ahead are kept in
 // the record for the reads that follow. A refused push-back: DEVICE_ERROR
 // "push-back refused in end_of_file".
+//
 // Example:
-//   while (!text_io::end_of_file(text_io::standard_in)) {
-//       char line[80];
-//       const std::size_t length = text_io::get_line(text_io::standard_in, line);
-//       text_io::put_line(text_io::standard_out, std::string_view(line, length));
-//   }
+//
+//     #include <cstddef>
+//     #include <string_view>
+//     #include "text_io/text_io.hpp"
+//
+//     // Copies standard input to standard output, each line cut to 80
+//     // characters.
+//     void copy_lines() {
+//         while (!text_io::end_of_file(text_io::standard_in)) {
+//             char line[80];
+//             const std::size_t length = text_io::get_line(text_io::standard_in, line);
+//             // A full buffer leaves the rest of the line unread, its mark
+//             // at least: skipped here.
+//             if (length == sizeof line)
+//                 text_io::skip_line(text_io::standard_in);
+//             text_io::put_line(text_io::standard_out, std::string_view(line, length));
+//         }
+//     }
 bool end_of_file(file_type file);
 bool end_of_file();
 
