@@ -1,0 +1,120 @@
+// hex: reads integers from standard input, any number of them on a line,
+// and writes each in base 16 on a line of its own ("255" gives "16#FF#",
+// "-1E3" gives "-16#3E8#").
+//
+// Numbers are read as the use_seq_search program reads them: Integer
+// (32-bit) literals with signs, underscores, based forms and exponents,
+// separated by blanks ("16#FF#", "-1_000", "2#1#E3"). Blank lines, blanks
+// at the end of a line and a last line without a line mark are all fine.
+//
+// A line that holds a malformed number is reported on standard error, one
+// line per bad input line, and the rest of it is skipped; the numbers
+// before the bad one are written all the same. The report says where the
+// read stopped (columns count characters, a tab as one):
+//
+//     line 3: unexpected 'x' at column 5
+//         the read stopped at a character that cannot start or continue
+//         the number ("x", "-x", "1__0", "16#FF:");
+//     line 3: unexpected character 13 at column 5
+//         the same, for a character that is not printable (here the
+//         carriage return of a line that ends with CR LF);
+//     line 4: not an Integer, ending at column 10
+//         the text up to the blank, the end of the line or the end of the
+//         input is no Integer: cut short ("16#", "12_", "1E") or out of
+//         range ("2147483648").
+//
+// The exit status is 0 when every line was well formed and 1 when any was
+// not. Any other failure (a read error, say) is not handled here: it ends
+// the run through runtime::run with the termination report and status 1.
+#include <cstdint>
+
+#include "failures/failure.hpp"
+#include "failures/runtime.hpp"
+#include "runtime/run.hpp"
+#include "text_io/integer_text_io.hpp"
+#include "text_io/text_io.hpp"
+
+namespace {
+
+// The code text_io::nextc gives at the end of the input.
+constexpr int end_of_input = -1;
+
+bool is_blank(int code) { return code == ' ' || code == '\t'; }
+
+// Passes over the blanks ahead on the current line. end_of_line then tells
+// whether another number follows on it: a read of width 0 would pass over
+// the line mark after trailing blanks, and take its number from the next
+// line or fail at the end of the input.
+void skip_blanks() {
+    while (is_blank(text_io::nextc(text_io::current_in)))
+        text_io::get();
+}
+
+// Writes the report of the malformed number just refused on standard error.
+// The read leaves the character it stopped at unread, and the line counter
+// on the number's line: a number never spans a line mark.
+void report_malformed() {
+    const text_io::file_type input = text_io::current_in;
+    const text_io::file_type errors = text_io::standard_err;
+    const int stopped_at = text_io::nextc(input);
+
+    text_io::put(errors, "line ");
+    integer_text_io::put(errors, input->line, 0);
+    if (stopped_at == '\n' || stopped_at == end_of_input || is_blank(stopped_at)) {
+        // What was read ends just before the column the read stopped at.
+        text_io::put(errors, ": not an Integer, ending at column ");
+        integer_text_io::put(errors, input->col - 1, 0);
+    } else {
+        text_io::put(errors, ": unexpected ");
+        if (stopped_at > ' ' && stopped_at < 127) {
+            text_io::put(errors, '\'');
+            text_io::put(errors, static_cast<char>(stopped_at));
+            text_io::put(errors, '\'');
+        } else {
+            text_io::put(errors, "character ");
+            integer_text_io::put(errors, stopped_at, 0);
+        }
+        text_io::put(errors, " at column ");
+        integer_text_io::put(errors, input->col, 0);
+    }
+    text_io::new_line(errors);
+}
+
+// Reads the numbers of the current line and writes each in base 16. Gives
+// false when the line holds a malformed number, once it is reported; the
+// rest of the line is then left unread. The line mark is left unread too.
+bool convert_line() {
+    skip_blanks();
+    while (!text_io::end_of_line()) {
+        std::int32_t item = 0;
+        try {
+            integer_text_io::get(item);
+        } catch (const failures::failure_of<failures::DATA_ERROR>&) {
+            report_malformed();
+            return false;
+        }
+        integer_text_io::put(item, 0, 16);
+        text_io::new_line();
+        skip_blanks();
+    }
+    return true;
+}
+
+void convert_input() {
+    bool all_well_formed = true;
+    while (!text_io::end_of_file()) {
+        if (!convert_line())
+            all_well_formed = false;
+        // Nothing is left to skip when the last line has no line mark, or
+        // when only line marks are left (the loop ends on them); skip_line
+        // would raise END_ERROR there.
+        if (!text_io::end_of_file())
+            text_io::skip_line();
+    }
+    if (!all_well_formed)
+        failures::set_exit_status(1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return runtime::run(argc, argv, convert_input); }
