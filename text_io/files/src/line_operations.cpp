@@ -79,16 +79,27 @@ void skip_line(file_type file, positive_count spacing) {
     if (spacing < 1)
         failures::raise_failure(failures::CONSTRAINT_ERROR, spacing_below_one);
     file_io::check_read_status(file);
+    // A line has a character or a mark; page marks alone are none, as for
+    // get_line: "a\n\f" holds one line, not two. A line already under way
+    // (a column past 1) has had its characters: when the input ends in it,
+    // it was the last line, without its mark, and its empty rest is what is
+    // discarded. So a get_line that filled its buffer may always be followed
+    // by skip_line, even at the very end of the input.
+    bool under_way = file->col > 1;
     for (positive_count skipped = 0; skipped < spacing; ++skipped) {
+        bool has_character = under_way;
+        under_way = false;
         int code = characters::next(file, skip_line_read_error);
-        if (code == end_of_input)
-            failures::raise_failure(failures::END_ERROR, skip_line_end);
         while (code != line_mark && code != end_of_input) {
-            count_character(file, code);
+            if (count_character(file, code))
+                has_character = true;
             code = characters::next(file, skip_line_read_error);
         }
-        if (code == line_mark)
-            characters::pass_line_mark(file);
+        if (!has_character && code == end_of_input)
+            failures::raise_failure(failures::END_ERROR, skip_line_end);
+        // The end of the input ends a last line as its mark would: counted
+        // the same, so that the line is not under way any more.
+        characters::pass_line_mark(file);
     }
 }
 
@@ -104,9 +115,13 @@ bool end_of_line() { return end_of_line(current_in); }
 
 bool end_of_file(file_type file) {
     file_io::check_read_status(file);
-    // What is kept is the marks, then the code after them.
-    if (characters::has_look_ahead(file))
+    // What is kept is the marks, then the code after them. A kept end that
+    // was a read error is still one, as it is when a disk file is read
+    // ahead again.
+    if (characters::has_look_ahead(file)) {
+        characters::check_read(file, file->look_ahead_code, end_of_file_read_error);
         return file->look_ahead_code == end_of_input;
+    }
     return file->is_regular_file ? only_marks_left_on_disk(file)
                                  : only_marks_left_on_stream(file);
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 
 #include "text_file_fixture.hpp"
@@ -37,6 +38,21 @@ const closed_case closed_cases[] = {
     {"getc", [](file_type f) { text_io::getc(f); }, reading},
     {"nextc", [](file_type f) { text_io::nextc(f); }, reading},
     {"ungetc", [](file_type f) { text_io::ungetc('x', f); }, reading},
+    {"skip_line", [](file_type f) { text_io::skip_line(f); }, reading},
+    {"end_of_line", [](file_type f) { text_io::end_of_line(f); }, reading},
+    {"end_of_file", [](file_type f) { text_io::end_of_file(f); }, reading},
+    {"get_line into a pointer and size",
+     [](file_type f) {
+         char line[4];
+         text_io::get_line(f, line, sizeof line);
+     },
+     reading},
+    {"get_line into a span",
+     [](file_type f) {
+         char line[4];
+         text_io::get_line(f, std::span<char>(line));
+     },
+     reading},
     {"integer get, width 0",
      [](file_type f) {
          std::int32_t item = 0;

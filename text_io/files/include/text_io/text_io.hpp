@@ -132,11 +132,15 @@ char get();
 // every character read is a column. A read error is a DEVICE_ERROR that
 // names the operation ("read error in skip_line").
 
-// Discards the rest of the line and its line mark, `spacing` times; a last
-// line that ends without a mark is discarded whole. line goes up by one for
-// each mark, col becomes 1. END_ERROR "end of input in skip_line" when the
-// input ends before a line to discard; a spacing below 1: CONSTRAINT_ERROR
-// "spacing below 1 in skip_line", before any other check.
+// Discards the rest of the line and its line mark, `spacing` times. A last
+// line that ends without a mark is ended by the end of the input, counted
+// as a mark; the rest of a line already under way (col past 1) is
+// discarded even when nothing of it is left, so a get_line that filled its
+// buffer may always be followed by skip_line. line goes up by one for each
+// line discarded, col becomes 1.
+// END_ERROR "end of input in skip_line" when the input ends before a line
+// to discard (page marks alone are none); a spacing below 1:
+// CONSTRAINT_ERROR "spacing below 1 in skip_line", before any other check.
 void skip_line(file_type file, positive_count spacing = 1);
 void skip_line(positive_count spacing = 1);
 
