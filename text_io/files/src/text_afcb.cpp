@@ -9,6 +9,13 @@ Text_AFCB::Text_AFCB(platform::stream opened, file_io::file_mode usage)
 void Text_AFCB::attach(platform::stream opened) {
     stream = opened;
     is_regular_file = platform::is_regular_file(opened);
+    // A record closed before starts over: nothing of its last stream, its
+    // counters or what was read ahead of it carries over.
+    page = 1;
+    line = 1;
+    col = 1;
+    look_ahead_marks = 0;
+    look_ahead_code = no_look_ahead;
 }
 
 }  // namespace text_io

@@ -735,6 +735,20 @@ TEST(LookAhead, OnlyLineMarksLeftAreStillLines) {
     }
 }
 
+// A record closed with marks still kept from its pipe, then opened again
+// over another stream, reads that stream from its start, counted afresh.
+TEST(LookAhead, NothingKeptOutlivesAClose) {
+    text_file new_input("y\n", stream_kind::pipe);
+    text_file kept("\n\nz", stream_kind::pipe);
+    EXPECT_FALSE(text_io::end_of_file(&kept.record));  // two marks kept
+    file_io::chain_file(&kept.record);
+    file_io::AFCB* handle = &kept.record;
+    file_io::close(handle);
+    kept.record.attach(new_input.record.stream);
+    EXPECT_EQ(text_io::get(&kept.record), 'y');
+    EXPECT_EQ(position_of(kept.record), (position{1, 1, 2}));
+}
+
 TEST(EndOfFile, DiskFileReadAheadPastAPageMark) {
     text_file file("\n\f\n", stream_kind::disk);
     EXPECT_TRUE(text_io::end_of_file(&file.record));

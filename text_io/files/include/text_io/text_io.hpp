@@ -37,8 +37,9 @@ public:
     Text_AFCB(platform::stream opened, file_io::file_mode usage, bool regular_file)
         : AFCB(opened, usage, regular_file) {}
 
-    // Takes a record that is not open; opens it over `opened`, as the
-    // constructor above does.
+    // Takes a record that is not open (never opened, or closed); opens it
+    // over `opened` as the constructor above does: counters at 1, nothing
+    // read ahead.
     void attach(platform::stream opened);
 
     // The text layer's part of closing: the file stops being the current
