@@ -3,11 +3,12 @@
 #include "characters.hpp"
 
 #include "failures/raise.hpp"
+#include "messages.hpp"
 
 namespace text_io::characters {
 
 void raise_counter_overflow() {
-    failures::raise_constraint_error_msg("a-textio", 0, "overflow check failed");
+    failures::raise_constraint_error_msg(messages::checks_unit, 0, "overflow check failed");
 }
 
 void check_end_of_input(file_type file, std::string_view read_error) {

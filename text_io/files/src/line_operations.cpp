@@ -5,6 +5,7 @@
 
 #include "characters.hpp"
 #include "failures/raise.hpp"
+#include "messages.hpp"
 #include "text_io/text_io.hpp"
 
 namespace text_io {
@@ -13,16 +14,7 @@ namespace {
 using characters::end_of_input;
 using characters::line_mark;
 
-constexpr std::string_view spacing_below_one = "spacing below 1 in skip_line";
-constexpr std::string_view skip_line_end = "end of input in skip_line";
-constexpr std::string_view skip_line_read_error = "read error in skip_line";
-constexpr std::string_view get_line_end = "end of input in get_line";
-constexpr std::string_view get_line_read_error = "read error in get_line";
-constexpr std::string_view end_of_line_read_error = "read error in end_of_line";
-constexpr std::string_view end_of_line_refused = "push-back refused in end_of_line";
-constexpr std::string_view end_of_file_read_error = "read error in end_of_file";
-constexpr std::string_view end_of_file_refused = "push-back refused in end_of_file";
-constexpr std::string_view cannot_read_ahead = "cannot read ahead in end_of_file";
+using namespace messages;
 
 // Takes a code read: counts it as get counts a character it gives, unless
 // it is a page mark that get passes over. Gives whether it was a character.

@@ -2,6 +2,7 @@
 // is one column: marks written this way are not recognised as marks.
 #include "characters.hpp"
 #include "failures/raise.hpp"
+#include "messages.hpp"
 #include "text_io/text_io.hpp"
 
 namespace text_io {
@@ -9,7 +10,7 @@ namespace {
 
 // The form with a file and the form on current_out place a failed write
 // differently, so each passes the message that names its own call.
-void put_character(file_type file, char item, const char* failed_write) {
+void put_character(file_type file, char item, std::string_view failed_write) {
     file_io::check_write_status(file);
     if (platform::fputc(static_cast<unsigned char>(item), file->stream) == -1)
         failures::raise_failure(failures::DEVICE_ERROR, failed_write);
@@ -18,8 +19,8 @@ void put_character(file_type file, char item, const char* failed_write) {
 
 }  // namespace
 
-void put(file_type file, char item) { put_character(file, item, "a-textio:1052"); }
+void put(file_type file, char item) { put_character(file, item, messages::put_with_file_failed); }
 
-void put(char item) { put_character(current_out, item, "a-textio:1069"); }
+void put(char item) { put_character(current_out, item, messages::put_on_current_failed); }
 
 }  // namespace text_io

@@ -1,8 +1,6 @@
 // Block writes: the one platform write behind put of a string and put_line.
-//
-// Abortion would be deferred around the platform write where tasks exist;
-// this program has none.
 #include "failures/raise.hpp"
+#include "messages.hpp"
 #include "text_io/file_control_block.hpp"
 
 namespace file_io {
@@ -12,7 +10,7 @@ void write_buf(AFCB* file, const void* data, std::size_t size) {
     if (size == 0)
         return;
     if (platform::fwrite(data, size, 1, file->stream) != 1)
-        failures::raise_failure(failures::DEVICE_ERROR, "s-fileio:1083");
+        failures::raise_failure(failures::DEVICE_ERROR, text_io::messages::block_not_written);
 }
 
 }  // namespace file_io

@@ -1,0 +1,48 @@
+// The text files' failure messages, each named once here and used by name
+// at every place that raises it. The short place tags ("a-textio:409") are
+// what reports and callers have always seen for these failures, kept byte
+// for byte; the line operations say what happened in words.
+#pragma once
+
+#include <string_view>
+
+namespace text_io::messages {
+
+// The checks that open every operation.
+inline constexpr std::string_view not_open = "s-fileio:163";           // close, terminate_line
+inline constexpr std::string_view read_not_open = "s-fileio:174";      // any read
+inline constexpr std::string_view read_wrong_mode = "s-fileio:176";    // a read of an output file
+inline constexpr std::string_view write_not_open = "s-fileio:187";     // any write
+inline constexpr std::string_view write_wrong_mode = "s-fileio:189";   // a write of an input file
+inline constexpr std::string_view block_not_written = "s-fileio:1083";  // put of a string, put_line
+
+// Reading characters.
+inline constexpr std::string_view get_end = "a-textio:409";            // get of a character
+inline constexpr std::string_view get_read_error = "a-textio:778";     // get, getc
+inline constexpr std::string_view nextc_read_error = "a-textio:962";
+inline constexpr std::string_view nextc_refused = "a-textio:967";
+inline constexpr std::string_view ungetc_refused = "a-textio:1792";
+
+// Writing characters and line marks.
+inline constexpr std::string_view put_with_file_failed = "a-textio:1052";
+inline constexpr std::string_view put_on_current_failed = "a-textio:1069";
+inline constexpr std::string_view mark_not_written = "a-textio:1194";  // putc, new_line
+
+// Raised as failed checks, formed by the failure layer from a unit and a
+// line ("a-textio:901 explicit raise", "a-textio overflow check failed").
+inline constexpr const char* checks_unit = "a-textio";
+inline constexpr int spacing_check_line = 901;  // new_line
+
+// The line operations.
+inline constexpr std::string_view spacing_below_one = "spacing below 1 in skip_line";
+inline constexpr std::string_view skip_line_end = "end of input in skip_line";
+inline constexpr std::string_view skip_line_read_error = "read error in skip_line";
+inline constexpr std::string_view get_line_end = "end of input in get_line";
+inline constexpr std::string_view get_line_read_error = "read error in get_line";
+inline constexpr std::string_view end_of_line_read_error = "read error in end_of_line";
+inline constexpr std::string_view end_of_line_refused = "push-back refused in end_of_line";
+inline constexpr std::string_view end_of_file_read_error = "read error in end_of_file";
+inline constexpr std::string_view end_of_file_refused = "push-back refused in end_of_file";
+inline constexpr std::string_view cannot_read_ahead = "cannot read ahead in end_of_file";
+
+}  // namespace text_io::messages
