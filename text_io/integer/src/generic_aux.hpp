@@ -1,16 +1,16 @@
 // The character-level layer under integer input and output: loading the
 // characters of one literal from a text file into a fixed buffer, the
-// end-of-field check, and the line-length check before an image is written.
+// checks on the loaded field, and the line-length check before an image is
+// written.
 //
-// Per-character reads and push-backs go through the inline fast paths
-// below; only their failures leave the loop, through out-of-line raises.
+// Per-character reads, stores and push-backs are the inline fast paths
+// below, read through the text files' character layer; the loaders of a
+// run and every failure are out of line, in generic_aux.cpp.
 #pragma once
 
-#include <cstdint>
 #include <limits>
 #include <string_view>
 
-#include "digit_values.hpp"
 #include "files/src/characters.hpp"
 #include "text_io/text_io.hpp"
 
@@ -103,9 +103,19 @@ inline int load_skip(file_type file) {
 // Takes a file, the load buffer, the load position, the look-ahead and one
 // or two wanted characters. A wanted look-ahead is stored and the next
 // character read in its place. Gives whether it was loaded.
-bool load(file_type file, load_buffer& buffer, int& position, int& next, char wanted);
-bool load(file_type file, load_buffer& buffer, int& position, int& next, char wanted_1,
-          char wanted_2);
+inline bool load(file_type file, load_buffer& buffer, int& position, int& next, char wanted_1,
+                 char wanted_2) {
+    if (next != static_cast<unsigned char>(wanted_1) &&
+        next != static_cast<unsigned char>(wanted_2))
+        return false;
+    store_char(file, next, buffer, position);
+    next = generic_aux::getc(file);
+    return true;
+}
+
+inline bool load(file_type file, load_buffer& buffer, int& position, int& next, char wanted) {
+    return load(file, buffer, position, next, wanted, wanted);
+}
 
 // Takes a file, the load buffer, the load position and the look-ahead.
 // Stores a run that starts with a digit and goes on with digits and

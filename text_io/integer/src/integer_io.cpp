@@ -8,7 +8,7 @@
 
 #include <type_traits>
 
-#include "integer_io_body.hpp"
+#include "integer_aux.hpp"
 
 namespace text_io {
 namespace {

@@ -2,7 +2,7 @@
 // search dialogue reads and writes its numbers with.
 #include "text_io/integer_text_io.hpp"
 
-#include "integer_io_body.hpp"
+#include "integer_aux.hpp"
 
 namespace integer_text_io {
 

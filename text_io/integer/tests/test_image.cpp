@@ -8,9 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "image_based.hpp"
-#include "image_integer.hpp"
-#include "image_width.hpp"
+#include "image_builders.hpp"
 
 namespace {
 

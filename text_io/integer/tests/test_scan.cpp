@@ -9,9 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "scan_integer.hpp"
-#include "scan_unsigned.hpp"
-#include "scan_util.hpp"
+#include "value_scanner.hpp"
 
 namespace {
 

@@ -1,14 +1,15 @@
-// The loaders: the characters of one literal taken from the file, one at a
-// time, each one either stored or left as the look-ahead for the next
-// loader.
-#include "failures/raise.hpp"
+// The out-of-line part of generic_aux: the loaders of a run of digits and
+// of a field, the checks on a loaded field, and the full line-length check.
 #include "generic_aux.hpp"
+
+#include <cstdint>
+
+#include "failures/raise.hpp"
 #include "text_io/file_control_block.hpp"
+#include "value_scanner.hpp"
 
 namespace generic_aux {
 namespace {
-
-constexpr int code_of(char c) { return static_cast<unsigned char>(c); }
 
 // The rest of a run of load_digits (digit_limit 10) or load_extended_digits
 // (digit_limit 16), from the look-ahead on. An underscore continues the run
@@ -36,26 +37,17 @@ bool load_run(file_type file, load_buffer& buffer, int& position, int& next,
     return true;
 }
 
+// The index of the first non-blank of text[from .. to - 1]; `to` when they
+// are all blanks or there are none.
+int first_non_blank(const char* text, int from, int to) {
+    while (from < to && is_blank(text[from]))
+        ++from;
+    return from;
+}
+
 }  // namespace
 
 void raise_end_during_skip() { failures::raise_failure(failures::END_ERROR, "a-textio:409"); }
-
-bool load(file_type file, load_buffer& buffer, int& position, int& next, char wanted) {
-    if (next != code_of(wanted))
-        return false;
-    store_char(file, next, buffer, position);
-    next = generic_aux::getc(file);
-    return true;
-}
-
-bool load(file_type file, load_buffer& buffer, int& position, int& next, char wanted_1,
-          char wanted_2) {
-    if (next != code_of(wanted_1) && next != code_of(wanted_2))
-        return false;
-    store_char(file, next, buffer, position);
-    next = generic_aux::getc(file);
-    return true;
-}
 
 bool load_digits(file_type file, load_buffer& buffer, int& position, int& next) {
     return load_run(file, buffer, position, next, 10);
@@ -84,6 +76,36 @@ void load_width(file_type file, int width, load_buffer& buffer, int& position) {
         }
         store_char(file, code, buffer, position);
     }
+}
+
+int string_skip(const char* text, int length) {
+    const int first = first_non_blank(text, 0, length);
+    if (first == length)
+        failures::raise_failure(failures::END_ERROR, "a-tigeau:452");
+    return first;
+}
+
+void check_end_of_field(const load_buffer& buffer, int stop, int position, int width) {
+    if (position >= stop)
+        return;
+    // Loaded text the scan did not use: "16#", "5##", "1E-1" with width 0.
+    if (width == 0)
+        failures::raise_failure(failures::DATA_ERROR, "a-tigeau:59");
+    if (first_non_blank(buffer.text, position, stop) != stop)
+        failures::raise_failure(failures::DATA_ERROR, "a-tigeau:64");
+}
+
+void slow_check_on_one_line(file_type file, int length) {
+    file_io::check_write_status(file);
+    if (file->line_length == 0)
+        return;
+    if (length > file->line_length)
+        failures::raise_failure(failures::LAYOUT_ERROR, "a-tigeau:83");
+    // The image takes columns col .. col + length - 1, which must not pass
+    // line_length: with line_length 20, a 3-character image fits from column
+    // 18 (18..20) but not from 19. Summed in 64 bits, as col may be large.
+    if (std::int64_t{file->col} + length > std::int64_t{file->line_length} + 1)
+        text_io::new_line(file, 1);
 }
 
 }  // namespace generic_aux

@@ -1,10 +1,13 @@
-// The loading of an integer literal past its plain decimal start, out of
-// line: the rest of a long or underscored decimal run, the based part and
-// the exponent, through the loaders.
+// The out-of-line part of integer_aux: the loading of an integer literal
+// past its plain decimal start (the rest of a long or underscored decimal
+// run, the based part and the exponent, through the loaders); and the
+// raises of integer_io_body's parameter checks.
+#include "integer_aux.hpp"
+
 #include <cstdint>
 
-#include "image_digits.hpp"
-#include "load_integer.hpp"
+#include "failures/raise.hpp"
+#include "image_builders.hpp"
 
 namespace integer_aux {
 namespace {
@@ -57,3 +60,21 @@ int load_rest_after_digits(file_type file, load_buffer& buffer, int position, in
 }
 
 }  // namespace integer_aux
+
+namespace integer_io_body {
+namespace {
+
+// The places the two checks give in their messages: "integer_io:9 range
+// check failed" for a width, "integer_io:14 range check failed" for a
+// base. They are part of what a caller sees, so they stay fixed wherever
+// the raises themselves move.
+constexpr std::int32_t width_check_place = 9;
+constexpr std::int32_t base_check_place = 14;
+
+}  // namespace
+
+void raise_width_out_of_range() { failures::rcheck_12("integer_io", width_check_place); }
+
+void raise_base_out_of_range() { failures::rcheck_12("integer_io", base_check_place); }
+
+}  // namespace integer_io_body

@@ -1,0 +1,422 @@
+// The value scanner: the loaded text of an integer literal turned into its
+// value, in place, with no stream and no raise.
+//
+//   val_util  the digit table, the scan result, and the steps every literal
+//             shares: the sign, an underscore between digits, the exponent;
+//   val_uns   the magnitude, accumulated in an unsigned value with an
+//             overflow flag: scan_raw_unsigned;
+//   val_int   the signed value of a given width: scan_integer.
+//
+// Positions are indices into the text from 0, and `max` is the index of the
+// last character a scan may use, so a scan position "past max" has used the
+// whole text, and an empty text has a max of -1. A scan gives a value, the
+// scan position where it stopped and a status; the read that drives it turns
+// a failed status into the failure its callers expect.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <type_traits>
+
+namespace val_util {
+
+// ---------------------------------------------------------------------------
+// Digits and character classes
+
+// The value given to every character that is not an extended digit. It is at
+// or above 16, the largest base, so one test `value >= base` rejects both a
+// character that is no digit at all and a digit too large for the base:
+// "G" and "9" in base 8 fail the same comparison.
+inline constexpr std::uint8_t not_a_digit = 16;
+
+// digit_values[c]: 0..9 for "0".."9", 10..15 for "A".."F" and "a".."f",
+// not_a_digit for everything else.
+inline constexpr std::array<std::uint8_t, 256> digit_values = [] {
+    std::array<std::uint8_t, 256> values{};
+    for (auto& value : values)
+        value = not_a_digit;
+    for (int c = '0'; c <= '9'; ++c)
+        values[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(c - '0');
+    for (int c = 'A'; c <= 'F'; ++c) {
+        values[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(c - 'A' + 10);
+        values[static_cast<std::size_t>(c - 'A' + 'a')] = static_cast<std::uint8_t>(c - 'A' + 10);
+    }
+    return values;
+}();
+
+// Takes a character of a loaded text; gives its digit value, not_a_digit
+// when it has none.
+constexpr std::uint8_t digit_value(char c) {
+    return digit_values[static_cast<unsigned char>(c)];
+}
+
+// Takes a character code as the platform read gives it: 0..255, or -1 at
+// end of input. The end-of-input value becomes 255 on the way into the
+// table, and 255 is no digit, so one look-up also classifies the end of
+// input without a test of its own.
+constexpr std::uint8_t code_digit_value(int code) {
+    return digit_values[static_cast<unsigned char>(code)];
+}
+
+constexpr bool is_decimal_digit(char c) { return digit_value(c) < 10; }
+
+// The marks a based literal opens and closes with; both ends use the same one.
+constexpr bool is_base_mark(char c) { return c == '#' || c == ':'; }
+
+// ---------------------------------------------------------------------------
+// What a scan gives back
+
+enum class scan_status : std::uint8_t { OK, FAILED };
+
+// `position` is the scan position afterwards: on success, the index of the
+// first character the scan did not use; on failure, where the scan stood
+// when it gave up. `value` means nothing after a failure.
+template <class Value>
+struct scan_result {
+    Value value;
+    int position;
+    scan_status status;
+
+    constexpr bool failed() const { return status == scan_status::FAILED; }
+};
+
+template <class Value>
+constexpr scan_result<Value> scan_ok(Value value, int position) {
+    return {value, position, scan_status::OK};
+}
+
+template <class Value>
+constexpr scan_result<Value> scan_failed(int position) {
+    return {Value{}, position, scan_status::FAILED};
+}
+
+// ---------------------------------------------------------------------------
+// The shared steps
+
+struct sign_scan {
+    bool minus;  // a "-" was found
+    int start;   // index of the first non-space, where the sign (if any) is
+};
+
+// Takes a text, a scan position and max. Passes over spaces (tabs are not
+// skipped here) and one sign; gives minus, start and the scan position past
+// the sign. Fails when nothing but spaces is left, or when a sign is the last
+// character: some character must follow for the number.
+constexpr scan_result<sign_scan> scan_sign(const char* text, int position, int max) {
+    if (position > max)
+        return scan_failed<sign_scan>(position);
+    while (text[position] == ' ') {
+        ++position;
+        if (position > max)
+            return scan_failed<sign_scan>(position);
+    }
+    const int start = position;
+    const bool minus = text[position] == '-';
+    if (minus || text[position] == '+') {
+        ++position;
+        if (position > max)
+            return scan_failed<sign_scan>(start);
+    }
+    return scan_ok(sign_scan{minus, start}, position);
+}
+
+// Takes a text, the index of an underscore, max, and whether extended digits
+// are allowed (inside a based numeral). Gives the index of the character
+// after the underscore, which must be a digit (an extended digit when
+// extended). Fails, with the scan position on the offending index, when the
+// underscore is the last character or is not followed by a digit: "1__0" and
+// "12_" are not numerals.
+constexpr scan_result<int> scan_underscore(const char* text, int underscore, int max,
+                                           bool extended) {
+    const int next = underscore + 1;
+    if (next > max)
+        return scan_failed<int>(next);
+    const std::uint8_t value = digit_value(text[next]);
+    if (value < 10 || (extended && value < 16))
+        return scan_ok(next, next);
+    return scan_failed<int>(next);
+}
+
+// Takes a text, the index of a decimal digit, max, and what to do with each
+// digit's value. Walks the decimal numeral that starts there, digits with
+// single underscores between them, handing every digit to `take_digit` in
+// order. Gives the index of the first character that is neither (max + 1
+// when the numeral runs to the end); fails as scan_underscore does. Both the
+// digits before a base mark and the digits of an exponent are read this way:
+// "1_000x" hands over 1, 0, 0, 0 and gives the index of the x.
+template <class Take_digit>
+constexpr scan_result<int> scan_decimal_numeral(const char* text, int index, int max,
+                                                Take_digit&& take_digit) {
+    for (;;) {
+        take_digit(digit_value(text[index]));
+        ++index;
+        if (index > max)
+            break;
+        if (text[index] == '_') {
+            const scan_result<int> after = scan_underscore(text, index, max, false);
+            if (after.failed())
+                return after;
+            index = after.value;
+        } else if (!is_decimal_digit(text[index])) {
+            break;
+        }
+    }
+    return scan_ok(index, index);
+}
+
+// Exponent digits are added while the running exponent is at most this, so
+// it never passes 2147483647: 214748363 * 10 + 9 = 2147483639. Digits after
+// that are read but no longer change it; any exponent that large overflows
+// any non-zero magnitude anyway.
+inline constexpr std::int32_t exponent_accumulate_limit = 214748363;
+
+// Takes a text, the scan position, max, and whether the number is a real.
+// When an exponent mark stands at the scan position and a usable exponent
+// follows, gives it and moves the scan position past its last digit.
+// Otherwise gives 0 and leaves the scan position alone: with nothing after
+// the mark, a "+" as the last character, a "-" (always for an integer; for a
+// real only as the last character), or no digit after the mark and sign.
+// Fails only for an underscore not followed by a digit.
+constexpr scan_result<std::int32_t> scan_exponent(const char* text, int position, int max,
+                                                  bool real) {
+    // At max or beyond, no character can follow a mark.
+    if (position >= max)
+        return scan_ok<std::int32_t>(0, position);
+    if (text[position] != 'E' && text[position] != 'e')
+        return scan_ok<std::int32_t>(0, position);
+
+    int index = position + 1;
+    bool minus = false;
+    if (text[index] == '+') {
+        ++index;
+        if (index > max)
+            return scan_ok<std::int32_t>(0, position);
+    } else if (text[index] == '-') {
+        // An integer has no negative exponent: 1E-1 is 1 with "E-1" unused.
+        if (!real || index == max)
+            return scan_ok<std::int32_t>(0, position);
+        minus = true;
+        ++index;
+    }
+    if (!is_decimal_digit(text[index]))
+        return scan_ok<std::int32_t>(0, position);
+
+    std::int32_t exponent = 0;
+    const scan_result<int> end =
+        scan_decimal_numeral(text, index, max, [&exponent](std::uint8_t digit) {
+            if (exponent <= exponent_accumulate_limit)
+                exponent = exponent * 10 + digit;
+        });
+    if (end.failed())
+        return scan_failed<std::int32_t>(end.position);
+    return scan_ok<std::int32_t>(minus ? -exponent : exponent, end.position);
+}
+
+}  // namespace val_util
+
+namespace val_uns {
+
+using val_util::scan_result;
+
+// The two limits that guard one accumulation step value * base + digit in an
+// accumulator of N bits (digit < base):
+//   multiply_limit = (2^N - base) div base: up to it, value * base + digit
+//                    is at most 2^N - 1 and cannot overflow;
+//   overflow_limit = (2^N - 1) div base: above it, value * base alone
+//                    passes 2^N - 1.
+// With N = 32 and base 10 they are 429496728 and 429496729; with base 16
+// both are 268435455 (0FFFFFFF), so a based hexadecimal step never needs
+// the modulo case below. overflow_limit also guards each scaling by the
+// exponent, a step with no digit to add.
+template <class Unsigned>
+struct accumulation_limits {
+    Unsigned multiply_limit;
+    Unsigned overflow_limit;
+};
+
+template <class Unsigned>
+constexpr accumulation_limits<Unsigned> limits_for(Unsigned base) {
+    constexpr Unsigned largest = std::numeric_limits<Unsigned>::max();  // 2^N - 1
+    return {static_cast<Unsigned>((largest - base + 1) / base),
+            static_cast<Unsigned>(largest / base)};
+}
+
+// One step value := value * base + digit, overflow checked before it is
+// taken. Between the two limits (only value = overflow_limit can be there)
+// the step is taken modulo 2^N, and a result that wrapped is small: below
+// overflow_limit. Worked for N = 32, base 10, value 429496729:
+//   digit 5: 4294967290 + 5 = 4294967295, no wrap, not below the limit: kept;
+//   digit 6: 4294967296 mod 2^32 = 0, below 429496729: overflow.
+template <class Unsigned>
+constexpr void accumulate(Unsigned& value, bool& overflow, Unsigned base, Unsigned digit,
+                          const accumulation_limits<Unsigned>& limits) {
+    if (value <= limits.multiply_limit) {
+        value = static_cast<Unsigned>(value * base + digit);
+    } else if (value > limits.overflow_limit) {
+        overflow = true;
+    } else {
+        value = static_cast<Unsigned>(value * base + digit);  // unsigned: modulo 2^N
+        if (value < limits.overflow_limit)
+            overflow = true;
+    }
+}
+
+// Takes a text, the scan position of its first digit (the caller has seen a
+// decimal digit there) and max. Gives the magnitude and the scan position
+// after the literal. Fails on overflow of the accumulator (digits or
+// exponent scaling), a base outside 2..16, a based digit not below the base,
+// a based numeral with no closing mark, and an underscore not followed by a
+// digit. After an overflow the scan still runs to the end of the numeral, so
+// a failed scan has looked at all of it.
+template <class Unsigned>
+constexpr scan_result<Unsigned> scan_raw_unsigned(const char* text, int position, int max) {
+    using val_util::digit_value;
+    using val_util::scan_failed;
+    using val_util::scan_ok;
+
+    constexpr Unsigned decimal_base = 10;
+    constexpr accumulation_limits<Unsigned> decimal_limits = limits_for(decimal_base);
+
+    bool overflow = false;
+    Unsigned base = decimal_base;
+    accumulation_limits<Unsigned> limits = decimal_limits;
+    Unsigned value = 0;
+
+    // Decimal part.
+    const scan_result<int> decimal_end =
+        val_util::scan_decimal_numeral(text, position, max, [&](std::uint8_t digit) {
+            accumulate(value, overflow, decimal_base, Unsigned{digit}, decimal_limits);
+        });
+    if (decimal_end.failed())
+        return scan_failed<Unsigned>(decimal_end.position);
+    const int index = decimal_end.value;
+    position = index;
+
+    // Based part: only with at least one character after the mark.
+    if (index < max && val_util::is_base_mark(text[index])) {
+        const char opening_mark = text[index];
+        const Unsigned base_number = value;
+        base = value;
+        value = 0;
+        if (base < 2 || base > 16) {
+            // Scanned on as base 16, so every extended digit is taken as one
+            // and the whole numeral is passed over before the scan fails.
+            overflow = true;
+            base = 16;
+        }
+        limits = limits_for(base);
+        int digit_index = index + 1;
+        for (;;) {
+            const std::uint8_t digit = digit_value(text[digit_index]);
+            if (digit == val_util::not_a_digit) {
+                // Not a based literal after all: the number was the base
+                // number, and the scan position stays on the opening mark,
+                // where the end-of-field check will find unused text.
+                value = base_number;
+                base = decimal_base;
+                limits = decimal_limits;
+                break;
+            }
+            if (digit >= base)
+                overflow = true;
+            else
+                accumulate(value, overflow, base, Unsigned{digit}, limits);
+
+            ++digit_index;
+            if (digit_index > max)
+                return scan_failed<Unsigned>(digit_index);  // no closing mark
+            if (text[digit_index] == opening_mark) {
+                position = digit_index + 1;
+                break;
+            }
+            if (text[digit_index] == '_') {
+                const scan_result<int> after =
+                    val_util::scan_underscore(text, digit_index, max, true);
+                if (after.failed())
+                    return scan_failed<Unsigned>(after.position);
+                digit_index = after.value;
+            }
+        }
+    }
+
+    // Exponent: scales by the base, 10 for a decimal literal. 0E99 stays 0,
+    // since a zero magnitude is never scaled.
+    const scan_result<std::int32_t> exponent =
+        val_util::scan_exponent(text, position, max, false);
+    if (exponent.failed())
+        return scan_failed<Unsigned>(exponent.position);
+    position = exponent.position;
+    if (exponent.value != 0 && value != 0) {
+        // Checked before each multiplication: 2#1#E31 is 2^31, but 2#1#E32
+        // fails when the value is 2^31, above (2^32 - 1) div 2 = 2^31 - 1.
+        for (std::int32_t step = 0; step < exponent.value; ++step) {
+            if (value > limits.overflow_limit)
+                return scan_failed<Unsigned>(position);
+            value = static_cast<Unsigned>(value * base);
+        }
+    }
+
+    if (overflow)
+        return scan_failed<Unsigned>(position);
+    return scan_ok(value, position);
+}
+
+}  // namespace val_uns
+
+namespace val_int {
+
+using val_util::scan_result;
+
+// The accumulator of a scan: unsigned and as wide as the target for 32 and
+// 64 bits; the narrower types scan with the 32-bit accumulator of Integer
+// and are then held to their own range, so "300" is a well-formed literal
+// that an 8-bit integer cannot hold.
+template <class Num>
+using accumulator_of = std::conditional_t<(sizeof(Num) > 4), std::uint64_t, std::uint32_t>;
+
+// Takes the sign of a literal, its magnitude (in the accumulator of Num or
+// any wider unsigned type) and the scan position after it. Gives the value
+// with the position, or fails when the magnitude is outside Num: for 32
+// bits a magnitude up to 2147483647 goes with either sign, and 2147483648
+// only with a minus, giving -2147483648.
+template <class Num, class Magnitude>
+constexpr scan_result<Num> signed_value(bool minus, Magnitude magnitude, int position) {
+    static_assert(std::is_unsigned_v<Magnitude> && sizeof(Magnitude) >= sizeof(Num));
+    constexpr Magnitude largest = static_cast<Magnitude>(std::numeric_limits<Num>::max());
+    if (magnitude <= largest) {
+        const Num positive = static_cast<Num>(magnitude);
+        return val_util::scan_ok(minus ? static_cast<Num>(-positive) : positive, position);
+    }
+    if (minus && magnitude == largest + 1)
+        return val_util::scan_ok(std::numeric_limits<Num>::min(), position);
+    return val_util::scan_failed<Num>(position);
+}
+
+// Takes a text, a scan position and max. Gives the value of the literal
+// there, [sign] decimal numeral [based numeral] [exponent], spaces before it
+// passed over, and the scan position after it. Fails when no digit follows
+// the sign (the scan position back on the first non-space), when the
+// magnitude scan fails, and when the magnitude is outside Num (see
+// signed_value).
+template <class Num>
+constexpr scan_result<Num> scan_integer(const char* text, int position, int max) {
+    static_assert(std::is_signed_v<Num> && std::is_integral_v<Num>);
+    using Unsigned = accumulator_of<Num>;
+    using val_util::scan_failed;
+
+    const scan_result<val_util::sign_scan> sign = val_util::scan_sign(text, position, max);
+    if (sign.failed())
+        return scan_failed<Num>(sign.position);
+    if (!val_util::is_decimal_digit(text[sign.position]))
+        return scan_failed<Num>(sign.value.start);
+
+    const scan_result<Unsigned> magnitude =
+        val_uns::scan_raw_unsigned<Unsigned>(text, sign.position, max);
+    if (magnitude.failed())
+        return scan_failed<Num>(magnitude.position);
+
+    return signed_value<Num>(sign.value.minus, magnitude.value, magnitude.position);
+}
+
+}  // namespace val_int
