@@ -5,6 +5,8 @@
 #include <cstdint>
 
 #include "failures/raise.hpp"
+#include "files/src/messages.hpp"
+#include "messages.hpp"
 #include "text_io/file_control_block.hpp"
 #include "value_scanner.hpp"
 
@@ -47,7 +49,7 @@ int first_non_blank(const char* text, int from, int to) {
 
 }  // namespace
 
-void raise_end_during_skip() { failures::raise_failure(failures::END_ERROR, "a-textio:409"); }
+void raise_end_during_skip() { failures::raise_failure(failures::END_ERROR, text_io::messages::get_end); }
 
 bool load_digits(file_type file, load_buffer& buffer, int& position, int& next) {
     return load_run(file, buffer, position, next, 10);
@@ -64,7 +66,7 @@ void continue_digits(file_type file, load_buffer& buffer, int& position, int& ne
 void load_width(file_type file, int width, load_buffer& buffer, int& position) {
     file_io::check_read_status(file);
     if (file->before_line_mark)
-        failures::raise_failure(failures::DATA_ERROR, "a-tigeau:369");
+        failures::raise_failure(failures::DATA_ERROR, integer_messages::before_line_mark);
     for (int taken = 0; taken < width; ++taken) {
         const int code = generic_aux::getc(file);
         if (code == end_of_input)
@@ -81,7 +83,7 @@ void load_width(file_type file, int width, load_buffer& buffer, int& position) {
 int string_skip(const char* text, int length) {
     const int first = first_non_blank(text, 0, length);
     if (first == length)
-        failures::raise_failure(failures::END_ERROR, "a-tigeau:452");
+        failures::raise_failure(failures::END_ERROR, integer_messages::empty_field);
     return first;
 }
 
@@ -90,9 +92,9 @@ void check_end_of_field(const load_buffer& buffer, int stop, int position, int w
         return;
     // Loaded text the scan did not use: "16#", "5##", "1E-1" with width 0.
     if (width == 0)
-        failures::raise_failure(failures::DATA_ERROR, "a-tigeau:59");
+        failures::raise_failure(failures::DATA_ERROR, integer_messages::unused_text);
     if (first_non_blank(buffer.text, position, stop) != stop)
-        failures::raise_failure(failures::DATA_ERROR, "a-tigeau:64");
+        failures::raise_failure(failures::DATA_ERROR, integer_messages::unused_field_text);
 }
 
 void slow_check_on_one_line(file_type file, int length) {
@@ -100,7 +102,7 @@ void slow_check_on_one_line(file_type file, int length) {
     if (file->line_length == 0)
         return;
     if (length > file->line_length)
-        failures::raise_failure(failures::LAYOUT_ERROR, "a-tigeau:83");
+        failures::raise_failure(failures::LAYOUT_ERROR, integer_messages::image_longer_than_line);
     // The image takes columns col .. col + length - 1, which must not pass
     // line_length: with line_length 20, a 3-character image fits from column
     // 18 (18..20) but not from 19. Summed in 64 bits, as col may be large.

@@ -12,6 +12,8 @@
 #include <string_view>
 
 #include "files/src/characters.hpp"
+#include "files/src/messages.hpp"
+#include "messages.hpp"
 #include "text_io/text_io.hpp"
 
 namespace generic_aux {
@@ -35,15 +37,15 @@ struct load_buffer {
 inline constexpr int end_of_input = text_io::characters::end_of_input;
 
 // Takes a file; gives its next character code, 0..255, or end_of_input.
-// Changes no counter. DEVICE_ERROR "a-tigeau:101" for a read error.
-inline int getc(file_type file) { return text_io::characters::next(file, "a-tigeau:101"); }
+// Changes no counter. DEVICE_ERROR integer_messages::read_error for a read error.
+inline int getc(file_type file) { return text_io::characters::next(file, integer_messages::read_error); }
 
 // Takes a code from getc and a file; pushes the character back so that it
 // is the next one read. End of input is never pushed back. DEVICE_ERROR
-// "a-tigeau:471" when the platform refuses. Callers push back at most one
+// integer_messages::push_back_refused when the platform refuses. Callers push back at most one
 // character before the next read, all that the platform guarantees.
 inline void ungetc(int code, file_type file) {
-    text_io::characters::push_back(code, file, "a-tigeau:471");
+    text_io::characters::push_back(code, file, integer_messages::push_back_refused);
 }
 
 // Takes a file, a character code, the load buffer and the load position.
@@ -81,7 +83,7 @@ constexpr bool is_blank(char c) { return c == ' ' || c == '\t'; }
 // it is counted in col when it is stored, but a column already at
 // 2147483647 cannot take it, and that raises now, as get would when it
 // read it. At the end of the input: END_ERROR "a-textio:409", and a read
-// error is DEVICE_ERROR "a-textio:778", as get reports them.
+// error is DEVICE_ERROR text_io::messages::get_read_error, as get reports them.
 //
 // The same rules as the text layer's get of a character, applied as each
 // character is read, so that the first character of the literal is not
@@ -92,7 +94,7 @@ inline int load_skip(file_type file) {
     if (!file_io::is_open(file) || (file->mode != file_io::file_mode::IN_FILE &&
                                     file->mode != file_io::file_mode::INOUT_FILE)) [[unlikely]]
         file_io::check_read_status(file);
-    const int code = text_io::characters::next_past_marks<true>(file, "a-textio:778");
+    const int code = text_io::characters::next_past_marks<true>(file, text_io::messages::get_read_error);
     if (code == end_of_input) [[unlikely]]
         raise_end_during_skip();
     if (file->col == std::numeric_limits<text_io::count>::max()) [[unlikely]]

@@ -17,6 +17,7 @@
 #include "failures/raise.hpp"
 #include "generic_aux.hpp"
 #include "image_builders.hpp"
+#include "messages.hpp"
 #include "value_scanner.hpp"
 
 namespace integer_aux {
@@ -115,7 +116,7 @@ int load_rest_after_digits(file_type file, generic_aux::load_buffer& buffer, int
             break;
     }
     file->col += stored;
-    text_io::characters::check_read(file, code, "a-tigeau:101");
+    text_io::characters::check_read(file, code, integer_messages::read_error);
 
     if (may_go_on(code))
         return load_rest_after_digits(file, buffer, position, stored, magnitude, code);

@@ -6,9 +6,12 @@
 // messages always have.
 #include "text_io/integer_io.hpp"
 
+#include <string_view>
 #include <type_traits>
 
 #include "integer_aux.hpp"
+#include "messages.hpp"
+#include "text_io/integer_text_io.hpp"
 
 namespace text_io {
 namespace {
@@ -17,12 +20,14 @@ template <class Num>
 constexpr bool is_integer_instance = std::is_same_v<Num, std::int32_t>;
 
 template <class Num>
-constexpr const char* with_a_file =
-    is_integer_instance<Num> ? "a-tiinio:69 instantiated at a-inteio:18" : "a-tiinio:69";
+constexpr std::string_view with_a_file = is_integer_instance<Num>
+                                             ? integer_text_io::detail::not_a_number_with_file
+                                             : integer_messages::not_a_number_with_file;
 
 template <class Num>
-constexpr const char* on_current_in =
-    is_integer_instance<Num> ? "a-tiinio:89 instantiated at a-inteio:18" : "a-tiinio:89";
+constexpr std::string_view on_current_in = is_integer_instance<Num>
+                                               ? integer_text_io::detail::not_a_number_on_current_in
+                                               : integer_messages::not_a_number_on_current_in;
 
 }  // namespace
 

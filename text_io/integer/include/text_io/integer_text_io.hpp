@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "failures/raise.hpp"
 #include "text_io/integer_io.hpp"
@@ -40,16 +41,23 @@ namespace detail {
 // The read of get, out of line: false for a literal that get turns into
 // its first DATA_ERROR above; every other failure is raised inside.
 bool read(text_io::file_type file, std::int32_t& item, field width);
+
+// The messages of that DATA_ERROR, named once for this face and for
+// integer_io<std::int32_t>, whose reads are the same.
+inline constexpr std::string_view not_a_number_with_file =
+    "a-tiinio:69 instantiated at a-inteio:18";
+inline constexpr std::string_view not_a_number_on_current_in =
+    "a-tiinio:89 instantiated at a-inteio:18";
 }  // namespace detail
 
 inline void get(text_io::file_type file, std::int32_t& item, field width = 0) {
     if (!detail::read(file, item, width)) [[unlikely]]
-        failures::raise_failure(failures::DATA_ERROR, "a-tiinio:69 instantiated at a-inteio:18");
+        failures::raise_failure(failures::DATA_ERROR, detail::not_a_number_with_file);
 }
 
 inline void get(std::int32_t& item, field width = 0) {
     if (!detail::read(text_io::current_in, item, width)) [[unlikely]]
-        failures::raise_failure(failures::DATA_ERROR, "a-tiinio:89 instantiated at a-inteio:18");
+        failures::raise_failure(failures::DATA_ERROR, detail::not_a_number_on_current_in);
 }
 
 // Writes the image of `item` right-aligned in `width`, in base `base`
