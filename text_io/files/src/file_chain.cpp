@@ -1,9 +1,6 @@
 // The chain of open files: the newest file at the head, linked towards
-// older files through next_open and back through prev_open.
-//
-// Changes to the chain are made under the run-time's task lock where tasks
-// exist; this program runs one thread and no tasks, so there is nothing to
-// lock against.
+// older files through next_open and back through prev_open. The text files
+// are for one thread, as their counters are, so the chain takes no lock.
 #include "file_chain.hpp"
 
 namespace file_io {
