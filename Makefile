@@ -51,13 +51,28 @@ check-memory:
 	cmake --build $(MEMCHECK_BUILD) -j $(JOBS)
 	python3 tests/hardening/check_memory.py $(MEMCHECK_BUILD) --jobs $(JOBS)
 
-# The Debian package (CPack), in a build of its own without the tests:
-#   make package    gives $(PACKAGE_BUILD)/use-seq-search_<version>_<arch>.deb
+# The Debian packages (CPack, cmake/package.cmake), in a build of its own
+# without the tests:
+#   make package    gives, in $(PACKAGE_BUILD), use-seq-search_<version>_<arch>.deb
+#                   (the program) and libuse-seq-search-dev_<version>_<arch>.deb
+# Installed under /usr, so that the libraries go under /usr/lib/<triplet>.
+# Compiled and linked with Debian's flags (dpkg-buildflags: hardening, and
+# DEB_BUILD_MAINT_OPTIONS as for any Debian build). The program keeps the C
+# library shared, as a Debian package must not hold a static executable,
+# and links the C++ and gcc run-times in (USE_SEQ_SEARCH_STATIC_RUNTIMES).
 PACKAGE_BUILD ?= build/package
+PACKAGE_CXXFLAGS = $(shell dpkg-buildflags --get CPPFLAGS) $(shell dpkg-buildflags --get CXXFLAGS)
+PACKAGE_CFLAGS   = $(shell dpkg-buildflags --get CPPFLAGS) $(shell dpkg-buildflags --get CFLAGS)
+PACKAGE_LDFLAGS  = $(shell dpkg-buildflags --get LDFLAGS)
 .PHONY: package
 package:
 	cmake -S . -B $(PACKAGE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ -DUSE_SEQ_SEARCH_TESTS=OFF
+	  -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ -DUSE_SEQ_SEARCH_TESTS=OFF \
+	  -DCMAKE_INSTALL_PREFIX=/usr \
+	  "-DCMAKE_CXX_FLAGS=$(PACKAGE_CXXFLAGS)" "-DCMAKE_C_FLAGS=$(PACKAGE_CFLAGS)" \
+	  "-DCMAKE_EXE_LINKER_FLAGS=$(PACKAGE_LDFLAGS)" \
+	  -DUSE_SEQ_SEARCH_STATIC_PROGRAM=OFF -DUSE_SEQ_SEARCH_STATIC_RUNTIMES=ON
+	rm -f $(PACKAGE_BUILD)/*.deb
 	cmake --build $(PACKAGE_BUILD) --target package -j $(JOBS)
 
 # Benchmarks, in an optimized build of their own (bench/):

@@ -18,9 +18,11 @@ then measures every variant on that conversation:
               which works for both
 
 With the default options it also builds the program a second time, the same
-objects linked otherwise (-static-pie unless --static-flags says
-otherwise), and measures that as one more variant: not the shipped program,
-but the figure to weigh a change of its linkage against.
+objects linked otherwise, and measures that as one more variant: not the
+program of this build, but the figure to weigh another linkage against. By
+default that is the Debian package's link (`make package`: the C library
+shared, the C++ and gcc run-times linked in); --static-flags gives linker
+flags to try instead (such as -static-pie).
 """
 import argparse
 import os
@@ -69,7 +71,26 @@ def run_command(command, **options):
     subprocess.run(command, check=True, **options)
 
 
-def build(build_dir, static_dir, static_flags, jobs):
+# The CMake options of the Debian package's link (see the Makefile's package
+# target), with no linker flags of the experiment's own.
+PACKAGE_LINK = ["-DUSE_SEQ_SEARCH_STATIC_PROGRAM=OFF", "-DUSE_SEQ_SEARCH_STATIC_RUNTIMES=ON",
+                "-DCMAKE_EXE_LINKER_FLAGS="]
+
+
+def experiment_link(static_flags):
+    """The other linkage's variant name, its description and its CMake
+    options: the package's link, or the given linker flags alone."""
+    if static_flags is None:
+        return ("use_seq_search, package link",
+                "linked as the Debian package: C library shared, C++ and gcc run-times in",
+                PACKAGE_LINK)
+    # The program's own linkages are off, so that the flags alone decide.
+    return (f"use_seq_search {static_flags}", f"linked with {static_flags}",
+            ["-DUSE_SEQ_SEARCH_STATIC_PROGRAM=OFF", "-DUSE_SEQ_SEARCH_STATIC_RUNTIMES=OFF",
+             f"-DCMAKE_EXE_LINKER_FLAGS={static_flags}"])
+
+
+def build(build_dir, static_dir, static_options, jobs):
     # Configured every time, so that the options below always hold.
     common = ["-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release", "-DUSE_SEQ_SEARCH_TESTS=OFF"]
     run_command(["cmake", "-S", ROOT, "-B", build_dir, *common, "-DUSE_SEQ_SEARCH_BENCHMARKS=ON"],
@@ -77,9 +98,8 @@ def build(build_dir, static_dir, static_flags, jobs):
     run_command(["cmake", "--build", build_dir, "-j", str(jobs), "--target", "use_seq_search",
                  "seq_search_peer_dynamic", "seq_search_peer_static", "spawn_timer"])
     if static_dir is not None:
-        # The program's own linkage is off, so that the flags alone decide.
         run_command(["cmake", "-S", ROOT, "-B", static_dir, *common, "-DUSE_SEQ_SEARCH_BENCHMARKS=OFF",
-                     "-DUSE_SEQ_SEARCH_STATIC_PROGRAM=OFF", f"-DCMAKE_EXE_LINKER_FLAGS={static_flags}"],
+                     *static_options],
                     stdout=subprocess.DEVNULL)
         run_command(["cmake", "--build", static_dir, "-j", str(jobs), "--target", "use_seq_search"])
 
@@ -306,9 +326,9 @@ def main():
     parser.add_argument("--warm-up", type=int, default=50, help="untimed rounds first")
     parser.add_argument("--jobs", type=int, default=2)
     parser.add_argument("--no-build", action="store_true", help="measure what is built")
-    parser.add_argument("--static-flags", default="-static-pie",
+    parser.add_argument("--static-flags", default=None,
                         help="linker flags of the program's extra, otherwise linked variant "
-                             "(default: %(default)s)")
+                             "(default: the Debian package's link)")
     parser.add_argument("--no-static-program", action="store_true",
                         help="do not build and measure that variant")
     parser.add_argument("--hot-spots", type=int, default=12,
@@ -317,16 +337,16 @@ def main():
 
     build_dir = Path(args.build_dir).resolve()
     static_dir = None if args.no_static_program else build_dir.with_name(build_dir.name + "-static")
+    program_static, static_description, static_options = experiment_link(args.static_flags)
     for tool in ("valgrind", "callgrind_annotate"):
         if shutil.which(tool) is None:
             fail(f"{tool} is not installed (Debian package valgrind)")
     if not args.no_build:
-        build(build_dir, static_dir, args.static_flags, args.jobs)
+        build(build_dir, static_dir, static_options, args.jobs)
 
     variants = {PROGRAM: build_dir / "dialogue" / "use_seq_search",
                 PEER_DYNAMIC: build_dir / "bench" / "seq_search_peer_dynamic",
                 PEER_STATIC: build_dir / "bench" / "seq_search_peer_static"}
-    program_static = f"use_seq_search {args.static_flags}"
     if static_dir is not None:
         variants[program_static] = static_dir / "dialogue" / "use_seq_search"
     for name, path in variants.items():
@@ -390,7 +410,7 @@ def main():
     missed = []
     for name in [PROGRAM] + ([program_static] if program_static in variants else []):
         experiment = name != PROGRAM
-        label = f"  [experiment: the same objects linked with {args.static_flags}]" if experiment else ""
+        label = f"  [experiment: the same objects {static_description}]" if experiment else ""
         wall_ratio = wall_median[name] / wall_median[dyn]
         ir_ratio = counts[name][0] / counts[sta][0]
         own_allocs, records = heap_figures(counts[name][1])

@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # The program and its run-time as installed packages:
 #
-#   1. `make package` builds the Debian package, in the build that the
-#      install below uses as well.
+#   1. `make package` builds the two Debian packages, use-seq-search (the
+#      program) and libuse-seq-search-dev (the run-time), in the build that
+#      the install below uses as well, and lintian finds no error and no
+#      warning in either (its info tags are shown); every override it takes
+#      comes with a comment that gives its reason.
 #   2. `cmake --install` of that build to a temporary prefix holds the
-#      program, its manual page, the libraries and the CMake package files,
-#      and every installed public header compiles on its own against the
-#      prefix alone, so none of them needs a header that stays in the tree.
+#      program, its manual page, the libraries, the CMake package files and
+#      the pkg-config file, and every installed public header compiles on
+#      its own against the prefix alone, so none of them needs a header
+#      that stays in the tree.
 #   3. The examples, examples/sum and examples/hex, copied out of the
 #      tree, are each configured against that prefix by their own CMake
 #      project (find_package), built with g++ and with clang++ under the
@@ -17,11 +21,22 @@
 #      blanks and no last line mark, and a malformed or out-of-range number
 #      at the start, in the middle and at the end of a line, each reported
 #      with its line and skipped to the next line, with exit status 1.
-#   4. The installed manual page renders without a single warning.
-#   5. The .deb holds the same files as the install, depends on the package
-#      of every shared library its program loads (none when the program is
-#      linked statically), and the program unpacked from it passes the
-#      worked example and ends a failed run with the termination report.
+#   4. The installed manual page is the source page compressed with
+#      gzip -9n, and renders without a single warning.
+#   5. The two packages hold between them the files of the install and the
+#      files that only a Debian package carries (each one's copyright and
+#      changelog, the program's lintian overrides), none in both and each
+#      in its own package; the program is linked as the
+#      package build links it (the C library shared, the C++ and gcc
+#      run-times in), its package depends on the package of every shared
+#      library it loads, and each changelog names the packages' version.
+#   6. Both packages unpacked into a temporary root: the program from there
+#      passes the worked example and ends a failed run with the termination
+#      report. With the development package alone in another root, both
+#      examples build against it through its CMake package and through its
+#      pkg-config file (with g++ and clang++, each with its own options from
+#      the file) and run; find_package asked for the program fails there,
+#      and finds it in the root that holds both packages.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -29,6 +44,11 @@ build=${PACKAGE_BUILD:-build/package}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failed=0
+
+for tool in lintian dpkg-deb pkg-config gzip groff; do
+  command -v "$tool" >/dev/null ||
+    { echo "FAILED: $tool is not installed (lintian, dpkg-dev, pkgconf, gzip, groff-base)"; exit 1; }
+done
 
 # check NAME PROGRAM STDIN STDOUT STDERR STATUS: runs PROGRAM on STDIN and
 # compares its standard output, standard error and exit status. The three
@@ -61,19 +81,52 @@ quietly() {
   "$@" >"$work/log" 2>&1 || { cat "$work/log"; return 1; }
 }
 
-# 1. The Debian package.
+# 1. The Debian packages, and lintian on them.
+program_package=use-seq-search
+development_package=libuse-seq-search-dev
 make package PACKAGE_BUILD="$build"
-debs=("$build"/use-seq-search_*.deb)
-[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || { echo "FAILED: expected one .deb in $build"; exit 1; }
-deb=${debs[0]}
+debs=("$build"/*.deb)
+[ ${#debs[@]} -eq 2 ] || { echo "FAILED: expected two .deb files in $build: ${debs[*]}"; exit 1; }
+program_deb=$(ls "$build/${program_package}"_*.deb)
+development_deb=$(ls "$build/${development_package}"_*.deb)
+version=$(dpkg-deb -f "$program_deb" Version)
+[ "$(dpkg-deb -f "$development_deb" Version)" = "$version" ] ||
+  fail "the packages have different versions: $version and $(dpkg-deb -f "$development_deb" Version)"
+
+echo "lintian:"
+status=0
+lintian --fail-on error,warning --display-info --show-overrides "$program_deb" "$development_deb" \
+  >"$work/lintian.txt" 2>&1 || status=$?
+grep -v '^running with root privileges' "$work/lintian.txt" | sed 's/^/  /' || true
+if [ "$status" -eq 0 ]; then
+  echo "ok: lintian reports no error and no warning"
+else
+  fail "lintian reports an error or a warning (exit status $status)"
+fi
+for deb in "$program_deb" "$development_deb"; do
+  overrides=$work/overrides
+  dpkg-deb --fsys-tarfile "$deb" |
+    tar -xO --wildcards './usr/share/lintian/overrides/*' >"$overrides" 2>/dev/null || : >"$overrides"
+  # An override line must follow a comment line (its reason) or another
+  # override that shares that reason.
+  unexplained=$(awk '/^#/ { explained = 1; next }
+                     /^[[:space:]]*$/ { explained = 0; next }
+                     !explained { print }' "$overrides")
+  [ -z "$unexplained" ] || fail "$(basename "$deb"): lintian overrides without a reason: $unexplained"
+done
 
 # 2. The install.
 prefix=$work/prefix
+libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' "$build/CMakeCache.txt")
+[ -n "$libdir" ] || { echo "FAILED: no CMAKE_INSTALL_LIBDIR in $build/CMakeCache.txt"; exit 1; }
 quietly cmake --install "$build" --prefix "$prefix"
-for file in bin/use_seq_search share/man/man1/use_seq_search.1 \
-            lib/cmake/use_seq_search/use_seq_search-config.cmake \
-            lib/use_seq_search/libplatform_stream.a lib/use_seq_search/libfailures.a \
-            lib/use_seq_search/libtext_io.a lib/use_seq_search/libseq_search.a; do
+for file in bin/use_seq_search share/man/man1/use_seq_search.1.gz \
+            "$libdir"/cmake/use_seq_search/use_seq_search-config.cmake \
+            "$libdir"/cmake/use_seq_search/use_seq_search-program-targets.cmake \
+            "$libdir"/pkgconfig/use_seq_search.pc \
+            "$libdir"/use_seq_search/libplatform_stream.a "$libdir"/use_seq_search/libfailures.a \
+            "$libdir"/use_seq_search/libtext_io.a "$libdir"/use_seq_search/libruntime.a \
+            "$libdir"/use_seq_search/libseq_search.a; do
   [ -f "$prefix/$file" ] || fail "not installed: $file"
 done
 include=$prefix/include/use_seq_search
@@ -86,6 +139,22 @@ for header in $headers; do
 done
 
 # 3. The examples, against the installed package only.
+
+# check_sum LABEL PROGRAM: the cases of examples/sum.
+check_sum() {
+  local label=$1 sum=$2
+  check "$label: empty input" "$sum" '' '0\n' '' 0
+  check "$label: literal forms" "$sum" \
+    '16#FF#\n1E3\n-2#101#\n1_000\n' '2250\n' '' 0
+  check "$label: ten times 2147483647" "$sum" \
+    "$(printf '2147483647\\n%.0s' 1 2 3 4 5 6 7 8 9 10)" '21474836470\n' '' 0
+  check "$label: blanks, tabs, two on a line, no last line mark" "$sum" \
+    '  -2147483648\t-2147483648\n\n 7' '-4294967289\n' '' 0
+  check "$label: a malformed number" "$sum" '5\nx\n' '' \
+    '\nraised RUNTIME.IO_EXCEPTIONS.DATA_ERROR : a-tiinio:89 instantiated at a-inteio:18\n' 1
+  check "$label: a number beyond Integer" "$sum" '1\n2147483648\n' '' \
+    '\nraised RUNTIME.IO_EXCEPTIONS.DATA_ERROR : a-tiinio:89 instantiated at a-inteio:18\n' 1
+}
 
 # check_hex LABEL PROGRAM: the cases of examples/hex. A malformed number is
 # reported where the read stopped: at a character that cannot go on (its
@@ -115,33 +184,39 @@ check_hex() {
     'line 1: unexpected character 13 at column 3\nline 2: unexpected character 13 at column 3\n' 1
 }
 
+# build_with_cmake EXAMPLE COMPILER PREFIX BUILD_DIR: configures a copy of
+# the example against PREFIX alone and builds it under the strict warning
+# set; the package must be found in PREFIX.
+build_with_cmake() {
+  local example_name=$1 compiler=$2 package_prefix=$3 example=$4
+  local label="$example_name ($compiler, CMake package in $package_prefix)"
+  quietly cmake -S "$work/$example_name" -B "$example" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_COMPILER="$compiler" -DCMAKE_CXX_FLAGS="-Wall -Wextra -Wpedantic -Werror" \
+    -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DCMAKE_PREFIX_PATH="$package_prefix" ||
+    { fail "$label does not configure"; return; }
+  local found
+  found=$(sed -n 's/^use_seq_search_DIR:PATH=//p' "$example/CMakeCache.txt")
+  [ "$found" = "$package_prefix/$libdir/cmake/use_seq_search" ] ||
+    fail "$label found the package at '$found'"
+  quietly cmake --build "$example" || fail "$label does not build"
+}
+
+# code_generation_options COMMAND: the options of a compiler command that
+# decide how code is generated (-f..., and -mllvm with its argument),
+# sorted, on one line.
+code_generation_options() {
+  tr ' ' '\n' <<<"$1" | awk '$0 == "-mllvm" { getline argument; print $0 " " argument; next }
+                             /^-f/ { print }' | sort -u | paste -sd ' '
+}
+
 for example_name in sum hex; do
   cp -r "examples/$example_name" "$work/$example_name"
 done
 for compiler in g++ clang++; do
   for example_name in sum hex; do
-    example=$work/$example_name-$compiler
-    quietly cmake -S "$work/$example_name" -B "$example" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DCMAKE_CXX_COMPILER="$compiler" -DCMAKE_CXX_FLAGS="-Wall -Wextra -Wpedantic -Werror" \
-      -DCMAKE_PREFIX_PATH="$prefix"
-    found=$(sed -n 's/^use_seq_search_DIR:PATH=//p' "$example/CMakeCache.txt")
-    [ "$found" = "$prefix/lib/cmake/use_seq_search" ] ||
-      fail "$example_name ($compiler) found the package at '$found', not in the install"
-    quietly cmake --build "$example"
+    build_with_cmake "$example_name" "$compiler" "$prefix" "$work/$example_name-$compiler"
   done
-
-  sum=$work/sum-$compiler/sum
-  check "sum ($compiler): empty input" "$sum" '' '0\n' '' 0
-  check "sum ($compiler): literal forms" "$sum" \
-    '16#FF#\n1E3\n-2#101#\n1_000\n' '2250\n' '' 0
-  check "sum ($compiler): ten times 2147483647" "$sum" \
-    "$(printf '2147483647\\n%.0s' 1 2 3 4 5 6 7 8 9 10)" '21474836470\n' '' 0
-  check "sum ($compiler): blanks, tabs, two on a line, no last line mark" "$sum" \
-    '  -2147483648\t-2147483648\n\n 7' '-4294967289\n' '' 0
-  check "sum ($compiler): a malformed number" "$sum" '5\nx\n' '' \
-    '\nraised RUNTIME.IO_EXCEPTIONS.DATA_ERROR : a-tiinio:89 instantiated at a-inteio:18\n' 1
-  check "sum ($compiler): a number beyond Integer" "$sum" '1\n2147483648\n' '' \
-    '\nraised RUNTIME.IO_EXCEPTIONS.DATA_ERROR : a-tiinio:89 instantiated at a-inteio:18\n' 1
+  check_sum "sum ($compiler)" "$work/sum-$compiler/sum"
 
   # hex reads a disk file by seeking back after a look ahead, and a pipe by
   # keeping what it read ahead: both roads, with the same cases.
@@ -152,33 +227,86 @@ for compiler in g++ clang++; do
   check_hex "hex ($compiler), through a pipe" "$work/hex-pipe-$compiler"
 done
 
-# 4. The manual page: groff's warnings go to standard error, its status
-# stays 0, so any text there is the failure.
-groff -man -ww -z "$prefix/share/man/man1/use_seq_search.1" 2>"$work/groff.txt" || true
+# 4. The manual page: the source page compressed reproducibly (no name and
+# no time stamp in the gzip header). groff's warnings go to standard error,
+# its status stays 0, so any text there is the failure.
+manual=$prefix/share/man/man1/use_seq_search.1.gz
+gzip -9n -c doc/use_seq_search.1 | cmp -s - "$manual" ||
+  fail "the installed manual page is not doc/use_seq_search.1 compressed with gzip -9n"
+gzip -dc "$manual" | groff -man -ww -z 2>"$work/groff.txt" || true
 if [ -s "$work/groff.txt" ]; then
   fail "the manual page has rendering warnings"
   cat "$work/groff.txt"
 fi
 
-# 5. The Debian package.
-root=$work/deb
-dpkg-deb -x "$deb" "$root"
-(cd "$prefix" && find . -type f | sort) >"$work/installed.txt"
-(cd "$root/usr" && find . -type f | sort) >"$work/packaged.txt"
+# 5. The packages' contents, the program's link and the dependencies.
+root=$work/root
+development_root=$work/development-root
+for deb in "$program_deb" "$development_deb"; do
+  dpkg-deb -x "$deb" "$root"
+done
+dpkg-deb -x "$development_deb" "$development_root"
+
+# package_of FILE: the package that a file under /usr belongs in.
+package_of() {
+  case $1 in
+    ./bin/* | ./share/man/* | ./share/doc/"$program_package"/* | ./share/lintian/overrides/"$program_package" | \
+    ./"$libdir"/cmake/use_seq_search/use_seq_search-program-targets*)
+      echo "$program_package" ;;
+    *)
+      echo "$development_package" ;;
+  esac
+}
+{
+  (cd "$prefix" && find . -type f)
+  for package in "$program_package" "$development_package"; do
+    printf './share/doc/%s/%s\n' "$package" copyright "$package" changelog.gz
+  done
+  echo "./share/lintian/overrides/$program_package"
+} | sort >"$work/installed.txt"
+: >"$work/packaged.txt"
+for deb in "$program_deb" "$development_deb"; do
+  package=$(dpkg-deb -f "$deb" Package)
+  dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sed 's|^\./usr/|./|' | sort >"$work/files.txt"
+  cat "$work/files.txt" >>"$work/packaged.txt"
+  while read -r file; do
+    [ "$(package_of "$file")" = "$package" ] || fail "$package holds $file, which belongs in $(package_of "$file")"
+  done <"$work/files.txt"
+done
+sort "$work/packaged.txt" -o "$work/packaged.txt"
 if ! cmp -s "$work/installed.txt" "$work/packaged.txt"; then
-  fail "the .deb and the install hold different files"
+  fail "the two .deb files together hold other files than the install and the Debian files"
   diff -u "$work/installed.txt" "$work/packaged.txt" || true
 fi
+duplicated=$(uniq -d "$work/packaged.txt")
+[ -z "$duplicated" ] || fail "files in both packages: $duplicated"
+
 program=$root/usr/bin/use_seq_search
-depends=$(dpkg-deb -f "$deb" Depends)
+readelf -lW "$program" | grep -q 'Requesting program interpreter' ||
+  fail "the packaged program is a static executable"
 needed=$(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
-for pair in libc.so.6:libc6 libstdc++.so.6:libstdc++6; do
+grep -qxF libc.so.6 <<<"$needed" || fail "the packaged program does not load the C library: $needed"
+for library in libstdc++.so.6 libgcc_s.so.1; do
+  if grep -qxF "$library" <<<"$needed"; then
+    fail "the packaged program loads $library, which the package link puts in it"
+  fi
+done
+depends=$(dpkg-deb -f "$program_deb" Depends)
+for pair in libc.so.6:libc6 libm.so.6:libc6 libstdc++.so.6:libstdc++6 libgcc_s.so.1:libgcc-s1; do
   library=${pair%%:*}
   package=${pair##*:}
   grep -qxF "$library" <<<"$needed" || continue
-  tr ',|' '\n\n' <<<"$depends" | sed 's/^ *//; s/ .*//' | grep -qxF "$package" ||
-    fail "the program loads $library but the .deb does not depend on $package: '$depends'"
+  sed 's/^ *//; s/ .*//' <<<"${depends//[,|]/$'\n'}" | grep -qxF "$package" ||
+    fail "the program loads $library but $program_package does not depend on $package: '$depends'"
 done
+for package in "$program_package" "$development_package"; do
+  top=$(gzip -dc "$root/usr/share/doc/$package/changelog.gz" | head -n 1)
+  [[ $top == "$program_package ($version) "* ]] ||
+    fail "the changelog of $package begins with '$top', not with version $version"
+done
+
+# 6. From the unpacked packages: the program, and the examples built
+# against the development package with CMake and with pkg-config.
 check "packaged use_seq_search: the worked example" "$program" \
   '4\n12\n-3\nx\n7\n0\n7\n' \
   "Enter number of test elements (0-10).\nEnter the test elements, one per line.\n value 'x' that you entered was not valid \n please re-enter  please continue on :\nInput value for which to search: \nSearch value found at location  3\n" \
@@ -186,6 +314,105 @@ check "packaged use_seq_search: the worked example" "$program" \
 check "packaged use_seq_search: a negative count" "$program" '-1\n' \
   'Enter number of test elements (0-10).\n' \
   '\nraised CONSTRAINT_ERROR : use_seq_search:38 range check failed\n' 1
+
+# pkg_config ARGUMENTS...: pkg-config reading the development root's
+# file alone, not any installed on this machine.
+pkg_config() {
+  PKG_CONFIG_LIBDIR=$development_root/usr/$libdir/pkgconfig pkg-config "$@"
+}
+# pkg_config_in_sysroot ARGUMENTS...: the same, the root given as the
+# sysroot, as a cross build gives it.
+pkg_config_in_sysroot() {
+  PKG_CONFIG_SYSROOT_DIR=$development_root pkg_config "$@"
+}
+# check_pkg_config_dirs LABEL COMMAND...: the include and library
+# directories that COMMAND --cflags --libs gives are the development
+# root's.
+check_pkg_config_dirs() {
+  local label=$1 flags includes libraries
+  shift
+  flags=$("$@" --cflags --libs use_seq_search 2>&1) || true
+  includes=$(tr ' ' '\n' <<<"$flags" | sed -n 's|^-I||p' | xargs -r realpath -m)
+  libraries=$(tr ' ' '\n' <<<"$flags" | sed -n 's|^-L||p' | xargs -r realpath -m)
+  if [ "$includes" = "$development_root/usr/include/use_seq_search" ] &&
+     [ "$libraries" = "$development_root/usr/$libdir/use_seq_search" ]; then
+    echo "ok: pkg-config, $label"
+  else
+    fail "pkg-config, $label, gives '$flags', not the directories of $development_root"
+  fi
+}
+# The file finds its prefix from where it lies; a prefix given on the
+# command line, and a sysroot, lead to the same directories.
+check_pkg_config_dirs "the file where it lies" pkg_config
+check_pkg_config_dirs "the prefix given" pkg_config --define-variable=prefix="$development_root/usr"
+check_pkg_config_dirs "the root as sysroot" pkg_config_in_sysroot
+
+for compiler in g++ clang++; do
+  case $compiler in
+    g++) options=$(pkg_config --variable=cxxflags_gcc use_seq_search) ;;
+    clang++) options=$(pkg_config --variable=cxxflags_clang use_seq_search) ;;
+  esac
+  [ -n "$options" ] || fail "the pkg-config file has no options for $compiler"
+  for example_name in sum hex; do
+    build_with_cmake "$example_name" "$compiler" "$development_root/usr" "$work/$example_name-$compiler-cmake-package"
+    mkdir -p "$work/$example_name-$compiler-pkg-config"
+    # shellcheck disable=SC2046,SC2086 # pkg-config's output is a list of words
+    "$compiler" -O2 -Wall -Wextra -Wpedantic -Werror $(pkg_config --cflags use_seq_search) $options \
+      "$work/$example_name/$example_name.cpp" $(pkg_config --libs use_seq_search) \
+      -o "$work/$example_name-$compiler-pkg-config/$example_name" 2>"$work/log" ||
+      { cat "$work/log"; fail "$example_name ($compiler) does not build with pkg-config"; }
+  done
+  # What the failure layer requires of code that links it reaches the
+  # compiler the same through either file.
+  cmake_command=$(sed -n 's/^ *"command": "\(.*\)",$/\1/p' "$work/sum-$compiler-cmake-package/compile_commands.json" \
+                  2>/dev/null || true)
+  from_cmake=$(code_generation_options "$cmake_command")
+  from_pkg_config=$(code_generation_options "$(pkg_config --cflags use_seq_search) $options")
+  if [ -n "$from_cmake" ] && [ "$from_cmake" = "$from_pkg_config" ]; then
+    echo "ok: $compiler: the pkg-config file gives the CMake package's options: $from_cmake"
+  else
+    fail "$compiler: the CMake package gives '$from_cmake', the pkg-config file '$from_pkg_config'"
+  fi
+  for way in cmake-package pkg-config; do
+    check "sum ($compiler, development package, $way): literal forms" "$work/sum-$compiler-$way/sum" \
+      '16#FF#\n1E3\n-2#101#\n1_000\n' '2250\n' '' 0
+    check "sum ($compiler, development package, $way): a malformed number" "$work/sum-$compiler-$way/sum" \
+      '5\nx\n' '' '\nraised RUNTIME.IO_EXCEPTIONS.DATA_ERROR : a-tiinio:89 instantiated at a-inteio:18\n' 1
+    check "hex ($compiler, development package, $way): literal forms and a malformed line" \
+      "$work/hex-$compiler-$way/hex" '255 2#1010#\n2 x 3\n-1E3\n' '16#FF#\n16#A#\n16#2#\n-16#3E8#\n' \
+      "line 2: unexpected 'x' at column 3\n" 1
+  done
+done
+
+# find_package(... COMPONENTS program): not found where only the
+# development package is, found in the root of both, pointing into it.
+mkdir -p "$work/program-component"
+cat >"$work/program-component/CMakeLists.txt" <<'EOF'
+cmake_minimum_required(VERSION 3.25)
+project(program_component LANGUAGES CXX)
+find_package(use_seq_search 1.0 REQUIRED COMPONENTS program)
+file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/program.txt CONTENT "$<TARGET_FILE:use_seq_search::use_seq_search>")
+EOF
+for case in "$development_root:fails:" "$root:finds:$root/usr/bin/use_seq_search"; do
+  IFS=: read -r package_root outcome location <<<"$case"
+  status=0
+  cmake -S "$work/program-component" -B "$work/program-component-$outcome" -G Ninja \
+    -DCMAKE_PREFIX_PATH="$package_root/usr" >"$work/log" 2>&1 || status=$?
+  if [ "$outcome" = fails ]; then
+    if [ "$status" -ne 0 ]; then
+      echo "ok: find_package fails for the program with the development package alone"
+    else
+      fail "find_package found the program where only the development package is"
+    fi
+  elif [ "$status" -ne 0 ]; then
+    cat "$work/log"
+    fail "find_package does not find the program in the root of both packages"
+  elif [ "$(cat "$work/program-component-$outcome/program.txt")" = "$location" ]; then
+    echo "ok: find_package finds the program in the root of both packages"
+  else
+    fail "find_package gives the program as '$(cat "$work/program-component-$outcome/program.txt")', not $location"
+  fi
+done
 
 if [ "$failed" -ne 0 ]; then
   echo "package checks FAILED"
