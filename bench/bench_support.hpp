@@ -1,5 +1,6 @@
 // What every number benchmark shares: owned C streams, the files it works
-// on, and the per-number accounting that the ratio report divides by.
+// on, how a case is registered and started over, and the per-number
+// accounting that the ratio report divides by.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "number_file.hpp"
+#include "text_io/text_io.hpp"
 
 namespace bench {
 
@@ -25,6 +27,32 @@ struct bench_files {
     std::filesystem::path numbers;
     std::filesystem::path scratch;
 };
+
+// Registers `run(state)` as the case `name`, timed in milliseconds of wall
+// time: the cases that write include the flush of their file.
+template <typename Run>
+void register_case(const char* name, Run run) {
+    benchmark::RegisterBenchmark(name, run)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+// Opens `path` in `mode` for a case; when it cannot, stops the case with
+// `complaint` and gives no stream.
+inline stream_handle open_for_case(benchmark::State& state, const std::filesystem::path& path,
+                                   const char* mode, const char* complaint) {
+    stream_handle stream(std::fopen(path.c_str(), mode));
+    if (!stream) state.SkipWithError(complaint);
+    return stream;
+}
+
+// Sets a text file record of a case back to the start of its stream, as a
+// freshly opened file stands: each iteration reads or writes the same bytes
+// with the same counters.
+inline void start_over(text_io::Text_AFCB& file) {
+    std::rewind(file.stream);
+    file.page = 1;
+    file.line = 1;
+    file.col = 1;
+}
 
 // Reports `numbers` handled per iteration: items per second on the console,
 // and the `numbers` counter that the ratio report divides each time by.

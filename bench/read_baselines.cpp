@@ -12,26 +12,33 @@
 namespace bench {
 namespace {
 
-void read_with_fscanf(benchmark::State& state, const number_data& data, const bench_files& files) {
-    const stream_handle stream(std::fopen(files.numbers.c_str(), "r"));
-    if (!stream) {
-        state.SkipWithError("cannot open the number file");
-        return;
-    }
+// Reads the number file whole at each iteration, from its start, with
+// `read_one(stream, item)` for each number (false: no number could be read).
+// A case that reads other numbers than the file holds stops with
+// `complaint` instead of a time.
+template <typename Read>
+void read_numbers(benchmark::State& state, const number_data& data, const bench_files& files,
+                  const char* complaint, Read read_one) {
+    const stream_handle stream =
+        open_for_case(state, files.numbers, "r", "cannot open the number file");
+    if (!stream) return;
     for (auto _ : state) {
         std::rewind(stream.get());
         fingerprint print;
-        for (std::size_t i = 0; i < data.values.size(); ++i) {
-            int item = 0;
-            if (std::fscanf(stream.get(), "%d", &item) != 1) break;
+        std::int32_t item = 0;
+        for (std::size_t i = 0; i < data.values.size() && read_one(stream.get(), item); ++i)
             print.add(item);
-        }
         if (print.value() != data.print) {
-            state.SkipWithError("fscanf read other numbers than the file holds");
+            state.SkipWithError(complaint);
             break;
         }
     }
     count_numbers(state, data.values.size());
+}
+
+// The C library's scanner, as a C program reads a number.
+bool read_with_fscanf(std::FILE* stream, std::int32_t& item) {
+    return std::fscanf(stream, "%d", &item) == 1;
 }
 
 // Skips line marks, takes an optional minus and accumulates digits, pushing
@@ -52,22 +59,9 @@ std::int32_t hand_read(std::FILE* stream) {
     return static_cast<std::int32_t>(negative ? 0u - magnitude : magnitude);
 }
 
-void read_with_hand_loop(benchmark::State& state, const number_data& data, const bench_files& files) {
-    const stream_handle stream(std::fopen(files.numbers.c_str(), "r"));
-    if (!stream) {
-        state.SkipWithError("cannot open the number file");
-        return;
-    }
-    for (auto _ : state) {
-        std::rewind(stream.get());
-        fingerprint print;
-        for (std::size_t i = 0; i < data.values.size(); ++i) print.add(hand_read(stream.get()));
-        if (print.value() != data.print) {
-            state.SkipWithError("the hand loop read other numbers than the file holds");
-            break;
-        }
-    }
-    count_numbers(state, data.values.size());
+bool read_with_hand_loop(std::FILE* stream, std::int32_t& item) {
+    item = hand_read(stream);
+    return true;
 }
 
 void read_with_from_chars(benchmark::State& state, const number_data& data, const bench_files& files) {
@@ -96,15 +90,16 @@ void read_with_from_chars(benchmark::State& state, const number_data& data, cons
 }  // namespace
 
 void register_read_baselines(const number_data& data, const bench_files& files) {
-    benchmark::RegisterBenchmark("read/fscanf", [&](benchmark::State& state) {
-        read_with_fscanf(state, data, files);
-    })->Unit(benchmark::kMillisecond)->UseRealTime();
-    benchmark::RegisterBenchmark("read/getc_unlocked_loop", [&](benchmark::State& state) {
-        read_with_hand_loop(state, data, files);
-    })->Unit(benchmark::kMillisecond)->UseRealTime();
-    benchmark::RegisterBenchmark("read/from_chars_in_memory", [&](benchmark::State& state) {
-        read_with_from_chars(state, data, files);
-    })->Unit(benchmark::kMillisecond)->UseRealTime();
+    register_case("read/fscanf", [&](benchmark::State& state) {
+        read_numbers(state, data, files, "fscanf read other numbers than the file holds",
+                     read_with_fscanf);
+    });
+    register_case("read/getc_unlocked_loop", [&](benchmark::State& state) {
+        read_numbers(state, data, files, "the hand loop read other numbers than the file holds",
+                     read_with_hand_loop);
+    });
+    register_case("read/from_chars_in_memory",
+                  [&](benchmark::State& state) { read_with_from_chars(state, data, files); });
 }
 
 }  // namespace bench

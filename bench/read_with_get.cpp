@@ -12,18 +12,13 @@ namespace bench {
 namespace {
 
 void read_with_get(benchmark::State& state, const number_data& data, const bench_files& files) {
-    const stream_handle stream(std::fopen(files.numbers.c_str(), "r"));
-    if (!stream) {
-        state.SkipWithError("cannot open the number file");
-        return;
-    }
+    const stream_handle stream =
+        open_for_case(state, files.numbers, "r", "cannot open the number file");
+    if (!stream) return;
     text_io::Text_AFCB file(stream.get(), file_io::file_mode::IN_FILE, true);
     try {
         for (auto _ : state) {
-            std::rewind(stream.get());
-            file.page = 1;
-            file.line = 1;
-            file.col = 1;
+            start_over(file);
             fingerprint print;
             for (std::size_t i = 0; i < data.values.size(); ++i) {
                 std::int32_t item = 0;
@@ -44,9 +39,7 @@ void read_with_get(benchmark::State& state, const number_data& data, const bench
 }  // namespace
 
 void register_read_with_get(const number_data& data, const bench_files& files) {
-    benchmark::RegisterBenchmark("read/get", [&](benchmark::State& state) {
-        read_with_get(state, data, files);
-    })->Unit(benchmark::kMillisecond)->UseRealTime();
+    register_case("read/get", [&](benchmark::State& state) { read_with_get(state, data, files); });
 }
 
 }  // namespace bench

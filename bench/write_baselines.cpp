@@ -15,11 +15,9 @@ template <typename Write>
 void write_numbers(benchmark::State& state, const number_data& data, const bench_files& files,
                    const std::string& expected, const char* complaint, Write write_one) {
     {
-        const stream_handle stream(std::fopen(files.scratch.c_str(), "w"));
-        if (!stream) {
-            state.SkipWithError("cannot create the scratch file");
-            return;
-        }
+        const stream_handle stream =
+            open_for_case(state, files.scratch, "w", "cannot create the scratch file");
+        if (!stream) return;
         for (auto _ : state) {
             std::rewind(stream.get());
             for (const std::int32_t value : data.values) write_one(stream.get(), value);
@@ -40,19 +38,19 @@ void write_with_to_chars(std::FILE* stream, std::int32_t value) {
 }  // namespace
 
 void register_write_baselines(const number_data& data, const bench_files& files) {
-    benchmark::RegisterBenchmark("write/fprintf_d_newline", [&](benchmark::State& state) {
+    register_case("write/fprintf_d_newline", [&](benchmark::State& state) {
         write_numbers(state, data, files, data.lines, "fprintf wrote other text than the numbers",
                       [](std::FILE* stream, std::int32_t value) { std::fprintf(stream, "%d\n", value); });
-    })->Unit(benchmark::kMillisecond)->UseRealTime();
-    benchmark::RegisterBenchmark("write/fprintf_d", [&](benchmark::State& state) {
+    });
+    register_case("write/fprintf_d", [&](benchmark::State& state) {
         write_numbers(state, data, files, data.run_together,
                       "fprintf wrote other text than the numbers",
                       [](std::FILE* stream, std::int32_t value) { std::fprintf(stream, "%d", value); });
-    })->Unit(benchmark::kMillisecond)->UseRealTime();
-    benchmark::RegisterBenchmark("write/to_chars_fwrite_newline", [&](benchmark::State& state) {
+    });
+    register_case("write/to_chars_fwrite_newline", [&](benchmark::State& state) {
         write_numbers(state, data, files, data.lines, "to_chars wrote other text than the numbers",
                       write_with_to_chars);
-    })->Unit(benchmark::kMillisecond)->UseRealTime();
+    });
 }
 
 }  // namespace bench

@@ -15,18 +15,13 @@ namespace {
 void write_with_put(benchmark::State& state, const number_data& data, const bench_files& files,
                     bool end_lines) {
     {
-        const stream_handle stream(std::fopen(files.scratch.c_str(), "w"));
-        if (!stream) {
-            state.SkipWithError("cannot create the scratch file");
-            return;
-        }
+        const stream_handle stream =
+            open_for_case(state, files.scratch, "w", "cannot create the scratch file");
+        if (!stream) return;
         text_io::Text_AFCB file(stream.get(), file_io::file_mode::OUT_FILE, true);
         try {
             for (auto _ : state) {
-                std::rewind(stream.get());
-                file.page = 1;
-                file.line = 1;
-                file.col = 1;
+                start_over(file);
                 if (end_lines) {
                     for (const std::int32_t value : data.values) {
                         integer_text_io::put(&file, value, 0, 10);
@@ -50,12 +45,10 @@ void write_with_put(benchmark::State& state, const number_data& data, const benc
 }  // namespace
 
 void register_write_with_put(const number_data& data, const bench_files& files) {
-    benchmark::RegisterBenchmark("write/put_new_line", [&](benchmark::State& state) {
-        write_with_put(state, data, files, true);
-    })->Unit(benchmark::kMillisecond)->UseRealTime();
-    benchmark::RegisterBenchmark("write/put", [&](benchmark::State& state) {
-        write_with_put(state, data, files, false);
-    })->Unit(benchmark::kMillisecond)->UseRealTime();
+    register_case("write/put_new_line",
+                  [&](benchmark::State& state) { write_with_put(state, data, files, true); });
+    register_case("write/put",
+                  [&](benchmark::State& state) { write_with_put(state, data, files, false); });
 }
 
 }  // namespace bench

@@ -59,7 +59,7 @@ install(TARGETS ${use_seq_search_libraries}
 # library's headers come from two folders (files/ and integer/) that share
 # the include/text_io/ directory.
 foreach(public_headers IN ITEMS
-    text_io/platform/include
+    platform/include
     failures/include
     text_io/files/include
     text_io/integer/include

@@ -29,6 +29,8 @@
 #include "failures/exception_data.hpp"
 #include "fuzz_model/dialogue_model.hpp"
 #include "platform/stream.hpp"
+#include "test_support/descriptors.hpp"
+#include "test_support/visible_bytes.hpp"
 
 // The program's entry function, compiled into this target under this name
 // (see CMakeLists.txt), so that a child runs the very entry sequence that
@@ -102,36 +104,6 @@ int memory_file(const char* name) {
     end_child(use_seq_search_program(1, arguments, environ));
 }
 
-std::string contents(int fd) {
-    std::string text;
-    char block[4096];
-    off_t at = 0;
-    for (;;) {
-        const ssize_t got = pread(fd, block, sizeof block, at);
-        if (got <= 0)
-            return text;
-        text.append(block, static_cast<std::size_t>(got));
-        at += got;
-    }
-}
-
-std::string visible(std::string_view bytes, std::size_t limit = 400) {
-    std::string shown;
-    for (const char ch : bytes.substr(0, limit)) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c >= 32 && c < 127 && c != '\\' && c != '"') {
-            shown += static_cast<char>(c);
-        } else {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
-            shown += escaped;
-        }
-    }
-    if (bytes.size() > limit)
-        shown += "...";
-    return shown;
-}
-
 const char* full_name_of(fuzz_model::failure_kind kind) {
     switch (kind) {
     case fuzz_model::failure_kind::DATA_ERROR:
@@ -189,7 +161,7 @@ std::string difference(const child_end& end, const fuzz_model::dialogue_outcome&
         const std::string report_text = "\nraised " + std::string(full_name_of(expected.failure)) +
                                         " : " + std::string(expected.message) + "\n";
         if (end.err != report_text)
-            return "a termination report other than \"" + visible(report_text) + "\"";
+            return "a termination report other than \"" + test_support::visible(report_text) + "\"";
     }
     if (end.report.input_position != static_cast<long>(expected.consumed))
         return "standard input consumed up to " + std::to_string(end.report.input_position) +
@@ -234,8 +206,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     child_coverage::take_over();
     end.report = *report;
-    end.out = contents(output_fd);
-    end.err = contents(error_fd);
+    end.out = test_support::contents_of(output_fd);
+    end.err = test_support::contents_of(error_fd);
     close(input_fd);
     close(output_fd);
     close(error_fd);
@@ -250,13 +222,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                      "  run              %s\n"
                      "  standard output  \"%s\"\n"
                      "  standard error   \"%s\"\n",
-                     wrong.c_str(), visible(input).c_str(),
-                     expected.failure == fuzz_model::failure_kind::none ? "completes"
-                                                                        : full_name_of(expected.failure),
+                     wrong.c_str(), test_support::visible(input, 400).c_str(),
+                     expected.failure == fuzz_model::failure_kind::none
+                         ? "completes"
+                         : full_name_of(expected.failure),
                      expected.failure == fuzz_model::failure_kind::none ? "" : " : ",
                      std::string(expected.message).c_str(), expected.consumed,
-                     describe_end(end).c_str(), visible(end.out, 2000).c_str(),
-                     visible(end.err, 2000).c_str());
+                     describe_end(end).c_str(), test_support::visible(end.out, 2000).c_str(),
+                     test_support::visible(end.err, 2000).c_str());
         std::abort();
     }
     return 0;

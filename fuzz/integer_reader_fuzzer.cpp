@@ -25,6 +25,7 @@
 #include "failures/exception_occurrence.hpp"
 #include "failures/failure.hpp"
 #include "fuzz_model/read_model.hpp"
+#include "test_support/visible_bytes.hpp"
 #include "text_io/integer_text_io.hpp"
 #include "text_io/text_io.hpp"
 
@@ -58,21 +59,6 @@ const failures::exception_data* kind_of(fuzz_model::failure_kind kind) {
         break;
     }
     return nullptr;
-}
-
-std::string visible(std::string_view bytes) {
-    std::string shown;
-    for (const char ch : bytes) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c >= 32 && c < 127 && c != '\\' && c != '"') {
-            shown += static_cast<char>(c);
-        } else {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
-            shown += escaped;
-        }
-    }
-    return shown;
 }
 
 std::string describe(const observed& result, bool character_read) {
@@ -112,8 +98,8 @@ bool same(const observed& model, const observed& production, bool character_read
                  "  read %d (%s) at offset %zu, ahead \"%s\"\n"
                  "  model:      %s\n"
                  "  production: %s\n",
-                 setup, width_byte, visible(content).c_str(), read_number, what, offset,
-                 visible(content.substr(offset, 40)).c_str(),
+                 setup, width_byte, test_support::visible(content).c_str(), read_number, what,
+                 offset, test_support::visible(content.substr(offset, 40)).c_str(),
                  describe(model, character_read).c_str(),
                  describe(production, character_read).c_str());
     std::abort();

@@ -12,8 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "failures/exception_data.hpp"
-#include "failures/exception_occurrence.hpp"
-#include "failures/failure.hpp"
+#include "test_support/raised.hpp"
 
 namespace {
 
@@ -97,14 +96,12 @@ TEST_P(refused_range, raises_constraint_error_with_the_failed_check) {
     // Elements for the largest range in the table; the search must refuse
     // before it reads any of them.
     const std::int32_t elements[3] = {0, 0, 0};
-    std::string message;
-    try {
-        seq_search::sequential_search(seq_search::integer_array(c.first, c.last, elements), 0);
-        ADD_FAILURE() << c << ": no failure raised";
-    } catch (const failures::failure_of<failures::CONSTRAINT_ERROR>& taken) {
-        message = std::string(taken.message());
-    }
-    EXPECT_EQ(message, c.message) << c;
+    EXPECT_EQ(test_support::raised([&] {
+                  seq_search::sequential_search(
+                      seq_search::integer_array(c.first, c.last, elements), 0);
+              }),
+              test_support::failure(failures::CONSTRAINT_ERROR, c.message))
+        << c;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -2,7 +2,7 @@
 // the message lives in the occurrence's fixed 200-character field.
 //
 // The executable links the shared allocation counter, which replaces the
-// global allocation functions; under a sanitizer the tests are skipped.
+// global allocation functions; in a sanitized build the tests are skipped.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,19 +13,14 @@
 #include "failures/exception_occurrence.hpp"
 #include "failures/failure.hpp"
 #include "failures/raise.hpp"
-#include "test_support/allocation_counter.hpp"
+#include "test_support/allocation_test.hpp"
 
 namespace {
 
 using test_support::allocations_during;
 
-class Allocation : public ::testing::Test {
+class Allocation : public test_support::allocation_test {
 protected:
-    void SetUp() override {
-        if (!test_support::allocations_countable())
-            GTEST_SKIP() << "the allocation functions belong to the sanitizer here";
-    }
-
     failures::exception_occurrence x;
 };
 

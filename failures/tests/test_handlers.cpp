@@ -38,113 +38,181 @@ std::string seen(const failures::failure& taken) {
 }
 
 // ---------------------------------------------------------------------------
-// Choosing a handler.
+// Choosing a handler: one nest of guarded blocks, and a table of what is
+// raised where. The nest, from the inside out:
+//
+//   inner   (in a function of its own)
+//           CONSTRAINT_ERROR, DATA_ERROR, others
+//   middle  others, any failure
+//   outer   END_ERROR, _ABORT_SIGNAL, any failure
+//
+// Each row raises one failure in one block's guarded part. A handler that
+// takes it writes down where it stands and what it took, and checks that
+// the current occurrence is that failure; for the row that asks for it, the
+// first handler then raises a second failure from its body. After the nest
+// the current occurrence must be none: every handler has ended.
 
-TEST(Handlers, TheHandlerThatNamesTheKindTakesIt) {
-    std::vector<std::string> taken_by;
-    try {
-        failures::raise_exception(&failures::DATA_ERROR, "a-tiinio:89 instantiated at a-inteio:18");
-    } catch (const failure_of<failures::CONSTRAINT_ERROR>&) {
-        taken_by.push_back("CONSTRAINT_ERROR");
-    } catch (const failure_of<failures::END_ERROR>&) {
-        taken_by.push_back("END_ERROR");
-    } catch (const failure_of<failures::DATA_ERROR>& taken) {
-        taken_by.push_back(seen(taken));
-        EXPECT_EQ(taken.id(), &failures::DATA_ERROR);
-        EXPECT_EQ(current(), seen(taken));
-    } catch (const any_other_failure&) {
-        taken_by.push_back("others");
-    }
-    EXPECT_EQ(taken_by, std::vector<std::string>{"RUNTIME.IO_EXCEPTIONS.DATA_ERROR : a-tiinio:89 "
-                                                 "instantiated at a-inteio:18"});
-    // The handler has ended: nothing is being handled.
-    EXPECT_EQ(current(), "none");
-}
+enum class block { inner, middle, outer };
 
-TEST(Handlers, TheFirstMatchingHandlerInOrderTakesIt) {
-    std::string taken_by;
-    try {
-        failures::rcheck_12("use_seq_search", 38);
-    } catch (const failure_of<failures::DATA_ERROR>&) {
-        taken_by = "DATA_ERROR";
-    } catch (const any_other_failure&) {  // an others-handler before the one naming it
-        taken_by = "others";
-    } catch (const failures::failure&) {
-        taken_by = "any failure";
-    }
-    EXPECT_EQ(taken_by, "others");
-}
+struct nest_row {
+    const char* name;  // also the test's name
+    block raised_in;
+    std::function<void()> raise;
+    failures::exception_data* second_kind;  // raised by the first handler, or null
+    std::vector<std::string> expected;      // the handlers that took a failure, in order
+};
 
-void read_guarded_for_other_kinds() {
-    try {
-        failures::raise_failure(failures::END_ERROR, "a-textio:409");
-    } catch (const failure_of<failures::DATA_ERROR>&) {
-        ADD_FAILURE() << "DATA_ERROR handler took END_ERROR";
-    } catch (const failure_of<failures::CONSTRAINT_ERROR>&) {
-        ADD_FAILURE() << "CONSTRAINT_ERROR handler took END_ERROR";
-    }
-}
+void PrintTo(const nest_row& row, std::ostream* out) { *out << row.name; }
 
-TEST(Handlers, TheSearchGoesOutwardInnermostFirst) {
-    std::string taken_by;
-    try {
+class nest_run {
+public:
+    explicit nest_run(const nest_row& row) : row_(row) {}
+
+    std::vector<std::string> run() {
         try {
-            read_guarded_for_other_kinds();
-        } catch (const failure_of<failures::END_ERROR>&) {  // innermost that names it
-            taken_by = "inner";
+            middle();
+            raise_if_in(block::outer);
+        } catch (const failure_of<failures::END_ERROR>& taken) {
+            handled("outer END_ERROR", taken);
+        } catch (const failure_of<failures::ABORT_SIGNAL>& taken) {
+            handled("outer _ABORT_SIGNAL", taken);
+        } catch (const failures::failure& taken) {
+            handled("outer any failure", taken);
         }
-    } catch (const failure_of<failures::END_ERROR>&) {
-        taken_by = "outer";
+        taken_by_.push_back("afterwards: " + current());
+        return taken_by_;
     }
-    EXPECT_EQ(taken_by, "inner");
+
+private:
+    [[gnu::noinline]] void inner() {
+        try {
+            raise_if_in(block::inner);
+        } catch (const failure_of<failures::CONSTRAINT_ERROR>& taken) {
+            handled("inner CONSTRAINT_ERROR", taken);
+        } catch (const failure_of<failures::DATA_ERROR>& taken) {
+            handled("inner DATA_ERROR", taken);
+        } catch (const any_other_failure& taken) {
+            handled("inner others", taken);
+        }
+    }
+
+    void middle() {
+        try {
+            inner();
+            raise_if_in(block::middle);
+        } catch (const any_other_failure& taken) {
+            handled("middle others", taken);
+        } catch (const failures::failure& taken) {
+            handled("middle any failure", taken);
+        }
+    }
+
+    void raise_if_in(block here) {
+        if (row_.raised_in == here)
+            row_.raise();
+    }
+
+    // Takes the failure a handler took, as the handler's own type: a
+    // handler that names a kind must have taken exactly that kind.
+    template <class Taken>
+    void handled(const char* handler, const Taken& taken) {
+        if constexpr (requires { Taken::kind; }) {
+            EXPECT_EQ(taken.id(), &Taken::kind) << handler;
+        }
+        EXPECT_EQ(current(), seen(taken)) << handler;
+        taken_by_.push_back(std::string(handler) + ": " + seen(taken));
+        if (row_.second_kind != nullptr && !second_raised_) {
+            second_raised_ = true;
+            failures::raise_failure(*row_.second_kind, "second");
+        }
+    }
+
+    const nest_row& row_;
+    std::vector<std::string> taken_by_;
+    bool second_raised_ = false;
+};
+
+class handler_choice : public testing::TestWithParam<nest_row> {};
+
+TEST_P(handler_choice, InnermostBlockFirstHandlerTakesIt) {
+    const nest_row& row = GetParam();
+    std::vector<std::string> expected = row.expected;
+    expected.push_back("afterwards: none");
+    EXPECT_EQ(nest_run(row).run(), expected);
 }
 
-TEST(Handlers, AnOthersHandlerTakesEveryKindButAbortSignal) {
-    for (failures::exception_id kind :
+INSTANTIATE_TEST_SUITE_P(
+    Nest, handler_choice,
+    testing::Values(
+        // The handler that names the kind takes it, not a sibling before it
+        // that names another kind, nor the others-handler after it.
+        nest_row{"NamedKindPassesTheSiblingNamingAnother", block::inner,
+                 [] {
+                     failures::raise_exception(&failures::DATA_ERROR,
+                                               "a-tiinio:89 instantiated at a-inteio:18");
+                 },
+                 nullptr,
+                 {"inner DATA_ERROR: RUNTIME.IO_EXCEPTIONS.DATA_ERROR : a-tiinio:89 "
+                  "instantiated at a-inteio:18"}},
+        nest_row{"FailedCheckTakenByItsNamedKind", block::inner,
+                 [] { failures::rcheck_12("use_seq_search", 38); }, nullptr,
+                 {"inner CONSTRAINT_ERROR: CONSTRAINT_ERROR : use_seq_search:38 range check "
+                  "failed"}},
+        // Both of the middle block's handlers take it; the first in order does.
+        nest_row{"FirstMatchingHandlerInOrder", block::middle,
+                 [] { failures::rcheck_12("use_seq_search", 38); }, nullptr,
+                 {"middle others: CONSTRAINT_ERROR : use_seq_search:38 range check failed"}},
+        // The search goes outward innermost first: an enclosing block's
+        // handler that names the kind comes too late.
+        nest_row{"InnermostBlockFirst", block::inner,
+                 [] { failures::raise_failure(failures::END_ERROR, "a-textio:409"); }, nullptr,
+                 {"inner others: RUNTIME.IO_EXCEPTIONS.END_ERROR : a-textio:409"}},
+        nest_row{"NamedKindInTheOuterBlock", block::outer,
+                 [] { failures::raise_failure(failures::END_ERROR, "a-textio:409"); }, nullptr,
+                 {"outer END_ERROR: RUNTIME.IO_EXCEPTIONS.END_ERROR : a-textio:409"}},
+        // _ABORT_SIGNAL passes every others-handler; only a handler for any
+        // failure or one that names it takes it.
+        nest_row{"AbortSignalPassesOthersHandlers", block::inner,
+                 [] { failures::raise_exception(&failures::ABORT_SIGNAL, "m"); }, nullptr,
+                 {"middle any failure: _ABORT_SIGNAL : m"}},
+        nest_row{"AbortSignalTakenByTheHandlerNamingIt", block::outer,
+                 [] { failures::raise_exception(&failures::ABORT_SIGNAL, "m"); }, nullptr,
+                 {"outer _ABORT_SIGNAL: _ABORT_SIGNAL : m"}},
+        // A handler never guards its own body nor a sibling's: the second
+        // failure leaves the block, though a sibling names its kind or takes
+        // all others, and the newer failure is the one seen outside.
+        nest_row{"SecondFailurePassesTheSiblingNamingIt", block::inner,
+                 [] { failures::rcheck_04("a-tiinio", 120); }, &failures::DATA_ERROR,
+                 {"inner CONSTRAINT_ERROR: CONSTRAINT_ERROR : a-tiinio:120 explicit raise",
+                  "middle others: RUNTIME.IO_EXCEPTIONS.DATA_ERROR : second"}},
+        nest_row{"SecondFailurePassesTheSiblingOthersHandler", block::inner,
+                 [] { failures::rcheck_04("a-tiinio", 120); }, &failures::USE_ERROR,
+                 {"inner CONSTRAINT_ERROR: CONSTRAINT_ERROR : a-tiinio:120 explicit raise",
+                  "middle others: RUNTIME.IO_EXCEPTIONS.USE_ERROR : second"}},
+        nest_row{"SecondFailureFromTheMiddleBlockToTheOuter", block::middle,
+                 [] { failures::raise_failure(failures::USE_ERROR, "first"); },
+                 &failures::END_ERROR,
+                 {"middle others: RUNTIME.IO_EXCEPTIONS.USE_ERROR : first",
+                  "outer END_ERROR: RUNTIME.IO_EXCEPTIONS.END_ERROR : second"}}),
+    [](const testing::TestParamInfo<nest_row>& row) { return std::string(row.param.name); });
+
+// Every kind raised in the middle block: its others-handler takes each one
+// but _ABORT_SIGNAL, which goes on to the handler for any failure after it.
+TEST(HandlerChoice, AnOthersHandlerTakesEveryKindButAbortSignal) {
+    for (failures::exception_data* kind :
          {&failures::CONSTRAINT_ERROR, &failures::NUMERIC_ERROR, &failures::PROGRAM_ERROR,
           &failures::STORAGE_ERROR, &failures::TASKING_ERROR, &failures::STATUS_ERROR,
           &failures::MODE_ERROR, &failures::NAME_ERROR, &failures::USE_ERROR,
           &failures::DEVICE_ERROR, &failures::END_ERROR, &failures::DATA_ERROR,
           &failures::LAYOUT_ERROR, &failures::TAG_ERROR, &failures::ABORT_SIGNAL}) {
-        SCOPED_TRACE(kind->full_name);
-        std::string taken_by;
-        try {
-            try {
-                failures::raise_exception(kind, "m");
-            } catch (const any_other_failure& taken) {
-                taken_by = taken.id() == kind ? "others" : "others, another kind";
-            }
-        } catch (const failure_of<failures::ABORT_SIGNAL>&) {  // only a handler naming it
-            taken_by = "ABORT_SIGNAL";
-        }
-        EXPECT_EQ(taken_by, kind == &failures::ABORT_SIGNAL ? "ABORT_SIGNAL" : "others");
-    }
-}
-
-// A handler never guards its own body nor a sibling's.
-TEST(Handlers, AFailureRaisedInAHandlerBodyEscapesTheBlock) {
-    for (failures::exception_data* second_kind : {&failures::DATA_ERROR, &failures::USE_ERROR}) {
-        SCOPED_TRACE(second_kind->full_name);
-        std::vector<std::string> taken_by;
-        try {
-            try {
-                failures::rcheck_04("a-tiinio", 120);
-            } catch (const failure_of<failures::CONSTRAINT_ERROR>&) {
-                taken_by.push_back("CONSTRAINT_ERROR");
-                failures::raise_failure(*second_kind, "second");
-            } catch (const failure_of<failures::DATA_ERROR>&) {  // siblings that take the kind
-                taken_by.push_back("sibling DATA_ERROR");
-            } catch (const any_other_failure&) {
-                taken_by.push_back("sibling others");
-            }
-        } catch (const failures::failure& taken) {
-            taken_by.push_back("enclosing");
-            // The newer failure is the one seen: the CONSTRAINT_ERROR
-            // handler has ended.
-            EXPECT_EQ(taken.id(), second_kind);
-            EXPECT_EQ(current(), seen(taken));
-        }
-        EXPECT_EQ(taken_by, (std::vector<std::string>{"CONSTRAINT_ERROR", "enclosing"}));
+        const std::string name = kind->full_name;
+        const nest_row row{"", block::middle, [kind] { failures::raise_exception(kind, "m"); },
+                           nullptr, {}};
+        const std::string handler =
+            kind == &failures::ABORT_SIGNAL ? "middle any failure" : "middle others";
+        EXPECT_EQ(nest_run(row).run(),
+                  (std::vector<std::string>{handler + ": " + name + " : m", "afterwards: none"}))
+            << name;
     }
 }
 

@@ -11,19 +11,15 @@
 #include "failures/exception_occurrence.hpp"
 #include "failures/failure.hpp"
 #include "failures/raise.hpp"
+#include "test_support/marked_text.hpp"
+#include "test_support/raised.hpp"
 
 namespace {
 
 using failures::exception_occurrence;
-
-// A source name of `length` characters that shows where each one stands:
-// "abcdefghij" repeated, so a cut at the wrong place shows in the output.
-std::string name_of_length(std::size_t length) {
-    std::string name;
-    for (std::size_t i = 0; i < length; ++i)
-        name.push_back(static_cast<char>('a' + i % 10));
-    return name;
-}
+using test_support::failure;
+using test_support::marked_text;
+using test_support::raised;
 
 class MessageForming : public ::testing::Test {
 protected:
@@ -34,7 +30,7 @@ protected:
     void SetUp() override {
         x.id = &failures::TASKING_ERROR;
         x.msg_length = 150;
-        name_of_length(150).copy(x.msg, 150);
+        marked_text(150).copy(x.msg, 150);
     }
 };
 
@@ -69,25 +65,24 @@ INSTANTIATE_TEST_SUITE_P(
         check_case{"dialogue_line_38", "use_seq_search", 38, range,
                    "use_seq_search:38 range check failed"},
         // The cutting edges: 195, 196 and 200 characters of source name.
-        check_case{"name_195_blank_and_one_character", name_of_length(195), 38, range,
-                   name_of_length(195) + ":38 r"},
-        check_case{"name_196_line_but_no_blank", name_of_length(196), 38, range,
-                   name_of_length(196) + ":38"},
-        check_case{"name_200_alone", name_of_length(200), 38, range, name_of_length(200)},
+        check_case{"name_195_blank_and_one_character", marked_text(195), 38, range,
+                   marked_text(195) + ":38 r"},
+        check_case{"name_196_line_but_no_blank", marked_text(196), 38, range,
+                   marked_text(196) + ":38"},
+        check_case{"name_200_alone", marked_text(200), 38, range, marked_text(200)},
         // Around them: the line goes in whole or not at all; the check text
         // only when the message holds at most 198 characters.
-        check_case{"name_197_line_fills_200", name_of_length(197), 38, range,
-                   name_of_length(197) + ":38"},
-        check_case{"name_198_line_dropped_text_cut", name_of_length(198), 38, range,
-                   name_of_length(198) + " r"},
-        check_case{"name_199_nothing_more", name_of_length(199), 38, range, name_of_length(199)},
-        check_case{"name_250_cut_at_200", name_of_length(250), 38, range, name_of_length(200)},
-        check_case{"name_198_short_line_fits", name_of_length(198), 5, range,
-                   name_of_length(198) + ":5"},
-        check_case{"ten_digit_line_dropped_whole", name_of_length(190), 2147483647, range,
-                   name_of_length(190) + " range che"},
-        check_case{"ten_digit_line_fits", name_of_length(189), 2147483647, range,
-                   name_of_length(189) + ":2147483647"},
+        check_case{"name_197_line_fills_200", marked_text(197), 38, range,
+                   marked_text(197) + ":38"},
+        check_case{"name_198_line_dropped_text_cut", marked_text(198), 38, range,
+                   marked_text(198) + " r"},
+        check_case{"name_199_nothing_more", marked_text(199), 38, range, marked_text(199)},
+        check_case{"name_250_cut_at_200", marked_text(250), 38, range, marked_text(200)},
+        check_case{"name_198_short_line_fits", marked_text(198), 5, range, marked_text(198) + ":5"},
+        check_case{"ten_digit_line_dropped_whole", marked_text(190), 2147483647, range,
+                   marked_text(190) + " range che"},
+        check_case{"ten_digit_line_fits", marked_text(189), 2147483647, range,
+                   marked_text(189) + ":2147483647"},
         check_case{"largest_line", "use_seq_search", 2147483647, range,
                    "use_seq_search:2147483647 range check failed"},
         check_case{"line_10_has_its_zero", "f", 10, range, "f:10 range check failed"},
@@ -111,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Explicit messages.
 
 TEST_F(MessageForming, MessageOf250CharactersKeepsItsFirst200) {
-    const std::string message = name_of_length(250);
+    const std::string message = marked_text(250);
     failures::set_exception_msg(x, &failures::DATA_ERROR, message);
     EXPECT_EQ(x.id, &failures::DATA_ERROR);
     EXPECT_EQ(x.msg_length, 200);
@@ -119,10 +114,10 @@ TEST_F(MessageForming, MessageOf250CharactersKeepsItsFirst200) {
 }
 
 TEST_F(MessageForming, MessagesOf200And201Characters) {
-    failures::set_exception_msg(x, &failures::DATA_ERROR, name_of_length(200));
-    EXPECT_EQ(x.message(), name_of_length(200));
-    failures::set_exception_msg(x, &failures::DATA_ERROR, name_of_length(201));
-    EXPECT_EQ(x.message(), name_of_length(200));
+    failures::set_exception_msg(x, &failures::DATA_ERROR, marked_text(200));
+    EXPECT_EQ(x.message(), marked_text(200));
+    failures::set_exception_msg(x, &failures::DATA_ERROR, marked_text(201));
+    EXPECT_EQ(x.message(), marked_text(200));
 }
 
 TEST_F(MessageForming, EmptyMessageMeansNoMessage) {
@@ -163,16 +158,18 @@ TEST_F(MessageForming, MessageTakenFromTheOccurrenceItself) {
 // ---------------------------------------------------------------------------
 // save_occurrence.
 
+// An occurrence filled by hand, past the message forming.
+exception_occurrence holding(failures::exception_data& kind, std::string_view message) {
+    exception_occurrence occurrence;
+    occurrence.id = &kind;
+    occurrence.msg_length = static_cast<std::int32_t>(message.size());
+    message.copy(occurrence.msg, message.size());
+    return occurrence;
+}
+
 TEST(SaveOccurrence, CopiesKindAndMessage) {
-    exception_occurrence source;
-    source.id = &failures::DATA_ERROR;
-    source.msg_length = 5;
-    std::string_view("hello").copy(source.msg, 5);
-
-    exception_occurrence target;
-    target.id = &failures::END_ERROR;
-    target.msg_length = 200;
-
+    const exception_occurrence source = holding(failures::DATA_ERROR, "hello");
+    exception_occurrence target = holding(failures::END_ERROR, marked_text(200));
     failures::save_occurrence(target, source);
     EXPECT_EQ(target.id, &failures::DATA_ERROR);
     EXPECT_EQ(target.message(), "hello");
@@ -180,10 +177,7 @@ TEST(SaveOccurrence, CopiesKindAndMessage) {
 }
 
 TEST(SaveOccurrence, OntoItself) {
-    exception_occurrence occurrence;
-    occurrence.id = &failures::END_ERROR;
-    occurrence.msg_length = 12;
-    std::string_view("a-textio:409").copy(occurrence.msg, 12);
+    exception_occurrence occurrence = holding(failures::END_ERROR, "a-textio:409");
     failures::save_occurrence(occurrence, occurrence);
     EXPECT_EQ(occurrence.id, &failures::END_ERROR);
     EXPECT_EQ(occurrence.message(), "a-textio:409");
@@ -193,57 +187,35 @@ TEST(SaveOccurrence, OntoItself) {
 // The raising entry points: the kind and message of the record that the
 // handler takes.
 
-template <class Raise>
-std::string message_of_raise(failures::exception_id expected_kind, Raise&& raise) {
-    try {
-        raise();
-    } catch (const failures::any_other_failure& taken) {
-        EXPECT_EQ(taken.id(), expected_kind);
-        EXPECT_EQ(taken.name(), expected_kind->full_name);
-        return std::string(taken.message());
-    }
-    ADD_FAILURE() << "nothing was raised";
-    return {};
-}
-
 TEST(RaiseEntryPoints, CheckEntryPointsCarryTheirCheckText) {
-    EXPECT_EQ(message_of_raise(&failures::CONSTRAINT_ERROR,
-                               [] { failures::rcheck_12("use_seq_search", 38); }),
-              "use_seq_search:38 range check failed");
-    EXPECT_EQ(message_of_raise(&failures::CONSTRAINT_ERROR,
-                               [] { failures::rcheck_05("use_seq_search", 46); }),
-              "use_seq_search:46 index check failed");
-    EXPECT_EQ(message_of_raise(&failures::CONSTRAINT_ERROR,
-                               [] { failures::rcheck_04("a-tiinio", 120); }),
-              "a-tiinio:120 explicit raise");
-    EXPECT_EQ(message_of_raise(&failures::CONSTRAINT_ERROR,
-                               [] {
-                                   failures::raise_constraint_error_msg("sequential_search", 13,
-                                                                        "range check failed");
-                               }),
-              "sequential_search:13 range check failed");
-    EXPECT_EQ(message_of_raise(&failures::PROGRAM_ERROR,
-                               [] {
-                                   failures::raise_with_location_and_msg(
-                                       failures::PROGRAM_ERROR, "unit", 7, "some check");
-                               }),
-              "unit:7 some check");
+    EXPECT_EQ(raised([] { failures::rcheck_12("use_seq_search", 38); }),
+              failure(failures::CONSTRAINT_ERROR, "use_seq_search:38 range check failed"));
+    EXPECT_EQ(raised([] { failures::rcheck_05("use_seq_search", 46); }),
+              failure(failures::CONSTRAINT_ERROR, "use_seq_search:46 index check failed"));
+    EXPECT_EQ(raised([] { failures::rcheck_04("a-tiinio", 120); }),
+              failure(failures::CONSTRAINT_ERROR, "a-tiinio:120 explicit raise"));
+    EXPECT_EQ(raised([] {
+                  failures::raise_constraint_error_msg("sequential_search", 13,
+                                                       "range check failed");
+              }),
+              failure(failures::CONSTRAINT_ERROR, "sequential_search:13 range check failed"));
+    EXPECT_EQ(raised([] {
+                  failures::raise_with_location_and_msg(failures::PROGRAM_ERROR, "unit", 7,
+                                                        "some check");
+              }),
+              failure(failures::PROGRAM_ERROR, "unit:7 some check"));
 }
 
 TEST(RaiseEntryPoints, ExplicitAndFaultMessages) {
-    EXPECT_EQ(message_of_raise(&failures::END_ERROR,
-                               [] { failures::raise_exception(&failures::END_ERROR, "a-textio:409"); }),
-              "a-textio:409");
-    EXPECT_EQ(message_of_raise(&failures::DATA_ERROR,
-                               [] { failures::raise_failure(failures::DATA_ERROR, name_of_length(250)); }),
-              name_of_length(200));
-    EXPECT_EQ(message_of_raise(&failures::STORAGE_ERROR,
-                               [] {
-                                   failures::raise_from_signal_handler(
-                                       failures::STORAGE_ERROR,
-                                       "stack overflow (or erroneous memory access)");
-                               }),
-              "stack overflow (or erroneous memory access)");
+    EXPECT_EQ(raised([] { failures::raise_exception(&failures::END_ERROR, "a-textio:409"); }),
+              failure(failures::END_ERROR, "a-textio:409"));
+    EXPECT_EQ(raised([] { failures::raise_failure(failures::DATA_ERROR, marked_text(250)); }),
+              failure(failures::DATA_ERROR, marked_text(200)));
+    EXPECT_EQ(raised([] {
+                  failures::raise_from_signal_handler(
+                      failures::STORAGE_ERROR, "stack overflow (or erroneous memory access)");
+              }),
+              failure(failures::STORAGE_ERROR, "stack overflow (or erroneous memory access)"));
 }
 
 TEST(RaiseEntryPoints, NullKindRaisesNothingAndReturns) {

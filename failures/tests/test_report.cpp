@@ -26,6 +26,8 @@
 #include "failures/runtime.hpp"
 #include "platform/stream.hpp"
 #include "test_support/child_process.hpp"
+#include "test_support/marked_text.hpp"
+#include "test_support/platform_calls.hpp"
 #include "unhandled.hpp"
 
 namespace {
@@ -102,9 +104,7 @@ TEST(TerminationReport, CarriageReturnLeftOutLineFeedKept) {
 }
 
 TEST(TerminationReport, MessageOf250CharactersShowsItsFirst200) {
-    std::string message;
-    for (int i = 0; i < 250; ++i)
-        message.push_back(static_cast<char>('0' + i % 10));
+    const std::string message = test_support::marked_text(250);
     const child_result result =
         run_as_program([&] { failures::raise_exception(&failures::DATA_ERROR, message); });
     expect_report(result,
@@ -317,12 +317,7 @@ bool capture_write_all(platform::stream s, const void* data, std::size_t size) {
 
 class Report : public ::testing::Test {
 protected:
-    void SetUp() override {
-        block_writes.clear();
-        calls_.write_all = &capture_write_all;
-        previous_ = platform::install(&calls_);
-    }
-    void TearDown() override { platform::install(previous_); }
+    void SetUp() override { block_writes.clear(); }
 
     static failures::exception_occurrence occurrence(failures::exception_id kind,
                                                      std::string_view message) {
@@ -331,10 +326,7 @@ protected:
         return x;
     }
 
-    platform::calls calls_;
-
-private:
-    const platform::calls* previous_ = nullptr;
+    test_support::installed_platform_calls platform_calls_{{.write_all = &capture_write_all}};
 };
 
 TEST_F(Report, EachReportIsOneWriteOfTheWholeReport) {
@@ -360,7 +352,7 @@ TEST_F(Report, CarriageReturnsAreLeftOutEveryOtherCharacterKept) {
 
 TEST_F(Report, AReportThatTheStreamRefusesIsLost) {
     // Nothing fails, and nothing is tried again.
-    calls_.write_all = [](platform::stream, const void* data, std::size_t size) {
+    platform_calls_.calls().write_all = [](platform::stream, const void* data, std::size_t size) {
         block_writes.emplace_back(static_cast<const char*>(data), size);
         return false;
     };

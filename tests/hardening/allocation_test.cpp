@@ -16,6 +16,7 @@
 #include <string>
 
 #include "test_support/child_process.hpp"
+#include "test_support/sanitized_build.hpp"
 
 namespace {
 
@@ -66,10 +67,9 @@ const counted_case rows[] = {
 class allocations : public testing::TestWithParam<counted_case> {};
 
 TEST_P(allocations, OnePropagationRecordPerRaiseAndNothingElse) {
-#ifdef HARDENING_SANITIZED
-    GTEST_SKIP() << "a sanitizer's allocator owns the C allocator's entry points, so they "
-                    "cannot be replaced to count";
-#endif
+    if (test_support::sanitized_build)
+        GTEST_SKIP() << "a sanitizer's allocator owns the C allocator's entry points, so they "
+                        "cannot be replaced to count";
     const counted_case& row = GetParam();
     test_support::child_options options;
     options.input = row.input;

@@ -1,5 +1,6 @@
 #include "dialogue_trace.hpp"
 
+#include <cstdint>
 #include <stdexcept>
 #include <utility>
 
@@ -74,14 +75,12 @@ void dialogue_trace::push_back(int code, const char* step) {
                       loader_push_back, step});
 }
 
-char dialogue_trace::get_char() {
+int dialogue_trace::get_char() {
     for (;;) {
         const int code = read(text_read, "character get");
-        if (code == end_of_input)
-            throw std::logic_error("the script reads past the end of its input");
         if (code == '\n' || (code == '\f' && regular_file_))
             continue;
-        return static_cast<char>(code);
+        return code;
     }
 }
 
@@ -105,13 +104,17 @@ int dialogue_trace::load_run(int next, bool extended, const char* step) {
     return next;
 }
 
-void dialogue_trace::get_integer() {
+fuzz_model::read_outcome dialogue_trace::get_integer() {
+    const std::size_t start = next_;
+    const fuzz_model::read_outcome verdict = fuzz_model::read_integer(
+        std::string_view(input_).substr(start), {0, regular_file_, true}, {});
+
     // The initial skip reads through the character get, which passes over
     // line marks itself; blanks are passed over here. The first other
     // character is where the literal starts.
     int next;
     do {
-        next = static_cast<unsigned char>(get_char());
+        next = get_char();
     } while (next == ' ' || next == '\t');
 
     // Each character is read once. The one that decides the next step is
@@ -133,6 +136,12 @@ void dialogue_trace::get_integer() {
         }
     }
     push_back(next, "end of the literal");
+
+    if (next_ - start != verdict.consumed)
+        throw std::logic_error("the loaders consume " + std::to_string(next_ - start) +
+                               " characters, the read model " +
+                               std::to_string(verdict.consumed));
+    return verdict;
 }
 
 void dialogue_trace::end_normally() {
@@ -150,6 +159,20 @@ void dialogue_trace::end_by_failure(std::string_view full_name, std::string_view
                       "\nraised " + std::string(full_name) + " : " + std::string(message) + "\n",
                       nullptr, "termination report"});
     exit_status_ = 1;
+}
+
+void dialogue_trace::end_by_failure(fuzz_model::failure_kind kind, std::string_view message) {
+    switch (kind) {
+    case fuzz_model::failure_kind::DATA_ERROR:
+        return end_by_failure("RUNTIME.IO_EXCEPTIONS.DATA_ERROR", message);
+    case fuzz_model::failure_kind::END_ERROR:
+        return end_by_failure("RUNTIME.IO_EXCEPTIONS.END_ERROR", message);
+    case fuzz_model::failure_kind::CONSTRAINT_ERROR:
+        return end_by_failure("CONSTRAINT_ERROR", message);
+    case fuzz_model::failure_kind::none:
+        break;
+    }
+    throw std::logic_error("a run ended by a failure that is none");
 }
 
 long dialogue_trace::count(call_kind kind) const {
@@ -216,6 +239,79 @@ outcome dialogue_trace::faulted_at(std::size_t index) const {
     result.err = "\nraised " + std::string(device_error) + " : " + failing.raises + "\n";
     result.exit_status = 1;
     return result;
+}
+
+dialogue_trace search_dialogue(std::string input, bool regular_file) {
+    using fuzz_model::failure_kind;
+    constexpr std::int32_t list_capacity = 10;
+    dialogue_trace run(std::move(input), regular_file);
+
+    run.put("Enter number of test elements (0-10).");
+    run.new_line();
+    const fuzz_model::read_outcome count = run.get_integer();
+    if (count.failure != failure_kind::none) {
+        run.end_by_failure(count.failure, count.message);
+        return run;
+    }
+    if (count.value < 0) {
+        run.end_by_failure(failure_kind::CONSTRAINT_ERROR, "use_seq_search:38 range check failed");
+        return run;
+    }
+    run.put("Enter the test elements, one per line.");
+    run.new_line();
+
+    std::vector<std::int32_t> list;
+    for (std::int32_t position = 1; position <= count.value; ++position) {
+        // The eleventh position fails its test before anything is read.
+        if (position > list_capacity) {
+            run.put_line(" oops, too many elements ");
+            break;
+        }
+        fuzz_model::read_outcome element = run.get_integer();
+        if (element.failure == failure_kind::DATA_ERROR) {
+            // The recovery echoes the character the read stopped at and
+            // reads the element once more; nothing handles what fails here.
+            const int dummy = run.get_char();
+            if (dummy == end_of_input) {
+                run.end_by_failure(failure_kind::END_ERROR, "a-textio:409");
+                return run;
+            }
+            run.put(" value '");
+            run.put_char(static_cast<char>(dummy));
+            run.put_line("' that you entered was not valid ");
+            run.put(" please re-enter ");
+            element = run.get_integer();
+            if (element.failure == failure_kind::none)
+                run.put_line(" please continue on :");
+        }
+        if (element.failure != failure_kind::none) {
+            run.end_by_failure(element.failure, element.message);
+            return run;
+        }
+        list.push_back(element.value);
+    }
+
+    run.put("Input value for which to search: ");
+    run.new_line();
+    const fuzz_model::read_outcome search_value = run.get_integer();
+    if (search_value.failure != failure_kind::none) {
+        run.end_by_failure(search_value.failure, search_value.message);
+        return run;
+    }
+    std::size_t location = 0;
+    while (location < list.size() && list[location] != search_value.value)
+        ++location;
+    if (location < list.size()) {
+        // The location in a field of width 2: " 3", "10".
+        const std::string image = std::to_string(location + 1);
+        run.put("Search value found at location ");
+        run.put(std::string(2 - image.size(), ' ') + image);
+    } else {
+        run.put("Search value not found in list");
+    }
+    run.new_line();
+    run.end_normally();
+    return run;
 }
 
 }  // namespace hardening

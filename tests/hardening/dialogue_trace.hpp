@@ -1,15 +1,19 @@
 // The platform calls of one dialogue, call by call, as the text and number
 // layers make them, and what the run shows when any one of them fails.
 //
-// A trace is written as a script of the dialogue's own steps (put, put_line,
-// new_line, put of a character, the character get, the integer get) over a
-// given input. Each step adds the platform calls it makes, each with what a
+// A trace is built from the dialogue's own steps (put, put_line, new_line,
+// put of a character, the character get, the integer get) over a given
+// input. Each step adds the platform calls it makes, each with what a
 // failure of that call raises. The integer get follows the loading rules
 // step by step: the initial skip through the character get, then sign,
 // digits, based part and exponent, each input character read once from the
-// platform stream and only the one that ends the literal pushed back.
-// Values are not computed: the script knows which reads fail, as the
-// dialogue it stands for does.
+// platform stream and only the one that ends the literal pushed back. What
+// the read gives (a value or a failure) comes from the reference model of
+// the integer read, which must agree with the loaders on how many
+// characters the read consumed.
+//
+// search_dialogue() takes these steps as the search dialogue does, so a
+// trace needs nothing but the dialogue's standard input.
 #pragma once
 
 #include <cstddef>
@@ -18,6 +22,7 @@
 #include <vector>
 
 #include "faulty_platform.hpp"
+#include "fuzz_model/read_model.hpp"
 
 namespace hardening {
 
@@ -58,17 +63,23 @@ public:
     void put_char(char item);
 
     // The character get: passes over line marks (and page marks of a
-    // regular file) and gives the next other character.
-    char get_char();
+    // regular file) and gives the next other character, or -1 at the end
+    // of input (where the dialogue's get raises END_ERROR).
+    int get_char();
 
     // The integer get with width 0: the initial skip, then the loaders.
-    void get_integer();
+    // Gives what the read gives, from the reference model of the read.
+    // Throws std::logic_error when the model and the loaders disagree on
+    // the characters consumed.
+    fuzz_model::read_outcome get_integer();
 
     // The end of the run: the shut-down (a line mark ends an open output
     // line), then, for a failure, the termination report in one block and
     // status 1; else status 0.
     void end_normally();
     void end_by_failure(std::string_view full_name, std::string_view message);
+    // The same for a failed read, with the full name of its kind.
+    void end_by_failure(fuzz_model::failure_kind kind, std::string_view message);
 
     const std::string& input() const { return input_; }
     const std::vector<platform_call>& calls() const { return calls_; }
@@ -100,5 +111,11 @@ private:
     int exit_status_ = -1;
     std::vector<platform_call> calls_;
 };
+
+// The search dialogue's steps over `input`: the count, the elements with
+// the recovery of a malformed one and the stop after the tenth, the search
+// value and the result line, ended normally or by the failure that nothing
+// handles.
+dialogue_trace search_dialogue(std::string input, bool regular_file);
 
 }  // namespace hardening

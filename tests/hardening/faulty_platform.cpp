@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "platform/stream.hpp"
+#include "test_support/platform_calls.hpp"
 
 namespace faulty_platform {
 namespace {
@@ -58,11 +59,9 @@ std::size_t faulty_fwrite(const void* data, std::size_t size, std::size_t count,
 bool faulty_write_all(platform::stream s, const void* data, std::size_t size) {
     if (fails_now(call_kind::write_all))
         return false;
-    platform::calls real;  // every member null: the platform's own calls
-    const platform::calls* faulty = platform::install(&real);
-    const bool written = platform::write_all(s, data, size);
-    platform::install(faulty);
-    return written;
+    // The platform's own write, these replacements set aside while it runs.
+    const test_support::installed_platform_calls real({});
+    return platform::write_all(s, data, size);
 }
 
 const platform::calls replacements = [] {

@@ -13,22 +13,21 @@
 #include <vector>
 
 #include "measured_run.hpp"
+#include "test_support/sanitized_build.hpp"
+#include "test_support/visible_bytes.hpp"
 
 namespace {
 
 using measured_run::input_kind;
 using measured_run::piece;
+using test_support::visible;
 
 const std::string program = USE_SEQ_SEARCH_PROGRAM;
 
-// A sanitizer build checks every memory access of an unoptimised program,
+// A sanitized build checks every memory access of an unoptimised program,
 // which makes a read of a hundred million characters tens of times slower;
 // its bound grows with it. The memory bound stays.
-#ifdef HARDENING_SANITIZED
-constexpr int time_limit_seconds = 60;
-#else
-constexpr int time_limit_seconds = 20;
-#endif
+constexpr int time_limit_seconds = test_support::sanitized_build ? 60 : 20;
 constexpr long memory_limit_kib = 64 * 1024;
 
 constexpr const char* count_prompt = "Enter number of test elements (0-10).\n";
@@ -54,21 +53,6 @@ struct hostile_case {
 
 void PrintTo(const hostile_case& row, std::ostream* out) { *out << row.name; }
 
-std::string shown(const std::string& bytes) {
-    static constexpr char digits[] = "0123456789abcdef";
-    std::string text;
-    for (char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '\n')
-            text += "\\n";
-        else if (byte < 32 || byte > 126)
-            text += {'\\', 'x', digits[byte / 16], digits[byte % 16]};
-        else
-            text += c;
-    }
-    return text;
-}
-
 // Runs a case, prints its figures and checks its answer and its bounds.
 void expect_run(const hostile_case& row) {
     const measured_run::result actual =
@@ -78,12 +62,12 @@ void expect_run(const hostile_case& row) {
                 actual.seconds, static_cast<double>(actual.peak_rss_kib) / 1024.0);
     std::fflush(stdout);
     const std::string input = row.name + std::string(", input beginning \"") +
-                              shown(measured_run::head_of(row.input, 48)) + "\"";
+                              visible(measured_run::head_of(row.input, 48)) + "\"";
     ASSERT_FALSE(actual.timed_out) << input << ": still running after " << time_limit_seconds
                                    << " s";
     ASSERT_EQ(actual.signal, 0) << input;
-    EXPECT_EQ(shown(actual.out), shown(row.expected_out)) << input;
-    EXPECT_EQ(shown(actual.err), shown(row.expected_err)) << input;
+    EXPECT_EQ(visible(actual.out), visible(row.expected_out)) << input;
+    EXPECT_EQ(visible(actual.err), visible(row.expected_err)) << input;
     EXPECT_EQ(actual.exit_status, row.expected_status) << input;
     EXPECT_LT(actual.peak_rss_kib, memory_limit_kib) << input;
 }

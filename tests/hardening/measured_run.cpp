@@ -14,27 +14,13 @@
 #include <stdexcept>
 #include <thread>
 
+#include "test_support/descriptors.hpp"
+
 namespace measured_run {
 namespace {
 
 constexpr std::size_t chunk_size = 1 << 20;
 constexpr std::size_t block_size = 1 << 16;
-
-// Writes all of `bytes`; false once the descriptor takes no more (the
-// reader has gone).
-bool write_all(int descriptor, const char* bytes, std::size_t size) {
-    while (size > 0) {
-        const ssize_t written = ::write(descriptor, bytes, size);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        bytes += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
 
 // Writes the pieces out in chunks of about a MiB. A piece is first repeated
 // into a block of some 64 KiB, so that a long run of one byte costs a few
@@ -55,13 +41,14 @@ void write_pieces(int descriptor, const std::vector<piece>& input) {
             chunk.append(block, 0, copies * part.bytes.size());
             left -= copies;
             if (chunk.size() >= chunk_size) {
-                if (!write_all(descriptor, chunk.data(), chunk.size()))
+                // The reader has gone: the rest has nowhere to go.
+                if (!test_support::write_all(descriptor, chunk))
                     return;
                 chunk.clear();
             }
         }
     }
-    write_all(descriptor, chunk.data(), chunk.size());
+    test_support::write_all(descriptor, chunk);
 }
 
 double seconds_since(const timespec& start) {

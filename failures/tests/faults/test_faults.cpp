@@ -18,23 +18,23 @@
 #include "faulting_operations.hpp"
 #include "optimized_recursion.hpp"
 #include "test_support/child_process.hpp"
+#include "test_support/raised.hpp"
 
 namespace {
 
 using failures::failure_of;
+using test_support::child_result;
 
 // Writes `label`, then the failure `taken` as "<full name> : <message>".
 void print_taken(const char* label, const failures::failure& taken) {
-    std::printf("%s%.*s : %.*s\n", label, static_cast<int>(taken.name().size()),
-                taken.name().data(), static_cast<int>(taken.message().size()),
-                taken.message().data());
+    std::printf("%s%s\n", label, test_support::as_raised(taken).text().c_str());
 }
 
 // Runs `body` in a child process that starts as `main` does: fault handler
 // first, then the run-time start-up (kinds, unhandled road). A failure that
 // escapes `body` is written out and ends the child with status 3, so that
 // it is not taken by the test framework's own handler in the child.
-test_support::child_result run_with_fault_handler(const std::function<int()>& body) {
+child_result run_with_fault_handler(const std::function<int()>& body) {
     return test_support::run_in_child([&] {
         failures::install_fault_handler();
         failures::initialize();
@@ -46,7 +46,6 @@ test_support::child_result run_with_fault_handler(const std::function<int()>& bo
         }
     });
 }
-
 
 struct fault_case {
     const char* fault;  // also the test's name
@@ -72,9 +71,7 @@ TEST_P(each_fault, IsTakenAtThePointOfTheFaultAsItsKindWithTheFaultText) {
         }
         return 0;
     });
-    EXPECT_EQ(result.out, std::string(row.taken_as) + "\n") << row.fault;
-    EXPECT_EQ(result.err, "") << row.fault;
-    EXPECT_EQ(result.exit_status, 0) << row.fault << ", signal " << result.signal;
+    EXPECT_EQ(result, (child_result{std::string(row.taken_as) + "\n", "", 0})) << row.fault;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -129,12 +126,10 @@ TEST(FaultHandling, DivisionByZeroIsTakenByAConstraintErrorHandlerAndTheProgramG
         std::printf("7 / 2 = %d\n", faulting::divide(7, 2));
         return 0;
     });
-    EXPECT_EQ(result.out,
-              "taken: CONSTRAINT_ERROR : FPE_INTDIV\n"
-              "taken: CONSTRAINT_ERROR : FPE_INTDIV\n"
-              "7 / 2 = 3\n");
-    EXPECT_EQ(result.err, "");
-    EXPECT_EQ(result.exit_status, 0) << "signal " << result.signal;
+    EXPECT_EQ(result, (child_result{"taken: CONSTRAINT_ERROR : FPE_INTDIV\n"
+                                    "taken: CONSTRAINT_ERROR : FPE_INTDIV\n"
+                                    "7 / 2 = 3\n",
+                                    "", 0}));
 }
 
 TEST(FaultHandling, StackOverflowIsTakenAgainAfterItWasTakenOnce) {
@@ -152,10 +147,10 @@ TEST(FaultHandling, StackOverflowIsTakenAgainAfterItWasTakenOnce) {
         std::printf("7 / 2 = %d\n", faulting::divide(7, 2));
         return 0;
     });
-    EXPECT_EQ(result.out, std::string("taken: STORAGE_ERROR : ") + stack_overflow + "\n" +
-                              "taken: STORAGE_ERROR : " + stack_overflow + "\n" + "7 / 2 = 3\n");
-    EXPECT_EQ(result.err, "");
-    EXPECT_EQ(result.exit_status, 0) << "signal " << result.signal;
+    EXPECT_EQ(result,
+              (child_result{std::string("taken: STORAGE_ERROR : ") + stack_overflow + "\n" +
+                                "taken: STORAGE_ERROR : " + stack_overflow + "\n" + "7 / 2 = 3\n",
+                            "", 0}));
 }
 
 TEST(FaultHandling, FaultInsideAHandlerBodyGoesToTheEnclosingHandler) {
@@ -178,12 +173,10 @@ TEST(FaultHandling, FaultInsideAHandlerBodyGoesToTheEnclosingHandler) {
                     failures::current_occurrence() == nullptr ? "none" : "some");
         return 0;
     });
-    EXPECT_EQ(result.out,
-              "inner: CONSTRAINT_ERROR : FPE_INTDIV\n"
-              "outer: PROGRAM_ERROR : SEGV_MAPERR\n"
-              "handled afterwards: none\n");
-    EXPECT_EQ(result.err, "");
-    EXPECT_EQ(result.exit_status, 0) << "signal " << result.signal;
+    EXPECT_EQ(result, (child_result{"inner: CONSTRAINT_ERROR : FPE_INTDIV\n"
+                                    "outer: PROGRAM_ERROR : SEGV_MAPERR\n"
+                                    "handled afterwards: none\n",
+                                    "", 0}));
 }
 
 // Operands the compiler cannot see, for the division below.
@@ -218,9 +211,8 @@ TEST(FaultHandling, FaultInTheFunctionOfItsOwnHandler) {
         divide_under_own_handler();
         return 0;
     });
-    EXPECT_EQ(result.out, "cleaned up\ntaken here: CONSTRAINT_ERROR : FPE_INTDIV\n");
-    EXPECT_EQ(result.err, "");
-    EXPECT_EQ(result.exit_status, 0) << "signal " << result.signal;
+    EXPECT_EQ(result,
+              (child_result{"cleaned up\ntaken here: CONSTRAINT_ERROR : FPE_INTDIV\n", "", 0}));
 }
 
 TEST(FaultHandling, FaultSignalsBlockedBeforeTheInstallationAreUnblocked) {
@@ -283,10 +275,9 @@ TEST(FaultHandling, OnAPreparedThreadEachFaultIsTakenOnThatThread) {
                                             stack_overflow + "\n" +
                                             "worker: PROGRAM_ERROR : SEGV_MAPERR\n"
                                             "worker: CONSTRAINT_ERROR : FPE_INTDIV\n";
-    EXPECT_EQ(result.out, taken_on_the_worker + taken_on_the_worker +
-                              "main: STORAGE_ERROR : " + stack_overflow + "\n");
-    EXPECT_EQ(result.err, "");
-    EXPECT_EQ(result.exit_status, 0) << "signal " << result.signal;
+    EXPECT_EQ(result, (child_result{taken_on_the_worker + taken_on_the_worker +
+                                        "main: STORAGE_ERROR : " + stack_overflow + "\n",
+                                    "", 0}));
 }
 
 TEST(FaultHandling, PlainRecursionCompiledOptimizedIsTakenByItsHandler) {

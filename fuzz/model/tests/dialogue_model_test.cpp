@@ -8,8 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "test_support/visible_bytes.hpp"
+
 namespace fuzz_model {
 namespace {
+
+using test_support::visible;
 
 constexpr std::string_view scan89 = "a-tiinio:89 instantiated at a-inteio:18";
 
@@ -19,13 +23,6 @@ struct dialogue_row {
     failure_kind kind;
     std::string_view message;
 };
-
-std::string visible(std::string_view bytes) {
-    std::string shown;
-    for (const char c : bytes)
-        shown += c == '\n' ? std::string("\\n") : c == '\f' ? std::string("\\f") : std::string(1, c);
-    return shown;
-}
 
 TEST(dialogue_model, whole_runs) {
     const std::vector<dialogue_row> rows = {

@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "test_support/visible_bytes.hpp"
+
 namespace fuzz_model {
 namespace {
+
+using test_support::visible;
 
 constexpr std::string_view scan89 = "a-tiinio:89 instantiated at a-inteio:18";
 constexpr std::string_view scan69 = "a-tiinio:69 instantiated at a-inteio:18";
@@ -37,25 +40,6 @@ struct read_row {
     std::size_t consumed;
     int left;  // the character the next read sees, or at_end
 };
-
-std::string visible(std::string_view bytes) {
-    std::string shown;
-    for (const char ch : bytes) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c == '\n')
-            shown += "\\n";
-        else if (c == '\\')
-            shown += "\\\\";
-        else if (c >= 32 && c < 127)
-            shown += static_cast<char>(c);
-        else {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
-            shown += escaped;
-        }
-    }
-    return shown;
-}
 
 std::string zeros(std::size_t count) { return std::string(count, '0'); }
 

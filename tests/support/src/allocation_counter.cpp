@@ -4,14 +4,7 @@
 #include <cstdlib>
 #include <new>
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define TEST_SUPPORT_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || \
-    __has_feature(memory_sanitizer)
-#define TEST_SUPPORT_SANITIZED 1
-#endif
-#endif
+#include "test_support/sanitized_build.hpp"
 
 namespace {
 
@@ -30,11 +23,7 @@ volatile long allocations = 0;
 namespace test_support {
 
 bool allocations_countable() {
-#ifdef TEST_SUPPORT_SANITIZED
-    return false;
-#else
-    return true;
-#endif
+    return !sanitized_build;
 }
 
 void start_counting_allocations() {
@@ -49,7 +38,8 @@ long stop_counting_allocations() {
 
 }  // namespace test_support
 
-#ifndef TEST_SUPPORT_SANITIZED
+// The sanitizer's run-time owns these entry points in a sanitized build.
+#if !TEST_SUPPORT_SANITIZED
 
 // glibc's own entry points of its allocator. Every way into the C
 // allocator is replaced, so no allocation escapes the count.

@@ -10,20 +10,11 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "test_support/descriptors.hpp"
+#include "test_support/visible_bytes.hpp"
+
 namespace test_support {
 namespace {
-
-void write_all(int descriptor, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-}
 
 // Prepares the input descriptor before the fork; -1 when closed.
 int input_descriptor(const child_options& options, int& writer) {
@@ -177,6 +168,14 @@ child_result run(const child_options& options, ChildBody&& child_body) {
 }
 
 }  // namespace
+
+std::ostream& operator<<(std::ostream& out, const child_result& result) {
+    out << "standard output \"" << visible(result.out) << "\", standard error \""
+        << visible(result.err) << "\", ";
+    if (result.signal != 0)
+        return out << "ended by signal " << result.signal;
+    return out << "exit status " << result.exit_status;
+}
 
 child_result run_in_child(const std::function<int()>& body, const child_options& options) {
     return run(options, [&] {

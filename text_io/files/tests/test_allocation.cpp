@@ -5,23 +5,15 @@
 
 #include <gtest/gtest.h>
 
-#include "test_support/allocation_counter.hpp"
-#include "text_file_fixtures.hpp"
+#include "test_support/allocation_test.hpp"
+#include "test_support/text_file.hpp"
 #include "text_io/text_io.hpp"
 
 namespace {
 
+using namespace test_support;
 using file_io::file_mode;
-using text_file_fixtures::scratch_file;
-using test_support::allocations_during;
-
-class Allocation : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (!test_support::allocations_countable())
-            GTEST_SKIP() << "the allocation functions belong to the sanitizer here";
-    }
-};
+using Allocation = allocation_test;
 
 TEST_F(Allocation, CountingSeesAnAllocation) {
     // A direct call, which the compiler may not leave out as it may an
@@ -31,8 +23,8 @@ TEST_F(Allocation, CountingSeesAnAllocation) {
 
 TEST_F(Allocation, NoReadOrWriteTakesFromTheHeap) {
     const std::string long_line(2000, 'x');
-    scratch_file output(file_mode::OUT_FILE);
-    scratch_file input(file_mode::IN_FILE, "\n\fab\ncd");
+    text_file output(file_mode::OUT_FILE);
+    text_file input(file_mode::IN_FILE, "\n\fab\ncd");
     input.record.is_regular_file = true;
     // The platform's buffers are its own affair: set them up before counting.
     text_io::putc(' ', output.handle());

@@ -7,17 +7,15 @@
 #include <gtest/gtest.h>
 
 #include "failures/exception_data.hpp"
-#include "text_file_fixtures.hpp"
+#include "test_support/platform_calls.hpp"
+#include "test_support/raised.hpp"
+#include "test_support/text_file.hpp"
 #include "text_io/text_io.hpp"
 
 namespace {
 
+using namespace test_support;
 using file_io::file_mode;
-using text_file_fixtures::current_file_guard;
-using text_file_fixtures::failure_text;
-using text_file_fixtures::raised;
-using text_file_fixtures::recording_seam;
-using text_file_fixtures::scratch_file;
 using text_io::count;
 
 struct terminate_case {
@@ -45,7 +43,7 @@ TEST(TerminateLine, EndsAnOpenLineOrAnEmptyOutputFile) {
         SCOPED_TRACE(testing::Message() << "mode " << static_cast<int>(row.mode) << ", page "
                                         << row.page << ", line " << row.line << ", col "
                                         << row.col);
-        scratch_file file(row.mode);
+        text_file file(row.mode);
         file.record.page = row.page;
         file.record.line = row.line;
         file.record.col = row.col;
@@ -58,7 +56,7 @@ TEST(TerminateLine, EndsAnOpenLineOrAnEmptyOutputFile) {
 }
 
 // Chains the three files so that `newest` is the head.
-void chain(scratch_file& oldest, scratch_file& middle, scratch_file& newest) {
+void chain(text_file& oldest, text_file& middle, text_file& newest) {
     file_io::chain_file(oldest.handle());
     file_io::chain_file(middle.handle());
     file_io::chain_file(newest.handle());
@@ -80,18 +78,18 @@ std::vector<const file_io::AFCB*> chain_now() {
 TEST(Close, UnchainsTheFileWhereverItIs) {
     for (int closed = 0; closed < 3; ++closed) {
         SCOPED_TRACE(testing::Message() << "closing file " << closed << " of a, b, c");
-        scratch_file a(file_mode::OUT_FILE);
-        scratch_file b(file_mode::OUT_FILE);
-        scratch_file c(file_mode::OUT_FILE);
+        text_file a(file_mode::OUT_FILE);
+        text_file b(file_mode::OUT_FILE);
+        text_file c(file_mode::OUT_FILE);
         chain(a, b, c);
         const std::vector<const file_io::AFCB*> chained{&c.record, &b.record, &a.record};
         ASSERT_EQ(chain_now(), chained);
-        scratch_file* files[] = {&a, &b, &c};
+        text_file* files[] = {&a, &b, &c};
         file_io::AFCB* handle = files[closed]->handle();
         file_io::close(handle);
         EXPECT_EQ(handle, nullptr);
         std::vector<const file_io::AFCB*> left;
-        for (scratch_file* file : {&c, &b, &a})
+        for (text_file* file : {&c, &b, &a})
             if (file != files[closed])
                 left.push_back(&file->record);
         EXPECT_EQ(chain_now(), left);
@@ -101,10 +99,10 @@ TEST(Close, UnchainsTheFileWhereverItIs) {
 }
 
 TEST(Close, EndsTheOpenLineAndLeavesTheCurrentFiles) {
-    scratch_file output(file_mode::OUT_FILE);
-    scratch_file input(file_mode::IN_FILE, "rest");
-    const current_file_guard current_out(text_io::current_out, output.handle());
-    const current_file_guard current_in(text_io::current_in, input.handle());
+    text_file output(file_mode::OUT_FILE);
+    text_file input(file_mode::IN_FILE, "rest");
+    const current_file current_out(text_io::current_out, output.handle());
+    const current_file current_in(text_io::current_in, input.handle());
     text_io::put(output.handle(), "abc");
     file_io::chain_file(input.handle());
     file_io::chain_file(output.handle());
@@ -123,46 +121,46 @@ TEST(Close, EndsTheOpenLineAndLeavesTheCurrentFiles) {
     EXPECT_EQ(text_io::current_in, nullptr);
     EXPECT_EQ(std::fgetc(input_stream), 'r');
     EXPECT_EQ(raised([&] { text_io::getc(input.handle()); }),
-              failure_text(failures::STATUS_ERROR, "s-fileio:174"));
+              failure(failures::STATUS_ERROR, "s-fileio:174"));
 
     EXPECT_EQ(raised([&] { file_io::close(handle); }),
-              failure_text(failures::STATUS_ERROR, "s-fileio:163"));
+              failure(failures::STATUS_ERROR, "s-fileio:163"));
 }
 
 // finalize closes from the head: the newest file's line is ended first.
 TEST(Finalize, ClosesEveryFileHeadFirst) {
-    scratch_file oldest(file_mode::OUT_FILE);
-    scratch_file middle(file_mode::OUT_FILE);
-    scratch_file newest(file_mode::OUT_FILE);
-    for (scratch_file* file : {&oldest, &middle, &newest})
+    text_file oldest(file_mode::OUT_FILE);
+    text_file middle(file_mode::OUT_FILE);
+    text_file newest(file_mode::OUT_FILE);
+    for (text_file* file : {&oldest, &middle, &newest})
         text_io::put(file->handle(), "open");
     chain(oldest, middle, newest);
     const std::vector<platform::stream> head_first{newest.record.stream, middle.record.stream,
                                                    oldest.record.stream};
     {
-        recording_seam seam;
+        recording_platform seam;
         file_io::finalize();
-        EXPECT_EQ(recording_seam::state().character_writes, head_first);
+        EXPECT_EQ(recording_platform::state().character_writes, head_first);
     }
     EXPECT_EQ(file_io::open_files, nullptr);
-    for (scratch_file* file : {&oldest, &middle, &newest})
+    for (text_file* file : {&oldest, &middle, &newest})
         EXPECT_EQ(file->contents(), "open\n");
 }
 
 // A failed close stops the clean-up: its failure goes on, and that file and
 // the older ones stay chained.
 TEST(Finalize, AFailedCloseGoesOnToTheCaller) {
-    scratch_file oldest(file_mode::OUT_FILE);
-    scratch_file newest(file_mode::OUT_FILE);
+    text_file oldest(file_mode::OUT_FILE);
+    text_file newest(file_mode::OUT_FILE);
     text_io::put(oldest.handle(), "open");
     text_io::put(newest.handle(), "open");
     file_io::chain_file(oldest.handle());
     file_io::chain_file(newest.handle());
     {
-        recording_seam seam;
-        recording_seam::state().fail_fputc = true;
+        recording_platform seam;
+        recording_platform::state().fail_fputc = true;
         EXPECT_EQ(raised([] { file_io::finalize(); }),
-                  failure_text(failures::DEVICE_ERROR, "a-textio:1194"));
+                  failure(failures::DEVICE_ERROR, "a-textio:1194"));
     }
     EXPECT_EQ(chain_now(), (std::vector<const file_io::AFCB*>{&newest.record, &oldest.record}));
     file_io::finalize();

@@ -4,7 +4,6 @@
 // ahead of a pipe, which every later read must see in their place.
 #include <cstdint>
 #include <functional>
-#include <ostream>
 #include <span>
 #include <string>
 #include <vector>
@@ -13,49 +12,30 @@
 
 #include "failures/exception_data.hpp"
 #include "platform/stream.hpp"
-#include "text_file_fixture.hpp"
-#include "text_file_fixtures.hpp"
+#include "test_support/platform_calls.hpp"
+#include "test_support/raised.hpp"
+#include "test_support/text_file.hpp"
+#include "test_support/visible_bytes.hpp"
 #include "text_io/integer_text_io.hpp"
 #include "text_io/text_io.hpp"
 
 namespace {
 
 using namespace std::string_literals;
+using namespace test_support;
 using file_io::file_mode;
-using integer_tests::shown;
-using integer_tests::stream_kind;
-using integer_tests::text_file;
-using text_file_fixtures::current_file_guard;
-using text_file_fixtures::failure_text;
-using text_file_fixtures::raised;
-using text_file_fixtures::recording_seam;
 using text_io::count;
 using text_io::file_type;
 using text_io::positive_count;
 
-const std::string no_failure = "no failure";
-const std::string skip_line_end = failure_text(failures::END_ERROR, "end of input in skip_line");
-const std::string get_line_end = failure_text(failures::END_ERROR, "end of input in get_line");
-const std::string spacing_below_one =
-    failure_text(failures::CONSTRAINT_ERROR, "spacing below 1 in skip_line");
-const std::string overflow =
-    failure_text(failures::CONSTRAINT_ERROR, "a-textio overflow check failed");
-const std::string cannot_read_ahead =
-    failure_text(failures::DEVICE_ERROR, "cannot read ahead in end_of_file");
-
-struct position {
-    count page;
-    count line;
-    count col;
-    friend bool operator==(const position&, const position&) = default;
-    friend std::ostream& operator<<(std::ostream& out, const position& at) {
-        return out << "page " << at.page << ", line " << at.line << ", col " << at.col;
-    }
-};
-
-position position_of(const text_io::Text_AFCB& record) {
-    return {record.page, record.line, record.col};
-}
+const raised_failure skip_line_end = failure(failures::END_ERROR, "end of input in skip_line");
+const raised_failure get_line_end = failure(failures::END_ERROR, "end of input in get_line");
+const raised_failure spacing_below_one =
+    failure(failures::CONSTRAINT_ERROR, "spacing below 1 in skip_line");
+const raised_failure overflow =
+    failure(failures::CONSTRAINT_ERROR, "a-textio overflow check failed");
+const raised_failure cannot_read_ahead =
+    failure(failures::DEVICE_ERROR, "cannot read ahead in end_of_file");
 
 // Where a row runs: a disk file and a pipe differ on page marks and on how
 // end_of_file looks ahead; most rows hold for both.
@@ -86,9 +66,9 @@ std::string rest_of(file_type file) {
 // "true" or "false", or the failure raised instead.
 std::string answer(const std::function<bool()>& question) {
     bool result = false;
-    const std::string failure = raised([&] { result = question(); });
-    if (failure != no_failure)
-        return failure;
+    const raised_failure seen = raised([&] { result = question(); });
+    if (seen != no_failure)
+        return seen.text();
     return result ? "true" : "false";
 }
 
@@ -96,10 +76,10 @@ std::string answer(const std::function<bool()>& question) {
 std::string line_from(file_type file, std::size_t size = 80) {
     std::string line(size, '#');
     std::size_t length = 0;
-    const std::string failure =
+    const raised_failure seen =
         raised([&] { length = text_io::get_line(file, line.data(), size); });
-    if (failure != no_failure)
-        return failure;
+    if (seen != no_failure)
+        return seen.text();
     line.resize(length);
     return line;
 }
@@ -109,7 +89,7 @@ struct skip_line_case {
     std::string input;
     on where;
     positive_count spacing;
-    std::string ending;
+    raised_failure ending;
     position after;
     std::string unread;
 };
@@ -140,12 +120,12 @@ TEST(SkipLine, DiscardsWholeLinesAndCountsWhatItPasses) {
     };
     for (const skip_line_case& row : cases) {
         for (const stream_kind kind : kinds(row.where)) {
-            SCOPED_TRACE(testing::Message() << row.name << ": \"" << shown(row.input) << "\", "
+            SCOPED_TRACE(testing::Message() << row.name << ": \"" << visible(row.input) << "\", "
                                             << kind_name(kind) << ", spacing " << row.spacing);
             text_file file(row.input, kind);
             EXPECT_EQ(raised([&] { text_io::skip_line(&file.record, row.spacing); }), row.ending);
             EXPECT_EQ(position_of(file.record), row.after);
-            EXPECT_EQ(shown(rest_of(&file.record)), shown(row.unread));
+            EXPECT_EQ(visible(rest_of(&file.record)), visible(row.unread));
         }
     }
 }
@@ -170,7 +150,7 @@ TEST(SkipLine, DiscardsTheRestOfALineUnderWayEvenAtTheEnd) {
             EXPECT_EQ(text_io::get_line(&file.record, line), 2u);
             EXPECT_EQ(raised([&] { text_io::skip_line(&file.record); }), no_failure);
             EXPECT_EQ(position_of(file.record), (position{1, 2, 1}));
-            EXPECT_EQ(shown(rest_of(&file.record)), shown("cd"));
+            EXPECT_EQ(visible(rest_of(&file.record)), visible("cd"));
         }
         {
             // One line under way, and no second one to discard.
@@ -193,14 +173,14 @@ struct question_case {
 // the same answer and the whole input is still there afterwards.
 void check_question(const question_case& row, bool (*question)(file_type)) {
     for (const stream_kind kind : kinds(row.where)) {
-        SCOPED_TRACE(testing::Message() << row.name << ": \"" << shown(row.input) << "\", "
-                                        << kind_name(kind));
+        SCOPED_TRACE(testing::Message()
+                     << row.name << ": \"" << visible(row.input) << "\", " << kind_name(kind));
         text_file file(row.input, kind);
         const std::string expected = row.result ? "true" : "false";
         EXPECT_EQ(answer([&] { return question(&file.record); }), expected);
         EXPECT_EQ(answer([&] { return question(&file.record); }), expected) << "asked again";
         EXPECT_EQ(position_of(file.record), (position{1, 1, 1}));
-        EXPECT_EQ(shown(rest_of(&file.record)), shown(row.input));
+        EXPECT_EQ(visible(rest_of(&file.record)), visible(row.input));
     }
 }
 
@@ -250,7 +230,7 @@ struct get_line_case {
     std::string input;
     on where;
     std::size_t size;
-    std::string ending;
+    raised_failure ending;
     std::string stored;
     position after;
     std::string unread;
@@ -284,12 +264,13 @@ TEST(GetLine, ReadsUpToTheMarkOrAFullBuffer) {
         for (const stream_kind kind : kinds(row.where)) {
             for (const bool span_form : {false, true}) {
                 SCOPED_TRACE(testing::Message()
-                             << row.name << ": \"" << shown(row.input) << "\", " << kind_name(kind)
-                             << ", size " << row.size << (span_form ? ", span" : ", pointer"));
+                             << row.name << ": \"" << visible(row.input) << "\", "
+                             << kind_name(kind) << ", size " << row.size
+                             << (span_form ? ", span" : ", pointer"));
                 text_file file(row.input, kind);
                 std::string storage(row.size + guard, '#');
                 std::size_t length = 0;
-                const std::string ending = raised([&] {
+                const raised_failure ending = raised([&] {
                     length = span_form
                                  ? text_io::get_line(&file.record,
                                                      std::span<char>(storage.data(), row.size))
@@ -301,12 +282,12 @@ TEST(GetLine, ReadsUpToTheMarkOrAFullBuffer) {
                 EXPECT_EQ(ending, row.ending);
                 if (ending == no_failure) {
                     ASSERT_LE(length, row.size);
-                    EXPECT_EQ(shown(storage.substr(0, length)), shown(row.stored));
+                    EXPECT_EQ(visible(storage.substr(0, length)), visible(row.stored));
                 }
                 EXPECT_EQ(storage.substr(row.size), std::string(guard, '#'))
                     << "written past the buffer";
                 EXPECT_EQ(position_of(file.record), row.after);
-                EXPECT_EQ(shown(rest_of(&file.record)), shown(row.unread));
+                EXPECT_EQ(visible(rest_of(&file.record)), visible(row.unread));
             }
         }
     }
@@ -317,13 +298,13 @@ TEST(GetLine, ReadsUpToTheMarkOrAFullBuffer) {
 TEST(GetLine, ReadsLinesUntilEndOfFile) {
     for (const stream_kind kind : {stream_kind::disk, stream_kind::pipe}) {
         for (const std::string input : {"ab\n\ncd\n\n", "ab\n\ncd"}) {
-            SCOPED_TRACE(testing::Message() << "\"" << shown(input) << "\", " << kind_name(kind));
+            SCOPED_TRACE(testing::Message() << "\"" << visible(input) << "\", " << kind_name(kind));
             text_file file(input, kind);
             std::vector<std::string> lines;
             while (!text_io::end_of_file(&file.record))
                 lines.push_back(line_from(&file.record));
             EXPECT_EQ(lines, (std::vector<std::string>{"ab", "", "cd"}));
-            EXPECT_EQ(shown(rest_of(&file.record)), shown(input.ends_with("\n\n") ? "\n" : ""));
+            EXPECT_EQ(visible(rest_of(&file.record)), visible(input.ends_with("\n\n") ? "\n" : ""));
         }
     }
 }
@@ -337,23 +318,20 @@ struct counter_limit_case {
 
 // A counter already at 2147483647 cannot take the step, and keeps its value.
 TEST(LineOperations, CountersStopAtTheirLimit) {
-    constexpr count last = 2147483647;
-    const auto skip = [](file_type f) { return raised([&] { text_io::skip_line(f); }); };
+    const auto skip = [](file_type f) { return raised([&] { text_io::skip_line(f); }).text(); };
     const auto get_line = [](file_type f) { return line_from(f); };
     const counter_limit_case cases[] = {
-        {"skip_line, a character with col at the limit", skip, "x\n", {1, 7, last}},
-        {"skip_line, a line mark with line at the limit", skip, "\n", {1, last, 7}},
-        {"skip_line, a page mark with page at the limit", skip, "\f\n", {last, 7, 7}},
-        {"get_line, a character with col at the limit", get_line, "x\n", {1, 7, last}},
-        {"get_line, a line mark with line at the limit", get_line, "\n", {1, last, 7}},
+        {"skip_line, a character with col at the limit", skip, "x\n", {1, 7, counter_limit}},
+        {"skip_line, a line mark with line at the limit", skip, "\n", {1, counter_limit, 7}},
+        {"skip_line, a page mark with page at the limit", skip, "\f\n", {counter_limit, 7, 7}},
+        {"get_line, a character with col at the limit", get_line, "x\n", {1, 7, counter_limit}},
+        {"get_line, a line mark with line at the limit", get_line, "\n", {1, counter_limit, 7}},
     };
     for (const counter_limit_case& row : cases) {
         SCOPED_TRACE(row.name);
         text_file file(row.input);
-        file.record.page = row.before.page;
-        file.record.line = row.before.line;
-        file.record.col = row.before.col;
-        EXPECT_EQ(row.operation(&file.record), overflow);
+        place_at(file.record, row.before);
+        EXPECT_EQ(row.operation(&file.record), overflow.text());
         EXPECT_EQ(position_of(file.record), row.before);
     }
 }
@@ -380,21 +358,21 @@ const operation_case line_operations[] = {
 };
 
 TEST(LineOperations, CheckTheFileBeforeReading) {
-    const std::string not_open = failure_text(failures::STATUS_ERROR, "s-fileio:174");
-    const std::string not_for_reading = failure_text(failures::MODE_ERROR, "s-fileio:176");
+    const raised_failure not_open = failure(failures::STATUS_ERROR, "s-fileio:174");
+    const raised_failure not_for_reading = failure(failures::MODE_ERROR, "s-fileio:176");
     for (const operation_case& operation : line_operations) {
         SCOPED_TRACE(operation.name);
         EXPECT_EQ(raised([&] { operation.run(nullptr); }), not_open);
         for (const file_mode mode : {file_mode::OUT_FILE, file_mode::APPEND_FILE}) {
-            text_file file("ab\n", stream_kind::disk, mode);
+            text_file file(mode, "ab\n");
             EXPECT_EQ(raised([&] { operation.run(&file.record); }), not_for_reading);
-            EXPECT_EQ(shown(rest_of(&file.record)), shown("ab\n")) << "read by a refused call";
+            EXPECT_EQ(visible(rest_of(&file.record)), visible("ab\n")) << "read by a refused call";
         }
-        text_file both_ways("ab\n", stream_kind::disk, file_mode::INOUT_FILE);
+        text_file both_ways(file_mode::INOUT_FILE, "ab\n");
         EXPECT_EQ(raised([&] { operation.run(&both_ways.record); }), no_failure);
     }
     // The spacing is refused before the file is looked at.
-    text_file output("ab\n", stream_kind::disk, file_mode::OUT_FILE);
+    text_file output(file_mode::OUT_FILE, "ab\n");
     EXPECT_EQ(raised([] { text_io::skip_line(nullptr, 0); }), spacing_below_one);
     EXPECT_EQ(raised([&] { text_io::skip_line(&output.record, 0); }), spacing_below_one);
 }
@@ -402,7 +380,7 @@ TEST(LineOperations, CheckTheFileBeforeReading) {
 TEST(LineOperations, FormsWithoutAFileReadCurrentInput) {
     text_file file("ab\ncd\n\nef\n\n", stream_kind::pipe);
     {
-        const current_file_guard current(text_io::current_in, &file.record);
+        const current_file current(text_io::current_in, &file.record);
         char line[8];
         EXPECT_FALSE(text_io::end_of_line());
         EXPECT_EQ(text_io::get_line(line, sizeof line), 2u);
@@ -419,8 +397,8 @@ TEST(LineOperations, FormsWithoutAFileReadCurrentInput) {
         EXPECT_EQ(raised([] { text_io::skip_line(); }), skip_line_end);
         EXPECT_EQ(position_of(file.record), (position{1, 6, 1}));
     }
-    const current_file_guard closed(text_io::current_in, nullptr);
-    const std::string not_open = failure_text(failures::STATUS_ERROR, "s-fileio:174");
+    const current_file closed(text_io::current_in, nullptr);
+    const raised_failure not_open = failure(failures::STATUS_ERROR, "s-fileio:174");
     char line[8];
     EXPECT_EQ(raised([] { text_io::skip_line(); }), not_open);
     EXPECT_EQ(raised([] { text_io::end_of_line(); }), not_open);
@@ -440,12 +418,12 @@ struct exhausted_case {
 // clear, and is a read error, named after the operation, when it is set.
 std::vector<exhausted_case> exhausted_cases() {
     const auto device_error = [](const char* message) {
-        return failure_text(failures::DEVICE_ERROR, message);
+        return failure(failures::DEVICE_ERROR, message).text();
     };
     return {
-        {"skip_line", [](file_type f) { return raised([&] { text_io::skip_line(f); }); },
-         skip_line_end, device_error("read error in skip_line")},
-        {"get_line", [](file_type f) { return line_from(f); }, get_line_end,
+        {"skip_line", [](file_type f) { return raised([&] { text_io::skip_line(f); }).text(); },
+         skip_line_end.text(), device_error("read error in skip_line")},
+        {"get_line", [](file_type f) { return line_from(f); }, get_line_end.text(),
          device_error("read error in get_line")},
         {"end_of_line", [](file_type f) { return answer([&] { return text_io::end_of_line(f); }); },
          "true", device_error("read error in end_of_line")},
@@ -461,9 +439,9 @@ TEST(ReadErrors, ToldFromTheEndOfInput) {
                 SCOPED_TRACE(testing::Message() << row.name << ", " << kind_name(kind)
                                                 << ", error indicator " << indicator);
                 text_file file("never read\n", kind);
-                recording_seam seam;
-                recording_seam::state().fgetc_gives_end = true;
-                recording_seam::state().ferror_result = indicator;
+                recording_platform seam;
+                recording_platform::state().fgetc_gives_end = true;
+                recording_platform::state().ferror_result = indicator;
                 EXPECT_EQ(row.read(&file.record), indicator == 0 ? row.at_end : row.at_read_error);
                 EXPECT_EQ(position_of(file.record), (position{1, 1, 1}));
             }
@@ -478,13 +456,13 @@ TEST(ReadErrors, AfterCharactersOfTheLine) {
         SCOPED_TRACE(kind_name(kind));
         text_file skipped("ab", kind);
         text_file got("ab", kind);
-        recording_seam seam;
-        recording_seam::state().ferror_result = 1;
+        recording_platform seam;
+        recording_platform::state().ferror_result = 1;
         EXPECT_EQ(raised([&] { text_io::skip_line(&skipped.record); }),
-                  failure_text(failures::DEVICE_ERROR, "read error in skip_line"));
+                  failure(failures::DEVICE_ERROR, "read error in skip_line"));
         EXPECT_EQ(position_of(skipped.record), (position{1, 1, 3}));
         EXPECT_EQ(line_from(&got.record),
-                  failure_text(failures::DEVICE_ERROR, "read error in get_line"));
+                  failure(failures::DEVICE_ERROR, "read error in get_line").text());
         EXPECT_EQ(position_of(got.record), (position{1, 1, 3}));
     }
 }
@@ -494,12 +472,12 @@ TEST(ReadErrors, AfterCharactersOfTheLine) {
 // Asked again, either tells the error again: the input did not end.
 TEST(ReadErrors, AfterTheMarksEndOfFileReadsAhead) {
     const std::string read_error =
-        failure_text(failures::DEVICE_ERROR, "read error in end_of_file");
+        failure(failures::DEVICE_ERROR, "read error in end_of_file").text();
     text_file disk("\n\n", stream_kind::disk);
     text_file pipe("\n\n", stream_kind::pipe);
     {
-        recording_seam seam;
-        recording_seam::state().ferror_result = 1;
+        recording_platform seam;
+        recording_platform::state().ferror_result = 1;
         for (const file_type file : {&disk.record, &pipe.record}) {
             EXPECT_EQ(answer([&] { return text_io::end_of_file(file); }), read_error);
             EXPECT_EQ(answer([&] { return text_io::end_of_file(file); }), read_error);
@@ -507,11 +485,11 @@ TEST(ReadErrors, AfterTheMarksEndOfFileReadsAhead) {
         EXPECT_EQ(line_from(&pipe.record), "");
         EXPECT_EQ(line_from(&pipe.record), "");
         EXPECT_EQ(line_from(&pipe.record),
-                  failure_text(failures::DEVICE_ERROR, "read error in get_line"));
+                  failure(failures::DEVICE_ERROR, "read error in get_line").text());
         EXPECT_EQ(position_of(pipe.record), (position{1, 3, 1}));
     }
     EXPECT_EQ(position_of(disk.record), (position{1, 1, 1}));
-    EXPECT_EQ(shown(rest_of(&disk.record)), shown("\n\n"));
+    EXPECT_EQ(visible(rest_of(&disk.record)), visible("\n\n"));
 }
 
 struct push_back_case {
@@ -531,48 +509,32 @@ TEST(RefusedPushBack, RaisedOnlyWhereTheStreamIsAskedToTakeOneBack) {
     };
     const push_back_case cases[] = {
         {"end_of_line before a character", "x\n", stream_kind::disk, end_of_line,
-         failure_text(failures::DEVICE_ERROR, "push-back refused in end_of_line")},
+         failure(failures::DEVICE_ERROR, "push-back refused in end_of_line").text()},
         {"end_of_line before a character", "x\n", stream_kind::pipe, end_of_line,
-         failure_text(failures::DEVICE_ERROR, "push-back refused in end_of_line")},
+         failure(failures::DEVICE_ERROR, "push-back refused in end_of_line").text()},
         {"end_of_line at end of input: nothing to push back", "", stream_kind::pipe, end_of_line,
          "true"},
         {"end_of_file before a character", "x\n", stream_kind::pipe, end_of_file,
-         failure_text(failures::DEVICE_ERROR, "push-back refused in end_of_file")},
+         failure(failures::DEVICE_ERROR, "push-back refused in end_of_file").text()},
         {"end_of_file on a disk file reads ahead and seeks back", "x\n", stream_kind::disk,
          end_of_file, "false"},
         {"end_of_file keeps marks it read ahead in the record", "\n\nx", stream_kind::pipe,
          end_of_file, "false"},
-        {"end_of_line over marks kept in the record",
-         "\nx",
-         stream_kind::pipe,
+        {"end_of_line over marks kept in the record", "\nx", stream_kind::pipe,
          [](file_type f) {
              return answer([&] { return !text_io::end_of_file(f) && text_io::end_of_line(f); });
          },
          "true"},
     };
     for (const push_back_case& row : cases) {
-        SCOPED_TRACE(testing::Message() << row.name << ": \"" << shown(row.input) << "\", "
-                                        << kind_name(row.kind));
+        SCOPED_TRACE(testing::Message()
+                     << row.name << ": \"" << visible(row.input) << "\", " << kind_name(row.kind));
         text_file file(row.input, row.kind);
-        recording_seam seam;
-        recording_seam::state().fail_ungetc = true;
+        recording_platform seam;
+        recording_platform::state().fail_ungetc = true;
         EXPECT_EQ(row.ask(&file.record), row.result);
     }
 }
-
-// Replacement positioning calls, so that a disk file cannot be read ahead.
-class positioning_seam {
-public:
-    explicit positioning_seam(const platform::calls& replacements)
-        : calls_(replacements), previous_(platform::install(&calls_)) {}
-    ~positioning_seam() { platform::install(previous_); }
-    positioning_seam(const positioning_seam&) = delete;
-    positioning_seam& operator=(const positioning_seam&) = delete;
-
-private:
-    platform::calls calls_;
-    const platform::calls* previous_;
-};
 
 TEST(EndOfFile, DiskFileThatCannotBeSetBack) {
     const platform::calls no_position{.tell = [](platform::stream) -> long { return -1; }};
@@ -580,24 +542,25 @@ TEST(EndOfFile, DiskFileThatCannotBeSetBack) {
     {
         text_file disk("x\n", stream_kind::disk);
         {
-            const positioning_seam seam(no_position);
+            const installed_platform_calls seam(no_position);
             EXPECT_EQ(answer([&] { return text_io::end_of_file(&disk.record); }),
-                      cannot_read_ahead);
+                      cannot_read_ahead.text());
         }
         // Refused before anything was read.
-        EXPECT_EQ(shown(rest_of(&disk.record)), shown("x\n"));
+        EXPECT_EQ(visible(rest_of(&disk.record)), visible("x\n"));
     }
     {
         text_file disk("\n\n", stream_kind::disk);
-        const positioning_seam seam(no_seek);
-        EXPECT_EQ(answer([&] { return text_io::end_of_file(&disk.record); }), cannot_read_ahead);
+        const installed_platform_calls seam(no_seek);
+        EXPECT_EQ(answer([&] { return text_io::end_of_file(&disk.record); }),
+                  cannot_read_ahead.text());
     }
     // A pipe is never positioned: what it reads ahead stays in the record.
     for (const platform::calls& refusing : {no_position, no_seek}) {
         text_file pipe("\nx", stream_kind::pipe);
-        const positioning_seam seam(refusing);
+        const installed_platform_calls seam(refusing);
         EXPECT_EQ(answer([&] { return text_io::end_of_file(&pipe.record); }), "false");
-        EXPECT_EQ(shown(rest_of(&pipe.record)), shown("\nx"));
+        EXPECT_EQ(visible(rest_of(&pipe.record)), visible("\nx"));
     }
 }
 
@@ -621,43 +584,58 @@ TEST(LookAhead, EveryLaterReadSeesTheKeptMarks) {
         return codes;
     };
     const after_look_ahead_case cases[] = {
-        {"character get", [](file_type f) { return std::string(1, text_io::get(f)); }, "4",
-         {1, 4, 2}, "2\nend"},
-        {"getc, four times", [=](file_type f) { return getc_times(f, 4); }, "\n\n\n4", {1, 1, 1},
+        {"character get",
+         [](file_type f) { return std::string(1, text_io::get(f)); },
+         "4",
+         {1, 4, 2},
+         "2\nend"},
+        {"getc, four times",
+         [=](file_type f) { return getc_times(f, 4); },
+         "\n\n\n4",
+         {1, 1, 1},
          "2\nend"},
         {"nextc, twice",
          [](file_type f) {
              return std::string{static_cast<char>(text_io::nextc(f)),
                                 static_cast<char>(text_io::nextc(f))};
          },
-         "\n\n", {1, 1, 1}, input},
+         "\n\n",
+         {1, 1, 1},
+         input},
         {"ungetc of a kept line mark",
          [=](file_type f) {
              const std::string taken = getc_times(f, 2);
              text_io::ungetc('\n', f);
              return taken;
          },
-         "\n\n", {1, 1, 1}, "\n\n42\nend"},
+         "\n\n",
+         {1, 1, 1},
+         "\n\n42\nend"},
         {"ungetc of the last kept line mark",
          [=](file_type f) {
              const std::string taken = getc_times(f, 3);
              text_io::ungetc('\n', f);
              return taken;
          },
-         "\n\n\n", {1, 1, 1}, "\n42\nend"},
+         "\n\n\n",
+         {1, 1, 1},
+         "\n42\nend"},
         {"ungetc of the character kept after the marks",
          [=](file_type f) {
              const std::string taken = getc_times(f, 4);
              text_io::ungetc('4', f);
              return taken;
          },
-         "\n\n\n4", {1, 1, 1}, "42\nend"},
+         "\n\n\n4",
+         {1, 1, 1},
+         "42\nend"},
         {"ungetc of a character that cannot go in front of the kept marks",
          [=](file_type f) {
              const std::string taken = getc_times(f, 1);
-             return shown(taken) + " " + raised([&] { text_io::ungetc('y', f); });
+             return taken + " " + raised([&] { text_io::ungetc('y', f); }).text();
          },
-         "⏎ " + failure_text(failures::DEVICE_ERROR, "a-textio:1792"), {1, 1, 1},
+         "\n " + failure(failures::DEVICE_ERROR, "a-textio:1792").text(),
+         {1, 1, 1},
          "\n\n42\nend"},
         {"nextc at the kept character, then getc",
          [=](file_type f) {
@@ -666,14 +644,18 @@ TEST(LookAhead, EveryLaterReadSeesTheKeptMarks) {
              taken.push_back(static_cast<char>(text_io::getc(f)));
              return taken;
          },
-         "\n\n\n44", {1, 1, 1}, "2\nend"},
+         "\n\n\n44",
+         {1, 1, 1},
+         "2\nend"},
         {"integer get",
          [](file_type f) {
              std::int32_t item = 0;
              integer_text_io::get(f, item);
              return std::to_string(item);
          },
-         "42", {1, 4, 3}, "\nend"},
+         "42",
+         {1, 4, 3},
+         "\nend"},
         {"get_line, four times",
          [](file_type f) {
              std::string lines;
@@ -681,21 +663,30 @@ TEST(LookAhead, EveryLaterReadSeesTheKeptMarks) {
                  lines += line_from(f) + "|";
              return lines;
          },
-         "|||42|", {1, 5, 1}, "end"},
+         "|||42|",
+         {1, 5, 1},
+         "end"},
         {"skip_line 3",
          [](file_type f) {
              text_io::skip_line(f, 3);
              return std::string();
          },
-         "", {1, 4, 1}, "42\nend"},
+         "",
+         {1, 4, 1},
+         "42\nend"},
         {"skip_line 4",
          [](file_type f) {
              text_io::skip_line(f, 4);
              return std::string();
          },
-         "", {1, 5, 1}, "end"},
-        {"end_of_line", [](file_type f) { return answer([&] { return text_io::end_of_line(f); }); },
-         "true", {1, 1, 1}, input},
+         "",
+         {1, 5, 1},
+         "end"},
+        {"end_of_line",
+         [](file_type f) { return answer([&] { return text_io::end_of_line(f); }); },
+         "true",
+         {1, 1, 1},
+         input},
         {"get_line, then end_of_line, then get",
          [](file_type f) {
              const std::string line = line_from(f);
@@ -703,10 +694,14 @@ TEST(LookAhead, EveryLaterReadSeesTheKeptMarks) {
              text_io::skip_line(f);
              return line + (at_mark ? "|true|" : "|false|") + text_io::get(f);
          },
-         "|true|4", {1, 4, 2}, "2\nend"},
+         "|true|4",
+         {1, 4, 2},
+         "2\nend"},
         {"end_of_file again",
-         [](file_type f) { return answer([&] { return text_io::end_of_file(f); }); }, "false",
-         {1, 1, 1}, input},
+         [](file_type f) { return answer([&] { return text_io::end_of_file(f); }); },
+         "false",
+         {1, 1, 1},
+         input},
     };
     for (const after_look_ahead_case& row : cases) {
         SCOPED_TRACE(row.reads);
@@ -715,9 +710,9 @@ TEST(LookAhead, EveryLaterReadSeesTheKeptMarks) {
         ASSERT_EQ(position_of(file.record), (position{1, 1, 1}));
         std::string gave;
         EXPECT_EQ(raised([&] { gave = row.run(&file.record); }), no_failure);
-        EXPECT_EQ(shown(gave), shown(row.gave));
+        EXPECT_EQ(visible(gave), visible(row.gave));
         EXPECT_EQ(position_of(file.record), row.after);
-        EXPECT_EQ(shown(rest_of(&file.record)), shown(row.unread));
+        EXPECT_EQ(visible(rest_of(&file.record)), visible(row.unread));
     }
 }
 
@@ -730,7 +725,7 @@ TEST(LookAhead, OnlyLineMarksLeftAreStillLines) {
         EXPECT_TRUE(text_io::end_of_file(&file.record));
         EXPECT_EQ(line_from(&file.record), "");
         EXPECT_TRUE(text_io::end_of_file(&file.record));
-        EXPECT_EQ(line_from(&file.record), get_line_end);
+        EXPECT_EQ(line_from(&file.record), get_line_end.text());
         EXPECT_EQ(position_of(file.record), (position{1, 3, 1}));
     }
 }
@@ -759,7 +754,7 @@ TEST(EndOfFile, DiskFileReadAheadPastAPageMark) {
     EXPECT_EQ(line_from(&file.record), "");
     EXPECT_EQ(position_of(file.record), (position{2, 2, 1}));
     EXPECT_TRUE(text_io::end_of_file(&file.record));
-    EXPECT_EQ(line_from(&file.record), get_line_end);
+    EXPECT_EQ(line_from(&file.record), get_line_end.text());
     EXPECT_EQ(position_of(file.record), (position{2, 2, 1}));
 }
 
@@ -774,12 +769,12 @@ TEST(EndOfFile, AfterAPushedBackCharacter) {
     const pushed_back_case cases[] = {{"\n\n", true}, {"x\n", false}, {"\nx", false}};
     for (const pushed_back_case& row : cases) {
         for (const stream_kind kind : {stream_kind::disk, stream_kind::pipe}) {
-            SCOPED_TRACE(testing::Message() << "\"" << shown(row.input) << "\", "
-                                            << kind_name(kind));
+            SCOPED_TRACE(testing::Message()
+                         << "\"" << visible(row.input) << "\", " << kind_name(kind));
             text_file file(row.input, kind);
             text_io::ungetc(text_io::getc(&file.record), &file.record);
             EXPECT_EQ(text_io::end_of_file(&file.record), row.result);
-            EXPECT_EQ(shown(rest_of(&file.record)), shown(row.input));
+            EXPECT_EQ(visible(rest_of(&file.record)), visible(row.input));
         }
     }
 }

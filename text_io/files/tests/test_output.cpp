@@ -7,27 +7,18 @@
 #include <gtest/gtest.h>
 
 #include "failures/exception_data.hpp"
-#include "text_file_fixtures.hpp"
+#include "test_support/platform_calls.hpp"
+#include "test_support/marked_text.hpp"
+#include "test_support/raised.hpp"
+#include "test_support/text_file.hpp"
 #include "text_io/text_io.hpp"
 
 namespace {
 
+using namespace test_support;
 using file_io::file_mode;
-using text_file_fixtures::current_file_guard;
-using text_file_fixtures::failure_text;
-using text_file_fixtures::raised;
-using text_file_fixtures::recording_seam;
-using text_file_fixtures::scratch_file;
 using text_io::count;
 using text_io::file_type;
-
-// A line whose characters show where it was cut: "abc...zabc...".
-std::string line_of(std::size_t length) {
-    std::string line;
-    for (std::size_t index = 0; index < length; ++index)
-        line += static_cast<char>('a' + index % 26);
-    return line;
-}
 
 struct output_case {
     const char* name;
@@ -39,9 +30,9 @@ struct output_case {
 };
 
 TEST(Output, WritesAndCountsAsEachOperationSays) {
-    const std::string line_600 = line_of(600);
-    const std::string line_512 = line_of(512);
-    const std::string line_513 = line_of(513);
+    const std::string line_600 = marked_text(600);
+    const std::string line_512 = marked_text(512);
+    const std::string line_513 = marked_text(513);
     const output_case cases[] = {
         {"put 'a'", [](file_type f) { text_io::put(f, 'a'); }, "a", {}, 1, 2},
         {"put of LF as a character is a column",
@@ -72,11 +63,11 @@ TEST(Output, WritesAndCountsAsEachOperationSays) {
     };
     for (const output_case& row : cases) {
         SCOPED_TRACE(row.name);
-        scratch_file file(file_mode::OUT_FILE);
+        text_file file(file_mode::OUT_FILE);
         {
-            recording_seam seam;
+            recording_platform seam;
             row.action(file.handle());
-            EXPECT_EQ(recording_seam::state().block_writes, row.block_writes);
+            EXPECT_EQ(recording_platform::state().block_writes, row.block_writes);
         }
         EXPECT_EQ(file.contents(), row.written);
         EXPECT_EQ(file.record.page, 1);
@@ -86,8 +77,8 @@ TEST(Output, WritesAndCountsAsEachOperationSays) {
 }
 
 TEST(Output, FormsWithoutAFileWriteCurrentOutput) {
-    scratch_file file(file_mode::OUT_FILE);
-    const current_file_guard current(text_io::current_out, file.handle());
+    text_file file(file_mode::OUT_FILE);
+    const current_file current(text_io::current_out, file.handle());
     text_io::put('>');
     text_io::put(" abc");
     text_io::new_line();
@@ -99,10 +90,10 @@ TEST(Output, FormsWithoutAFileWriteCurrentOutput) {
 }
 
 TEST(Output, SpacingBelowOneIsRefusedBeforeTheFileIsLookedAt) {
-    scratch_file output(file_mode::OUT_FILE);
-    scratch_file input(file_mode::IN_FILE);
-    const std::string refused =
-        failure_text(failures::CONSTRAINT_ERROR, "a-textio:901 explicit raise");
+    text_file output(file_mode::OUT_FILE);
+    text_file input(file_mode::IN_FILE);
+    const raised_failure refused =
+        failure(failures::CONSTRAINT_ERROR, "a-textio:901 explicit raise");
     struct {
         const char* name;
         file_type file;
@@ -119,7 +110,7 @@ TEST(Output, SpacingBelowOneIsRefusedBeforeTheFileIsLookedAt) {
         EXPECT_EQ(raised([&] { text_io::new_line(row.file, row.spacing); }), refused);
     }
     {
-        const current_file_guard current(text_io::current_out, output.handle());
+        const current_file current(text_io::current_out, output.handle());
         EXPECT_EQ(raised([] { text_io::new_line(0); }), refused);
     }
     EXPECT_EQ(output.contents(), "");
@@ -134,7 +125,7 @@ struct write_failure_case {
     bool on_current_out;
     bool fail_fputc;
     int fail_fwrite_from;
-    std::string failure;
+    raised_failure failure;
     std::string written;
     count line;
     count col;
@@ -143,11 +134,11 @@ struct write_failure_case {
 // Each failed write is reported with the message that places it, and the
 // counters show only what was written (put_line counts its line first).
 TEST(Output, FailedWritesRaiseDeviceErrorAndKeepTheCounters) {
-    scratch_file current(file_mode::OUT_FILE);
-    const current_file_guard guard(text_io::current_out, current.handle());
-    const std::string line_600 = line_of(600);
+    text_file current(file_mode::OUT_FILE);
+    const current_file guard(text_io::current_out, current.handle());
+    const std::string line_600 = marked_text(600);
     const auto device = [](const char* message) {
-        return failure_text(failures::DEVICE_ERROR, message);
+        return failure(failures::DEVICE_ERROR, message);
     };
     const write_failure_case cases[] = {
         {"put of a character to a file", [](file_type f) { text_io::put(f, 'x'); }, false, true, 0,
@@ -171,24 +162,24 @@ TEST(Output, FailedWritesRaiseDeviceErrorAndKeepTheCounters) {
         {"write_buf", [](file_type f) { file_io::write_buf(f, "abc", 3); }, false, false, 1,
          device("s-fileio:1083"), "", 1, 5},
         {"write_buf of nothing cannot fail", [](file_type f) { file_io::write_buf(f, "", 0); },
-         false, false, 1, "no failure", "", 1, 5},
+         false, false, 1, no_failure, "", 1, 5},
         {"put of an empty string cannot fail", [](file_type f) { text_io::put(f, ""); }, false,
-         false, 1, "no failure", "", 1, 5},
+         false, 1, no_failure, "", 1, 5},
     };
     for (const write_failure_case& row : cases) {
         SCOPED_TRACE(row.name);
-        scratch_file file(file_mode::OUT_FILE);
+        text_file file(file_mode::OUT_FILE);
         file.record.col = 5;
         current.record.col = 5;
-        std::string failure;
+        raised_failure seen;
         {
-            recording_seam seam;
-            recording_seam::state().fail_fputc = row.fail_fputc;
-            recording_seam::state().fail_fwrite_from = row.fail_fwrite_from;
-            failure = raised([&] { row.action(file.handle()); });
+            recording_platform seam;
+            recording_platform::state().fail_fputc = row.fail_fputc;
+            recording_platform::state().fail_fwrite_from = row.fail_fwrite_from;
+            seen = raised([&] { row.action(file.handle()); });
         }
-        EXPECT_EQ(failure, row.failure);
-        scratch_file& used = row.on_current_out ? current : file;
+        EXPECT_EQ(seen, row.failure);
+        text_file& used = row.on_current_out ? current : file;
         EXPECT_EQ(used.contents(), row.written);
         EXPECT_EQ(used.record.line, row.line);
         EXPECT_EQ(used.record.col, row.col);
@@ -197,46 +188,41 @@ TEST(Output, FailedWritesRaiseDeviceErrorAndKeepTheCounters) {
 
 struct limit_case {
     const char* name;
-    std::function<void(scratch_file&)> set_up;
+    position before;
     std::function<void(file_type)> action;
-    std::string failure;
+    raised_failure failure;
     std::string written;
-    count line;
-    count col;
+    position after;
 };
 
 // A counter never wraps: the step that would pass 2147483647 fails and the
 // counter keeps its value.
 TEST(Output, CountersStopAtTheirLimit) {
-    constexpr count last = 2147483647;
-    const std::string overflow =
-        failure_text(failures::CONSTRAINT_ERROR, "a-textio overflow check failed");
+    const raised_failure overflow =
+        failure(failures::CONSTRAINT_ERROR, "a-textio overflow check failed");
     const limit_case cases[] = {
-        {"col at the limit, put of a character", [](scratch_file& f) { f.record.col = last; },
-         [](file_type f) { text_io::put(f, 'x'); }, overflow, "x", 1, last},
-        {"col 7 below the limit, put of 7 characters",
-         [](scratch_file& f) { f.record.col = last - 7; },
-         [](file_type f) { text_io::put(f, "1234567"); }, "no failure", "1234567", 1, last},
-        {"col 7 below the limit, put of 8 characters",
-         [](scratch_file& f) { f.record.col = last - 7; },
-         [](file_type f) { text_io::put(f, "12345678"); }, overflow, "12345678", 1, last - 7},
-        {"line at the limit, new_line", [](scratch_file& f) { f.record.line = last; },
-         [](file_type f) { text_io::new_line(f); }, overflow, "\n", last, 1},
-        {"line one below the limit, new_line 2",
-         [](scratch_file& f) { f.record.line = last - 1; f.record.col = 3; },
-         [](file_type f) { text_io::new_line(f, 2); }, overflow, "\n\n", last, 3},
-        {"line at the limit, put_line",
-         [](scratch_file& f) { f.record.line = last; f.record.col = 3; },
-         [](file_type f) { text_io::put_line(f, "ab"); }, overflow, "", last, 3},
+        {"col at the limit, put of a character", {1, 1, counter_limit},
+         [](file_type f) { text_io::put(f, 'x'); }, overflow, "x", {1, 1, counter_limit}},
+        {"col 7 below the limit, put of 7 characters", {1, 1, counter_limit - 7},
+         [](file_type f) { text_io::put(f, "1234567"); }, no_failure, "1234567",
+         {1, 1, counter_limit}},
+        {"col 7 below the limit, put of 8 characters", {1, 1, counter_limit - 7},
+         [](file_type f) { text_io::put(f, "12345678"); }, overflow, "12345678",
+         {1, 1, counter_limit - 7}},
+        {"line at the limit, new_line", {1, counter_limit, 1},
+         [](file_type f) { text_io::new_line(f); }, overflow, "\n", {1, counter_limit, 1}},
+        {"line one below the limit, new_line 2", {1, counter_limit - 1, 3},
+         [](file_type f) { text_io::new_line(f, 2); }, overflow, "\n\n", {1, counter_limit, 3}},
+        {"line at the limit, put_line", {1, counter_limit, 3},
+         [](file_type f) { text_io::put_line(f, "ab"); }, overflow, "", {1, counter_limit, 3}},
     };
     for (const limit_case& row : cases) {
         SCOPED_TRACE(row.name);
-        scratch_file file(file_mode::OUT_FILE);
-        row.set_up(file);
+        text_file file(file_mode::OUT_FILE);
+        place_at(file.record, row.before);
         EXPECT_EQ(raised([&] { row.action(file.handle()); }), row.failure);
         EXPECT_EQ(file.contents(), row.written);
-        EXPECT_EQ(file.record.line, row.line);
-        EXPECT_EQ(file.record.col, row.col);
+        EXPECT_EQ(position_of(file.record), row.after);
     }
 }
 

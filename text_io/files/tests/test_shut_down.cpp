@@ -8,21 +8,16 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "child_report.hpp"
 #include "failures/exception_data.hpp"
 #include "failures/runtime.hpp"
 #include "test_support/child_process.hpp"
-#include "text_file_fixtures.hpp"
+#include "test_support/descriptors.hpp"
+#include "test_support/raised.hpp"
 #include "text_io/text_io.hpp"
 
 namespace {
 
-using child_report::write_to;
-using test_support::child_options;
-using test_support::input_kind;
-using test_support::run_in_child;
-using text_file_fixtures::failure_text;
-using text_file_fixtures::raised;
+using namespace test_support;
 
 void start_up() {
     failures::initialize();
@@ -35,11 +30,13 @@ std::string state_after_shut_down() {
     const bool none_open = file_io::open_files == nullptr;
     const bool none_current = text_io::current_in == nullptr && text_io::current_out == nullptr &&
                               text_io::current_err == nullptr;
+    const raised_failure put = raised([] { text_io::put('x'); });
+    const raised_failure put_on_out = raised([] { text_io::put(text_io::standard_out, "x"); });
+    const raised_failure get_on_in = raised([] { text_io::get(text_io::standard_in); });
     return std::string(none_open ? "chain empty" : "chain left") +
            (none_current ? ", no current file, put: " : ", current files left, put: ") +
-           raised([] { text_io::put('x'); }) +
-           ", put on standard_out: " + raised([] { text_io::put(text_io::standard_out, "x"); }) +
-           ", get on standard_in: " + raised([] { text_io::get(text_io::standard_in); }) + "\n";
+           put.text() + ", put on standard_out: " + put_on_out.text() +
+           ", get on standard_in: " + get_on_in.text() + "\n";
 }
 
 struct shut_down_case {
@@ -61,11 +58,10 @@ TEST(ShutDown, EndsAnOpenLastLineOnce) {
         {"open lines on both", [] { text_io::put('o'); text_io::put(text_io::standard_err, 'e'); },
          "o\n", "e\n"},
     };
-    const std::string not_open_for_writing = failure_text(failures::STATUS_ERROR, "s-fileio:187");
-    const std::string after = "chain empty, no current file, put: " + not_open_for_writing +
-                              ", put on standard_out: " + not_open_for_writing +
-                              ", get on standard_in: " +
-                              failure_text(failures::STATUS_ERROR, "s-fileio:174") + "\n";
+    const std::string after =
+        "chain empty, no current file, put: RUNTIME.IO_EXCEPTIONS.STATUS_ERROR : s-fileio:187"
+        ", put on standard_out: RUNTIME.IO_EXCEPTIONS.STATUS_ERROR : s-fileio:187"
+        ", get on standard_in: RUNTIME.IO_EXCEPTIONS.STATUS_ERROR : s-fileio:174\n";
     for (const shut_down_case& row : cases) {
         SCOPED_TRACE(row.name);
         const auto result = run_in_child([&] {
@@ -73,7 +69,7 @@ TEST(ShutDown, EndsAnOpenLastLineOnce) {
             row.writes();
             failures::runtime_shut_down();
             failures::runtime_shut_down();  // runs once
-            write_to(2, state_after_shut_down());
+            write_all(2, state_after_shut_down());
             return 0;
         });
         EXPECT_EQ(result.exit_status, 0);
@@ -98,7 +94,7 @@ TEST(ShutDown, LeavesStandardInputAlone) {
                 read += " then ";
                 for (int c = std::fgetc(stdin); c != EOF; c = std::fgetc(stdin))
                     read += static_cast<char>(c);
-                write_to(2, read);
+                write_all(2, read);
                 return 0;
             },
             options);
@@ -111,8 +107,7 @@ TEST(ShutDown, LeavesStandardInputAlone) {
 // is written, then the process ends with status 1. With standard error
 // joined to standard output the order shows.
 TEST(ShutDown, EndsTheLineBeforeTheTerminationReport) {
-    const std::string report =
-        "\nraised " + failure_text(failures::END_ERROR, "a-textio:409") + "\n";
+    const std::string report = "\nraised RUNTIME.IO_EXCEPTIONS.END_ERROR : a-textio:409\n";
     for (const bool joined : {false, true}) {
         SCOPED_TRACE(joined ? "standard error joined to standard output" : "separate streams");
         const auto result = run_in_child([=] {

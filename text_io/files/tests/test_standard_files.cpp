@@ -7,21 +7,16 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "child_report.hpp"
 #include "failures/exception_data.hpp"
 #include "failures/runtime.hpp"
 #include "test_support/child_process.hpp"
-#include "text_file_fixtures.hpp"
+#include "test_support/descriptors.hpp"
+#include "test_support/raised.hpp"
 #include "text_io/text_io.hpp"
 
 namespace {
 
-using child_report::write_to;
-using test_support::child_options;
-using test_support::input_kind;
-using test_support::run_in_child;
-using text_file_fixtures::failure_text;
-using text_file_fixtures::raised;
+using namespace test_support;
 
 const char* name_of(const file_io::AFCB* file) {
     if (file == nullptr)
@@ -75,7 +70,7 @@ TEST(StandardFiles, StartUpSetsUpChainsAndPointsTheCurrentFiles) {
                 }
                 found += std::string("current=") + name_of(text_io::current_in) + "," +
                          name_of(text_io::current_out) + "," + name_of(text_io::current_err) + "\n";
-                write_to(2, found);
+                write_all(2, found);
                 return 0;
             },
             options);
@@ -122,7 +117,7 @@ TEST(StandardFiles, PageMarksOnlyFromARegularStandardInput) {
                 text_io::initialize();
                 const char c = text_io::get();
                 const std::string page = std::to_string(text_io::standard_in->page);
-                write_to(2, std::string(1, c) + " page " + page);
+                write_all(2, std::string(1, c) + " page " + page);
                 return 0;
             },
             options);
@@ -134,12 +129,12 @@ TEST(StandardFiles, PageMarksOnlyFromARegularStandardInput) {
 // own failure.
 TEST(StandardFiles, WritesToAFullDeviceFail) {
     const auto device = [](const char* message) {
-        return failure_text(failures::DEVICE_ERROR, message);
+        return failure(failures::DEVICE_ERROR, message);
     };
     struct {
         const char* name;
         void (*action)();
-        std::string failure;
+        raised_failure failure;
     } const cases[] = {
         {"put of a string", [] { text_io::put("abc"); }, device("s-fileio:1083")},
         {"put_line", [] { text_io::put_line("abc"); }, device("s-fileio:1083")},
@@ -155,12 +150,12 @@ TEST(StandardFiles, WritesToAFullDeviceFail) {
         const auto result = run_in_child(
             [&] {
                 text_io::initialize();
-                const std::string failure = raised(row.action);
-                write_to(2, failure + " col " + std::to_string(text_io::standard_out->col));
+                const raised_failure seen = raised(row.action);
+                write_all(2, seen.text() + " col " + std::to_string(text_io::standard_out->col));
                 return 0;
             },
             options);
-        EXPECT_EQ(result.err, row.failure + " col 1");
+        EXPECT_EQ(result.err, row.failure.text() + " col 1");
     }
 }
 

@@ -8,15 +8,15 @@
 
 #include "failures/exception_data.hpp"
 #include "failures/failure.hpp"
-#include "test_support/allocation_counter.hpp"
-#include "text_file_fixture.hpp"
+#include "test_support/allocation_test.hpp"
+#include "test_support/text_file.hpp"
 #include "text_io/integer_io.hpp"
 #include "text_io/integer_text_io.hpp"
 
 namespace {
 
-using integer_tests::stream_kind;
-using integer_tests::text_file;
+using namespace test_support;
+using Allocation = allocation_test;
 
 // Counts the allocations of `operation` alone.
 template <class Operation>
@@ -26,14 +26,14 @@ std::size_t allocations_of(Operation operation) {
 
 // The counter sees an allocation made while it counts, through operator
 // new as well, so the zeros below are measured, not assumed.
-TEST(Allocation, CounterSeesAllocations) {
+TEST_F(Allocation, CounterSeesAllocations) {
     static std::string* volatile kept = nullptr;
     const std::size_t counted = allocations_of([] { kept = new std::string(100, 'x'); });
     delete kept;
     EXPECT_GE(counted, 1u);
 }
 
-TEST(Allocation, ReadsAllocateNothing) {
+TEST_F(Allocation, ReadsAllocateNothing) {
     text_file file("1\n  \n -2147483648 16#FF# 1_000E3 12\n" + std::string(400, '5') + "\n7\n");
     std::int32_t item = 0;
     std::int64_t wide = 0;
@@ -56,7 +56,7 @@ TEST(Allocation, ReadsAllocateNothing) {
 // A literal that cannot be read costs one raised failure, the DATA_ERROR
 // that get's caller sees, and its one propagation record is the only
 // allocation: nothing is raised inside the read and converted on the way.
-TEST(Allocation, AFailedReadRaisesOnce) {
+TEST_F(Allocation, AFailedReadRaisesOnce) {
     std::int32_t item = 0;
     const auto failing_read = [&](text_file& file) {
         try {
@@ -74,8 +74,8 @@ TEST(Allocation, AFailedReadRaisesOnce) {
     }
 }
 
-TEST(Allocation, WritesAllocateNothing) {
-    text_file file("", stream_kind::disk, file_io::file_mode::OUT_FILE);
+TEST_F(Allocation, WritesAllocateNothing) {
+    text_file file(file_io::file_mode::OUT_FILE);
     integer_text_io::put(&file.record, 1, 0, 10);
     const std::size_t counted = allocations_of([&] {
         integer_text_io::put(&file.record, -2147483648, 0, 10);
@@ -84,7 +84,7 @@ TEST(Allocation, WritesAllocateNothing) {
         text_io::integer_io<std::int64_t>::put(&file.record, -1, 70, 2);
     });
     EXPECT_EQ(counted, 0u);
-    EXPECT_EQ(file.written().size(), 1u + 11u + 255u + 8u + 70u);
+    EXPECT_EQ(file.contents().size(), 1u + 11u + 255u + 8u + 70u);
 }
 
 }  // namespace

@@ -10,7 +10,9 @@
 #include <span>
 #include <string>
 
-#include "text_file_fixture.hpp"
+#include "failures/exception_data.hpp"
+#include "test_support/raised.hpp"
+#include "test_support/text_file.hpp"
 #include "text_io/file_control_block.hpp"
 #include "text_io/integer_io.hpp"
 #include "text_io/integer_text_io.hpp"
@@ -18,9 +20,7 @@
 
 namespace {
 
-using integer_tests::attempt;
-using integer_tests::expect_failure;
-using integer_tests::text_file;
+using namespace test_support;
 using text_io::file_type;
 
 struct closed_case {
@@ -92,8 +92,8 @@ TEST(ClosedFiles, EveryOperationRaisesStatusErrorAndTouchesNothing) {
     for (const closed_case& row : closed_cases) {
         SCOPED_TRACE(row.operation);
         for (const auto mode : {file_io::file_mode::IN_FILE, file_io::file_mode::OUT_FILE}) {
-            text_file closed("12\n", integer_tests::stream_kind::disk, mode);
-            text_file other("", integer_tests::stream_kind::disk, file_io::file_mode::OUT_FILE);
+            text_file closed(mode, "12\n");
+            text_file other(file_io::file_mode::OUT_FILE);
             file_io::chain_file(&other.record);
             file_io::chain_file(&closed.record);
             file_io::AFCB* handle = &closed.record;
@@ -101,16 +101,13 @@ TEST(ClosedFiles, EveryOperationRaisesStatusErrorAndTouchesNothing) {
             EXPECT_EQ(handle, nullptr);
             const text_io::count line_before = closed.record.line;
             const text_io::count col_before = closed.record.col;
-            const std::string contents = closed.written();
+            const std::string contents = closed.contents();
 
-            expect_failure(attempt([&] {
-                               row.run(&closed.record);
-                               return 0;
-                           }),
-                           failures::STATUS_ERROR, row.message);
+            EXPECT_EQ(raised([&] { row.run(&closed.record); }),
+                      failure(failures::STATUS_ERROR, row.message));
             // Nothing read, nothing written, no counter moved, and the
             // chain of open files as the close left it.
-            EXPECT_EQ(closed.written(), contents);
+            EXPECT_EQ(closed.contents(), contents);
             EXPECT_EQ(closed.record.line, line_before);
             EXPECT_EQ(closed.record.col, col_before);
             EXPECT_EQ(file_io::open_files, &other.record);
@@ -129,29 +126,14 @@ TEST(ClosedFiles, TheFormsWithoutAFileRaiseTheSameOnAClosedCurrentFile) {
     file_io::chain_file(&closed.record);
     file_io::AFCB* handle = &closed.record;
     file_io::close(handle);
-    const file_type previous_in = text_io::current_in;
-    const file_type previous_out = text_io::current_out;
-    text_io::current_in = &closed.record;
-    text_io::current_out = &closed.record;
+    const current_file current_in(text_io::current_in, closed.handle());
+    const current_file current_out(text_io::current_out, closed.handle());
     std::int32_t item = 0;
-    expect_failure(attempt([&] { return text_io::get(); }), failures::STATUS_ERROR, reading);
-    expect_failure(attempt([&] {
-                       integer_text_io::get(item);
-                       return item;
-                   }),
-                   failures::STATUS_ERROR, reading);
-    expect_failure(attempt([&] {
-                       text_io::put("xy");
-                       return 0;
-                   }),
-                   failures::STATUS_ERROR, writing);
-    expect_failure(attempt([&] {
-                       integer_text_io::put(7);
-                       return 0;
-                   }),
-                   failures::STATUS_ERROR, writing);
-    text_io::current_in = previous_in;
-    text_io::current_out = previous_out;
+    EXPECT_EQ(raised([] { text_io::get(); }), failure(failures::STATUS_ERROR, reading));
+    EXPECT_EQ(raised([&] { integer_text_io::get(item); }),
+              failure(failures::STATUS_ERROR, reading));
+    EXPECT_EQ(raised([] { text_io::put("xy"); }), failure(failures::STATUS_ERROR, writing));
+    EXPECT_EQ(raised([] { integer_text_io::put(7); }), failure(failures::STATUS_ERROR, writing));
 }
 
 }  // namespace

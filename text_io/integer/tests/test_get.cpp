@@ -8,17 +8,15 @@
 
 #include "failures/exception_data.hpp"
 #include "platform/stream.hpp"
-#include "text_file_fixture.hpp"
+#include "test_support/platform_calls.hpp"
+#include "test_support/raised.hpp"
+#include "test_support/text_file.hpp"
+#include "test_support/visible_bytes.hpp"
 #include "text_io/integer_text_io.hpp"
 
 namespace {
 
-using integer_tests::attempt;
-using integer_tests::expect_failure;
-using integer_tests::outcome;
-using integer_tests::shown;
-using integer_tests::stream_kind;
-using integer_tests::text_file;
+using namespace test_support;
 
 constexpr const char* scan_failed = "a-tiinio:89 instantiated at a-inteio:18";
 constexpr const char* scan_failed_on_file = "a-tiinio:69 instantiated at a-inteio:18";
@@ -27,45 +25,39 @@ constexpr const char* scan_failed_on_file = "a-tiinio:69 instantiated at a-intei
 // the read left unread (its first character is what the next read sees).
 struct read_case {
     std::string input;
-    bool ok;
     std::int64_t value;
-    failures::exception_data* kind;
-    const char* message;
+    raised_failure failure;
     std::string left;
     stream_kind stream = stream_kind::disk;
 };
 
 read_case gives(std::string input, std::int64_t value, std::string left,
                 stream_kind stream = stream_kind::disk) {
-    return {std::move(input), true, value, nullptr, "", std::move(left), stream};
+    return {std::move(input), value, no_failure, std::move(left), stream};
 }
 
 read_case fails(std::string input, failures::exception_data& kind, const char* message,
                 std::string left, stream_kind stream = stream_kind::disk) {
-    return {std::move(input), false, 0, &kind, message, std::move(left), stream};
+    return {std::move(input), 0, failure(kind, message), std::move(left), stream};
 }
+
+// What an item holds before a read, so that an assignment by a failed read
+// shows.
+constexpr std::int32_t untouched = -99;
 
 // Reads each row on the current input with width 0, as the dialogue does.
 void check_current_input_rows(const std::vector<read_case>& rows) {
     for (const read_case& row : rows) {
-        SCOPED_TRACE("input \"" + shown(row.input) + "\"" +
+        SCOPED_TRACE("input \"" + visible(row.input) + "\"" +
                      (row.stream == stream_kind::pipe ? " from a pipe" : " from a disk file"));
         text_file file(row.input, row.stream);
-        text_io::current_in = &file.record;
-        std::int32_t item = -99;
-        const outcome seen = attempt([&] {
-            integer_text_io::get(item);
-            return item;
-        });
-        text_io::current_in = nullptr;
-        if (row.ok) {
-            EXPECT_TRUE(seen.ok) << integer_tests::kind_name(seen.kind) << " " << seen.message;
-            EXPECT_EQ(seen.value, row.value);
-        } else {
-            expect_failure(seen, *row.kind, row.message);
-            EXPECT_EQ(item, -99) << "the item was assigned by a failed read";
+        std::int32_t item = untouched;
+        {
+            const current_file current(text_io::current_in, file.handle());
+            EXPECT_EQ(raised([&] { integer_text_io::get(item); }), row.failure);
         }
-        EXPECT_EQ(shown(file.rest()), shown(row.left));
+        EXPECT_EQ(item, row.failure == no_failure ? row.value : untouched);
+        EXPECT_EQ(visible(file.rest()), visible(row.left));
     }
 }
 
@@ -217,7 +209,7 @@ TEST(GetWidthZero, LoadBufferEdges) {
 // nothing after it, and fails as a literal it cannot take would. The
 // counter stays at its largest value.
 TEST(GetCounters, AtTheirLargestValues) {
-    constexpr std::int32_t largest = 2147483647;
+    constexpr std::int32_t largest = counter_limit;
     struct limit_case {
         std::string input;
         std::int32_t page, line, col;  // before the read
@@ -248,29 +240,20 @@ TEST(GetCounters, AtTheirLargestValues) {
         {"\n\f\n5\n", 7, largest - 1, 4, true, 5, "\n", 8, 2, 2},
     };
     for (const limit_case& row : rows) {
-        SCOPED_TRACE("input \"" + shown(row.input) + "\" from page " + std::to_string(row.page) +
-                     ", line " + std::to_string(row.line) + ", column " +
-                     std::to_string(row.col));
+        SCOPED_TRACE("input \"" + visible(row.input) + "\" from page " + std::to_string(row.page) +
+                     ", line " + std::to_string(row.line) + ", column " + std::to_string(row.col));
         text_file file(row.input);
         file.record.page = row.page;
         file.record.line = row.line;
         file.record.col = row.col;
-        std::int32_t item = -99;
-        const outcome seen = attempt([&] {
-            integer_text_io::get(&file.record, item);
-            return item;
-        });
-        if (row.ok) {
-            EXPECT_TRUE(seen.ok) << integer_tests::kind_name(seen.kind) << " " << seen.message;
-            EXPECT_EQ(seen.value, row.value);
-        } else {
-            expect_failure(seen, failures::DATA_ERROR, scan_failed_on_file);
-            EXPECT_EQ(item, -99);
-        }
+        std::int32_t item = untouched;
+        EXPECT_EQ(raised([&] { integer_text_io::get(&file.record, item); }),
+                  row.ok ? no_failure : failure(failures::DATA_ERROR, scan_failed_on_file));
+        EXPECT_EQ(item, row.ok ? row.value : untouched);
         EXPECT_EQ(file.record.page, row.page_after);
         EXPECT_EQ(file.record.line, row.line_after);
         EXPECT_EQ(file.record.col, row.col_after);
-        EXPECT_EQ(shown(file.rest()), shown(row.left));
+        EXPECT_EQ(visible(file.rest()), visible(row.left));
     }
 }
 
@@ -291,11 +274,8 @@ TEST(GetWidthZero, ReadsInSequence) {
     EXPECT_EQ(file.record.col, 3);
     // After the last number only " x" is left: no number, nothing consumed.
     std::int32_t fourth = 0;
-    expect_failure(attempt([&] {
-                       integer_text_io::get(&file.record, fourth);
-                       return fourth;
-                   }),
-                   failures::DATA_ERROR, scan_failed_on_file);
+    EXPECT_EQ(raised([&] { integer_text_io::get(&file.record, fourth); }),
+              failure(failures::DATA_ERROR, scan_failed_on_file));
     EXPECT_EQ(file.rest(), "x");
 }
 
@@ -305,24 +285,18 @@ TEST(GetWidthZero, NumberAtEndOfInput) {
     std::int32_t item = 0;
     integer_text_io::get(&file.record, item);
     EXPECT_EQ(item, 12);
-    expect_failure(attempt([&] {
-                       integer_text_io::get(&file.record, item);
-                       return item;
-                   }),
-                   failures::END_ERROR, "a-textio:409");
+    EXPECT_EQ(raised([&] { integer_text_io::get(&file.record, item); }),
+              failure(failures::END_ERROR, "a-textio:409"));
 }
 
 // On a given file the converted failure names the other place.
 TEST(GetWidthZero, GivenFileMessages) {
     for (const char* input : {"abc\n", "2147483648\n", "+\n"}) {
-        SCOPED_TRACE(std::string("input ") + shown(input));
+        SCOPED_TRACE(std::string("input ") + visible(input));
         text_file file(input);
         std::int32_t item = 0;
-        expect_failure(attempt([&] {
-                           integer_text_io::get(&file.record, item);
-                           return item;
-                       }),
-                       failures::DATA_ERROR, scan_failed_on_file);
+        EXPECT_EQ(raised([&] { integer_text_io::get(&file.record, item); }),
+                  failure(failures::DATA_ERROR, scan_failed_on_file));
     }
 }
 
@@ -343,13 +317,10 @@ TEST(GetCounters, AfterReads) {
         {"16#FF:\n", stream_kind::disk, 1, 1, 6},
     };
     for (const counter_case& row : rows) {
-        SCOPED_TRACE("input \"" + shown(row.input) + "\"");
+        SCOPED_TRACE("input \"" + visible(row.input) + "\"");
         text_file file(row.input, row.stream);
         std::int32_t item = 0;
-        attempt([&] {
-            integer_text_io::get(&file.record, item);
-            return item;
-        });
+        raised([&] { integer_text_io::get(&file.record, item); });
         EXPECT_EQ(file.record.page, row.page);
         EXPECT_EQ(file.record.line, row.line);
         EXPECT_EQ(file.record.col, row.col);
@@ -362,11 +333,8 @@ TEST(GetWidthZero, VeryLongLine) {
     constexpr int digits = 1000000;
     text_file file(std::string(digits, '9') + "\n7\n");
     std::int32_t item = 0;
-    expect_failure(attempt([&] {
-                       integer_text_io::get(&file.record, item);
-                       return item;
-                   }),
-                   failures::DATA_ERROR, scan_failed_on_file);
+    EXPECT_EQ(raised([&] { integer_text_io::get(&file.record, item); }),
+              failure(failures::DATA_ERROR, scan_failed_on_file));
     EXPECT_EQ(file.record.col, 1 + digits);
     integer_text_io::get(&file.record, item);
     EXPECT_EQ(item, 7);
@@ -394,21 +362,16 @@ TEST(GetWidthAboveZero, Fields) {
         {fails("", failures::END_ERROR, "a-tigeau:452", ""), 3},
     };
     for (const field_case& row : rows) {
-        SCOPED_TRACE("input \"" + shown(row.read.input) + "\" width " +
+        SCOPED_TRACE("input \"" + visible(row.read.input) + "\" width " +
                      std::to_string(row.width));
         text_file file(row.read.input);
-        std::int32_t item = -99;
-        const outcome seen = attempt([&] {
-            integer_text_io::get(&file.record, item, row.width);
-            return item;
-        });
-        if (row.read.ok) {
-            EXPECT_TRUE(seen.ok) << seen.message;
-            EXPECT_EQ(seen.value, row.read.value);
-        } else {
-            expect_failure(seen, *row.read.kind, row.read.message);
+        std::int32_t item = untouched;
+        EXPECT_EQ(raised([&] { integer_text_io::get(&file.record, item, row.width); }),
+                  row.read.failure);
+        if (row.read.failure == no_failure) {
+            EXPECT_EQ(item, row.read.value);
         }
-        EXPECT_EQ(shown(file.rest()), shown(row.read.left));
+        EXPECT_EQ(visible(file.rest()), visible(row.read.left));
     }
 }
 
@@ -416,11 +379,8 @@ TEST(GetWidthAboveZero, BeforeLineMarkAndCounters) {
     text_file file("12\n");
     file.record.before_line_mark = true;
     std::int32_t item = 0;
-    expect_failure(attempt([&] {
-                       integer_text_io::get(&file.record, item, 2);
-                       return item;
-                   }),
-                   failures::DATA_ERROR, "a-tigeau:369");
+    EXPECT_EQ(raised([&] { integer_text_io::get(&file.record, item, 2); }),
+              failure(failures::DATA_ERROR, "a-tigeau:369"));
     EXPECT_EQ(file.rest(), "12\n");
 
     text_file counted("  12  \n");
@@ -435,40 +395,27 @@ TEST(GetFailures, StatusModeAndWidth) {
     std::int32_t item = 0;
     for (const int width : {0, 3}) {
         SCOPED_TRACE("width " + std::to_string(width));
-        expect_failure(attempt([&] {
-                           integer_text_io::get(nullptr, item, width);
-                           return item;
-                       }),
-                       failures::STATUS_ERROR, "s-fileio:174");
-        text_file output("", stream_kind::disk, file_io::file_mode::OUT_FILE);
-        expect_failure(attempt([&] {
-                           integer_text_io::get(&output.record, item, width);
-                           return item;
-                       }),
-                       failures::MODE_ERROR, "s-fileio:176");
-        text_file append("", stream_kind::disk, file_io::file_mode::APPEND_FILE);
-        expect_failure(attempt([&] {
-                           integer_text_io::get(&append.record, item, width);
-                           return item;
-                       }),
-                       failures::MODE_ERROR, "s-fileio:176");
+        EXPECT_EQ(raised([&] { integer_text_io::get(nullptr, item, width); }),
+                  failure(failures::STATUS_ERROR, "s-fileio:174"));
+        text_file output(file_io::file_mode::OUT_FILE);
+        EXPECT_EQ(raised([&] { integer_text_io::get(&output.record, item, width); }),
+                  failure(failures::MODE_ERROR, "s-fileio:176"));
+        text_file append(file_io::file_mode::APPEND_FILE);
+        EXPECT_EQ(raised([&] { integer_text_io::get(&append.record, item, width); }),
+                  failure(failures::MODE_ERROR, "s-fileio:176"));
     }
-    text_io::current_in = nullptr;
-    expect_failure(attempt([&] {
-                       integer_text_io::get(item);
-                       return item;
-                   }),
-                   failures::STATUS_ERROR, "s-fileio:174");
+    {
+        const current_file no_input(text_io::current_in, nullptr);
+        EXPECT_EQ(raised([&] { integer_text_io::get(item); }),
+                  failure(failures::STATUS_ERROR, "s-fileio:174"));
+    }
 
     text_file file("12\n");
     for (const int width : {-1, 256}) {
         SCOPED_TRACE("width " + std::to_string(width));
-        const outcome seen = attempt([&] {
-            integer_text_io::get(&file.record, item, width);
-            return item;
-        });
-        EXPECT_EQ(integer_tests::kind_name(seen.kind),
-                  integer_tests::kind_name(&failures::CONSTRAINT_ERROR));
+        const raised_failure seen =
+            raised([&] { integer_text_io::get(&file.record, item, width); });
+        EXPECT_EQ(seen.kind, &failures::CONSTRAINT_ERROR) << seen;
     }
     EXPECT_EQ(file.rest(), "12\n");
 }
@@ -483,52 +430,30 @@ int refuse_line_mark(int code, platform::stream stream) {
     return code == '\n' ? -1 : std::ungetc(code, stream);
 }
 
-class installed_calls {
-public:
-    explicit installed_calls(const platform::calls& calls)
-        : calls_(calls), previous_(platform::install(&calls_)) {}
-    ~installed_calls() { platform::install(previous_); }
-    installed_calls(const installed_calls&) = delete;
-    installed_calls& operator=(const installed_calls&) = delete;
-
-private:
-    platform::calls calls_;
-    const platform::calls* previous_;
-};
-
 }  // namespace injected
 
 TEST(GetFailures, DeviceErrorsPassThrough) {
     std::int32_t item = 0;
-    auto read = [&](text_file& file) {
-        return attempt([&] {
-            integer_text_io::get(&file.record, item);
-            return item;
-        });
-    };
     {
         // The end of the input comes while digits are loaded.
-        platform::calls calls;
-        calls.ferror = injected::error_indicator_set;
         text_file file("12");
-        const injected::installed_calls installed(calls);
-        expect_failure(read(file), failures::DEVICE_ERROR, "a-tigeau:101");
+        const installed_platform_calls calls({.ferror = injected::error_indicator_set});
+        EXPECT_EQ(raised([&] { integer_text_io::get(&file.record, item); }),
+                  failure(failures::DEVICE_ERROR, "a-tigeau:101"));
     }
     {
         // The end of the input comes during the skip, read by the text layer.
-        platform::calls calls;
-        calls.ferror = injected::error_indicator_set;
         text_file file("  ");
-        const injected::installed_calls installed(calls);
-        expect_failure(read(file), failures::DEVICE_ERROR, "a-textio:778");
+        const installed_platform_calls calls({.ferror = injected::error_indicator_set});
+        EXPECT_EQ(raised([&] { integer_text_io::get(&file.record, item); }),
+                  failure(failures::DEVICE_ERROR, "a-textio:778"));
     }
     {
         // The line mark after the digits cannot be pushed back.
-        platform::calls calls;
-        calls.ungetc = injected::refuse_line_mark;
         text_file file("12\n");
-        const injected::installed_calls installed(calls);
-        expect_failure(read(file), failures::DEVICE_ERROR, "a-tigeau:471");
+        const installed_platform_calls calls({.ungetc = injected::refuse_line_mark});
+        EXPECT_EQ(raised([&] { integer_text_io::get(&file.record, item); }),
+                  failure(failures::DEVICE_ERROR, "a-tigeau:471"));
     }
 }
 

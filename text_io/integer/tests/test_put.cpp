@@ -7,19 +7,17 @@
 #include <vector>
 
 #include "failures/exception_data.hpp"
-#include "text_file_fixture.hpp"
+#include "test_support/raised.hpp"
+#include "test_support/text_file.hpp"
+#include "test_support/visible_bytes.hpp"
 #include "text_io/integer_text_io.hpp"
 
 namespace {
 
-using integer_tests::attempt;
-using integer_tests::expect_failure;
-using integer_tests::shown;
-using integer_tests::stream_kind;
-using integer_tests::text_file;
+using namespace test_support;
 
 text_file output_file() {
-    return text_file("", stream_kind::disk, file_io::file_mode::OUT_FILE);
+    return text_file(file_io::file_mode::OUT_FILE);
 }
 
 struct write_case {
@@ -54,7 +52,7 @@ TEST(Put, WriteTable) {
                      std::to_string(row.width) + " base " + std::to_string(row.base));
         text_file file = output_file();
         integer_text_io::put(&file.record, row.value, row.width, row.base);
-        EXPECT_EQ(shown(file.written()), shown(row.written));
+        EXPECT_EQ(visible(file.contents()), visible(row.written));
         EXPECT_EQ(file.record.col, 1 + static_cast<int>(row.written.size()));
         EXPECT_EQ(file.record.line, 1);
     }
@@ -64,7 +62,7 @@ TEST(Put, WriteTable) {
 // at each call.
 TEST(Put, CurrentOutputAndDefaults) {
     text_file file = output_file();
-    text_io::current_out = &file.record;
+    const current_file current(text_io::current_out, file.handle());
     integer_text_io::put(42);
     integer_text_io::default_width = 0;
     integer_text_io::default_base = 16;
@@ -72,8 +70,7 @@ TEST(Put, CurrentOutputAndDefaults) {
     integer_text_io::default_width = 11;
     integer_text_io::default_base = 10;
     integer_text_io::put(3, 2, integer_text_io::default_base);
-    text_io::current_out = nullptr;
-    EXPECT_EQ(shown(file.written()), shown("         4216#FF# 3"));
+    EXPECT_EQ(visible(file.contents()), visible("         4216#FF# 3"));
 }
 
 // A bounded line: an image that would not end on the current line starts a
@@ -100,7 +97,7 @@ TEST(Put, LineLengthTwenty) {
         file.record.line_length = 20;
         file.record.col = row.col;
         integer_text_io::put(&file.record, row.value, row.width, 10);
-        EXPECT_EQ(shown(file.written()), shown(row.written));
+        EXPECT_EQ(visible(file.contents()), visible(row.written));
         EXPECT_EQ(file.record.line, row.line_after);
         EXPECT_EQ(file.record.col, row.col_after);
     }
@@ -109,35 +106,25 @@ TEST(Put, LineLengthTwenty) {
         text_file file = output_file();
         file.record.line_length = 20;
         file.record.col = col;
-        expect_failure(attempt([&] {
-                           integer_text_io::put(&file.record, 5, 21, 10);
-                           return 0;
-                       }),
-                       failures::LAYOUT_ERROR, "a-tigeau:83");
-        EXPECT_EQ(file.written(), "");
+        EXPECT_EQ(raised([&] { integer_text_io::put(&file.record, 5, 21, 10); }),
+                  failure(failures::LAYOUT_ERROR, "a-tigeau:83"));
+        EXPECT_EQ(file.contents(), "");
         EXPECT_EQ(file.record.col, col);
         EXPECT_EQ(file.record.line, 1);
     }
 }
 
 TEST(Put, StatusModeWidthAndBase) {
-    expect_failure(attempt([] {
-                       integer_text_io::put(nullptr, 1, 2, 10);
-                       return 0;
-                   }),
-                   failures::STATUS_ERROR, "s-fileio:187");
-    text_io::current_out = nullptr;
-    expect_failure(attempt([] {
-                       integer_text_io::put(1, 2, 10);
-                       return 0;
-                   }),
-                   failures::STATUS_ERROR, "s-fileio:187");
-    text_file input("", stream_kind::disk, file_io::file_mode::IN_FILE);
-    expect_failure(attempt([&] {
-                       integer_text_io::put(&input.record, 1, 2, 10);
-                       return 0;
-                   }),
-                   failures::MODE_ERROR, "s-fileio:189");
+    EXPECT_EQ(raised([] { integer_text_io::put(nullptr, 1, 2, 10); }),
+              failure(failures::STATUS_ERROR, "s-fileio:187"));
+    {
+        const current_file no_output(text_io::current_out, nullptr);
+        EXPECT_EQ(raised([] { integer_text_io::put(1, 2, 10); }),
+                  failure(failures::STATUS_ERROR, "s-fileio:187"));
+    }
+    text_file input(file_io::file_mode::IN_FILE);
+    EXPECT_EQ(raised([&] { integer_text_io::put(&input.record, 1, 2, 10); }),
+              failure(failures::MODE_ERROR, "s-fileio:189"));
 
     struct bad_parameter {
         int width;
@@ -147,13 +134,10 @@ TEST(Put, StatusModeWidthAndBase) {
                                     bad_parameter{0, 1}, bad_parameter{0, 17}}) {
         SCOPED_TRACE("width " + std::to_string(bad.width) + " base " + std::to_string(bad.base));
         text_file file = output_file();
-        const auto seen = attempt([&] {
-            integer_text_io::put(&file.record, 1, bad.width, bad.base);
-            return 0;
-        });
-        EXPECT_EQ(integer_tests::kind_name(seen.kind),
-                  integer_tests::kind_name(&failures::CONSTRAINT_ERROR));
-        EXPECT_EQ(file.written(), "");
+        const raised_failure seen =
+            raised([&] { integer_text_io::put(&file.record, 1, bad.width, bad.base); });
+        EXPECT_EQ(seen.kind, &failures::CONSTRAINT_ERROR) << seen;
+        EXPECT_EQ(file.contents(), "");
     }
 }
 

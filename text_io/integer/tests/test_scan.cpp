@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "value_scanner.hpp"
@@ -42,55 +43,200 @@ void check_rows(const std::vector<scan_case>& rows) {
     }
 }
 
-constexpr std::int64_t int32_max = std::numeric_limits<std::int32_t>::max();
-constexpr std::int64_t int32_min = std::numeric_limits<std::int32_t>::min();
+// Rows whose literal the scan uses up whole, value or failure: a scan
+// that fails on the range or on overflow has still run to the end of the
+// numeral, so the scan position is the text's length either way.
+scan_case whole(std::string_view text, bool ok, std::int64_t value = 0) {
+    return {text, ok, value, static_cast<int>(text.size())};
+}
 
-TEST(ScanInteger, Int32DecimalBoundaries) {
-    check_rows<std::int32_t>({
-        {"2147483646", GIVES, int32_max - 1, 10},
-        {"2147483647", GIVES, int32_max, 10},
-        {"2147483648", FAILS, 0, 10},
-        {"-2147483647", GIVES, int32_min + 1, 11},
-        {"-2147483648", GIVES, int32_min, 11},
-        {"-2147483649", FAILS, 0, 11},
-        {"+2147483647", GIVES, int32_max, 11},
-        // The accumulator holds 2^32 - 1 but the signed range does not.
-        {"4294967295", FAILS, 0, 10},
-        {"-4294967295", FAILS, 0, 11},
-        // One more overflows the accumulator itself, with either sign.
-        {"4294967296", FAILS, 0, 10},
-        {"-4294967296", FAILS, 0, 11},
+// ---------------------------------------------------------------------------
+// The boundaries of every width, one table for all four: the same rows,
+// spelled for each width below, with the expected values taken from the
+// width's limits.
+
+// The literal texts at the edges of one width. Integers of 8, 16 and 32
+// bits accumulate in 32 bits and 64-bit ones in 64, so the accumulator's
+// own limits (2^32 - 1 and 2^64 - 1) are the same texts for the three
+// narrower widths.
+template <class Num>
+struct boundary_texts;
+
+template <>
+struct boundary_texts<std::int8_t> {
+    static constexpr std::string_view below_max = "126", max = "127", above_max = "128",
+                                      plus_max = "+127";
+    static constexpr std::string_view above_min = "-127", min = "-128", below_min = "-129";
+    static constexpr std::string_view based_max = "16#7F#", based_above_max = "16#80#",
+                                      based_min = "-16#80#", based_below_min = "-16#81#",
+                                      binary_max = "2#1111111#";
+    static constexpr std::string_view largest_power = "2#1#E6", power_above_max = "2#1#E7",
+                                      power_min = "-2#1#E7";
+    static constexpr std::string_view accumulator_max = "4294967295",
+                                      negative_accumulator_max = "-4294967295",
+                                      accumulator_above = "4294967296",
+                                      negative_accumulator_above = "-4294967296",
+                                      based_accumulator_max = "16#FFFFFFFF#",
+                                      based_accumulator_above = "16#100000000#",
+                                      power_past_accumulator = "2#1#E32",
+                                      negative_power_past_accumulator = "-2#1#E32";
+    // Well-formed literals that the 32-bit accumulator holds and an 8-bit
+    // integer does not, and one that fits after scaling.
+    static inline const std::vector<scan_case> particular = {
+        {"1E2", GIVES, 100, 3},
+        {"300", FAILS, 0, 3},
+    };
+};
+
+template <>
+struct boundary_texts<std::int16_t> {
+    static constexpr std::string_view below_max = "32766", max = "32767", above_max = "32768",
+                                      plus_max = "+32767";
+    static constexpr std::string_view above_min = "-32767", min = "-32768",
+                                      below_min = "-32769";
+    static constexpr std::string_view based_max = "16#7FFF#", based_above_max = "16#8000#",
+                                      based_min = "-16#8000#", based_below_min = "-16#8001#",
+                                      binary_max = "2#111111111111111#";
+    static constexpr std::string_view largest_power = "2#1#E14", power_above_max = "2#1#E15",
+                                      power_min = "-2#1#E15";
+    static constexpr std::string_view accumulator_max = "4294967295",
+                                      negative_accumulator_max = "-4294967295",
+                                      accumulator_above = "4294967296",
+                                      negative_accumulator_above = "-4294967296",
+                                      based_accumulator_max = "16#FFFFFFFF#",
+                                      based_accumulator_above = "16#100000000#",
+                                      power_past_accumulator = "2#1#E32",
+                                      negative_power_past_accumulator = "-2#1#E32";
+    // 2^16 is no overflow of the accumulator, only of the range.
+    static inline const std::vector<scan_case> particular = {
+        {"65536", FAILS, 0, 5},
+    };
+};
+
+template <>
+struct boundary_texts<std::int32_t> {
+    static constexpr std::string_view below_max = "2147483646", max = "2147483647",
+                                      above_max = "2147483648", plus_max = "+2147483647";
+    static constexpr std::string_view above_min = "-2147483647", min = "-2147483648",
+                                      below_min = "-2147483649";
+    static constexpr std::string_view based_max = "16#7FFFFFFF#",
+                                      based_above_max = "16#80000000#",
+                                      based_min = "-16#80000000#",
+                                      based_below_min = "-16#80000001#",
+                                      binary_max = "2#1111111111111111111111111111111#";
+    static constexpr std::string_view largest_power = "2#1#E30", power_above_max = "2#1#E31",
+                                      power_min = "-2#1#E31";
+    // The accumulator holds 2^32 - 1 but the signed range does not; one
+    // more overflows the accumulator itself, with either sign.
+    static constexpr std::string_view accumulator_max = "4294967295",
+                                      negative_accumulator_max = "-4294967295",
+                                      accumulator_above = "4294967296",
+                                      negative_accumulator_above = "-4294967296",
+                                      based_accumulator_max = "16#FFFFFFFF#",
+                                      based_accumulator_above = "16#100000000#",
+                                      power_past_accumulator = "2#1#E32",
+                                      negative_power_past_accumulator = "-2#1#E32";
+    static inline const std::vector<scan_case> particular = {
         // The scan runs to the end of the numeral after an overflow.
         {"99999999999", FAILS, 0, 11},
         {"99999999999_9", FAILS, 0, 13},
         {"0", GIVES, 0, 1},
         {"-0", GIVES, 0, 2},
         {"007", GIVES, 7, 3},
-        {"00000000000000000000002147483647", GIVES, int32_max, 32},
-    });
-}
-
-TEST(ScanInteger, Int32BasedAndExponentBoundaries) {
-    check_rows<std::int32_t>({
-        {"16#7FFFFFFF#", GIVES, int32_max, 12},
-        {"16#80000000#", FAILS, 0, 12},
-        {"-16#80000000#", GIVES, int32_min, 13},
-        {"-16#80000001#", FAILS, 0, 13},
-        {"16#FFFFFFFF#", FAILS, 0, 12},
-        {"16#100000000#", FAILS, 0, 13},
-        {"2#1111111111111111111111111111111#", GIVES, int32_max, 34},
-        {"2#1#E30", GIVES, 1 << 30, 7},
-        {"2#1#E31", FAILS, 0, 7},
-        {"-2#1#E31", GIVES, int32_min, 8},
-        {"2#1#E32", FAILS, 0, 7},
-        {"-2#1#E32", FAILS, 0, 8},
+        {"00000000000000000000002147483647", GIVES, 2147483647, 32},
         {"2E9", GIVES, 2000000000, 3},
-        {"3E9", FAILS, 0, 3},   // 3000000000 fits the accumulator, not the range
-        {"5E9", FAILS, 0, 3},   // scaling passes 2^32 - 1
+        {"3E9", FAILS, 0, 3},  // 3000000000 fits the accumulator, not the range
+        {"5E9", FAILS, 0, 3},  // scaling passes 2^32 - 1
         {"1E10", FAILS, 0, 4},
         {"16#1#E2", GIVES, 256, 7},  // scaled by the base, not by 10
         {"10#1#E2", GIVES, 100, 7},
+    };
+};
+
+template <>
+struct boundary_texts<std::int64_t> {
+    static constexpr std::string_view below_max = "9223372036854775806",
+                                      max = "9223372036854775807",
+                                      above_max = "9223372036854775808",
+                                      plus_max = "+9223372036854775807";
+    static constexpr std::string_view above_min = "-9223372036854775807",
+                                      min = "-9223372036854775808",
+                                      below_min = "-9223372036854775809";
+    static constexpr std::string_view
+        based_max = "16#7FFFFFFFFFFFFFFF#", based_above_max = "16#8000000000000000#",
+        based_min = "-16#8000000000000000#", based_below_min = "-16#8000000000000001#",
+        binary_max = "2#111111111111111111111111111111111111111111111111111111111111111#";
+    static constexpr std::string_view largest_power = "2#1#E62", power_above_max = "2#1#E63",
+                                      power_min = "-2#1#E63";
+    static constexpr std::string_view accumulator_max = "18446744073709551615",
+                                      negative_accumulator_max = "-18446744073709551615",
+                                      accumulator_above = "18446744073709551616",
+                                      negative_accumulator_above = "-18446744073709551616",
+                                      based_accumulator_max = "16#FFFFFFFFFFFFFFFF#",
+                                      based_accumulator_above = "16#10000000000000000#",
+                                      power_past_accumulator = "2#1#E64",
+                                      negative_power_past_accumulator = "-2#1#E64";
+    static inline const std::vector<scan_case> particular = {
+        // Past 32 bits is no overflow here.
+        {"4294967296", GIVES, 4294967296, 10},
+        {"-4294967296", GIVES, -4294967296, 11},
+        {"1E18", GIVES, 1000000000000000000, 4},
+        {"1E19", FAILS, 0, 4},  // 10^19 fits the accumulator, not the range
+        {"2E19", FAILS, 0, 4},  // scaling passes 2^64 - 1
+        {"17#1#", FAILS, 0, 5},
+    };
+};
+
+template <class Num>
+class scan_width : public testing::Test {};
+
+// Names the rows of a typed table by their width in bits: int8 ... uint64.
+struct bits_name {
+    template <class Num>
+    static std::string GetName(int) {
+        return (std::is_signed_v<Num> ? "int" : "uint") +
+               std::to_string(std::numeric_limits<Num>::digits + (std::is_signed_v<Num> ? 1 : 0));
+    }
+};
+
+using widths = testing::Types<std::int8_t, std::int16_t, std::int32_t, std::int64_t>;
+TYPED_TEST_SUITE(scan_width, widths, bits_name);
+
+TYPED_TEST(scan_width, BoundariesInDecimalBasedAndScaledForms) {
+    using Num = TypeParam;
+    using texts = boundary_texts<Num>;
+    constexpr std::int64_t max = std::numeric_limits<Num>::max();
+    constexpr std::int64_t min = std::numeric_limits<Num>::min();
+    constexpr std::int64_t power = std::int64_t{1} << (std::numeric_limits<Num>::digits - 1);
+    check_rows<Num>({
+        whole(texts::below_max, GIVES, max - 1),
+        whole(texts::max, GIVES, max),
+        whole(texts::above_max, FAILS),
+        whole(texts::plus_max, GIVES, max),
+        whole(texts::above_min, GIVES, min + 1),
+        whole(texts::min, GIVES, min),
+        whole(texts::below_min, FAILS),
+        whole(texts::based_max, GIVES, max),
+        whole(texts::based_above_max, FAILS),
+        whole(texts::based_min, GIVES, min),
+        whole(texts::based_below_min, FAILS),
+        whole(texts::binary_max, GIVES, max),
+        whole(texts::largest_power, GIVES, power),
+        whole(texts::power_above_max, FAILS),
+        whole(texts::power_min, GIVES, min),
+        whole(texts::accumulator_max, FAILS),
+        whole(texts::negative_accumulator_max, FAILS),
+        whole(texts::accumulator_above, FAILS),
+        whole(texts::negative_accumulator_above, FAILS),
+        whole(texts::based_accumulator_max, FAILS),
+        whole(texts::based_accumulator_above, FAILS),
+        whole(texts::power_past_accumulator, FAILS),
+        whole(texts::negative_power_past_accumulator, FAILS),
     });
+}
+
+TYPED_TEST(scan_width, WhatIsParticularToTheWidth) {
+    check_rows<TypeParam>(boundary_texts<TypeParam>::particular);
 }
 
 TEST(ScanInteger, LiteralForms) {
@@ -156,75 +302,6 @@ TEST(ScanInteger, LongExponents) {
     });
 }
 
-TEST(ScanInteger, Int8Boundaries) {
-    check_rows<std::int8_t>({
-        {"126", GIVES, 126, 3},
-        {"127", GIVES, 127, 3},
-        {"128", FAILS, 0, 3},
-        {"-127", GIVES, -127, 4},
-        {"-128", GIVES, -128, 4},
-        {"-129", FAILS, 0, 4},
-        {"16#7F#", GIVES, 127, 6},
-        {"16#80#", FAILS, 0, 6},
-        {"-16#80#", GIVES, -128, 7},
-        {"2#1#E7", FAILS, 0, 6},
-        {"-2#1#E7", GIVES, -128, 7},
-        {"1E2", GIVES, 100, 3},
-        {"300", FAILS, 0, 3},
-        {"4294967295", FAILS, 0, 10},
-        {"4294967296", FAILS, 0, 10},
-    });
-}
-
-TEST(ScanInteger, Int16Boundaries) {
-    check_rows<std::int16_t>({
-        {"32766", GIVES, 32766, 5},
-        {"32767", GIVES, 32767, 5},
-        {"32768", FAILS, 0, 5},
-        {"-32767", GIVES, -32767, 6},
-        {"-32768", GIVES, -32768, 6},
-        {"-32769", FAILS, 0, 6},
-        {"16#7FFF#", GIVES, 32767, 8},
-        {"16#8000#", FAILS, 0, 8},
-        {"-16#8000#", GIVES, -32768, 9},
-        {"-2#1#E15", GIVES, -32768, 8},
-        {"2#1#E15", FAILS, 0, 7},
-        {"65536", FAILS, 0, 5},
-    });
-}
-
-TEST(ScanInteger, Int64Boundaries) {
-    constexpr std::int64_t max = std::numeric_limits<std::int64_t>::max();
-    constexpr std::int64_t min = std::numeric_limits<std::int64_t>::min();
-    check_rows<std::int64_t>({
-        {"9223372036854775806", GIVES, max - 1, 19},
-        {"9223372036854775807", GIVES, max, 19},
-        {"9223372036854775808", FAILS, 0, 19},
-        {"-9223372036854775807", GIVES, min + 1, 20},
-        {"-9223372036854775808", GIVES, min, 20},
-        {"-9223372036854775809", FAILS, 0, 20},
-        {"18446744073709551615", FAILS, 0, 20},
-        {"18446744073709551616", FAILS, 0, 20},
-        {"-18446744073709551616", FAILS, 0, 21},
-        // Past 32 bits is no overflow here.
-        {"4294967296", GIVES, 4294967296, 10},
-        {"-4294967296", GIVES, -4294967296, 11},
-        {"16#7FFFFFFFFFFFFFFF#", GIVES, max, 20},
-        {"16#8000000000000000#", FAILS, 0, 20},
-        {"-16#8000000000000000#", GIVES, min, 21},
-        {"16#FFFFFFFFFFFFFFFF#", FAILS, 0, 20},
-        {"16#10000000000000000#", FAILS, 0, 21},
-        {"2#1#E62", GIVES, std::int64_t{1} << 62, 7},
-        {"2#1#E63", FAILS, 0, 7},
-        {"-2#1#E63", GIVES, min, 8},
-        {"2#1#E64", FAILS, 0, 7},
-        {"1E18", GIVES, 1000000000000000000, 4},
-        {"1E19", FAILS, 0, 4},  // 10^19 fits the accumulator, not the range
-        {"2E19", FAILS, 0, 4},  // scaling passes 2^64 - 1
-        {"17#1#", FAILS, 0, 5},
-    });
-}
-
 // The accumulator on its own, at the exact limits of each step.
 struct raw_case {
     std::string_view text;
@@ -246,41 +323,71 @@ void check_raw(const std::vector<raw_case>& rows) {
     }
 }
 
-TEST(ScanRawUnsigned, ThirtyTwoBitLimits) {
-    check_raw<std::uint32_t>({
+// The limits of each accumulator, one table for both: 2^N - 1 in decimal,
+// hexadecimal and base 3 (whose last step lies between the two limits of
+// the accumulation), 2^(N-1) by scaling, and one past each.
+template <class Unsigned>
+struct accumulator_texts;
+
+template <>
+struct accumulator_texts<std::uint32_t> {
+    static constexpr std::string_view max = "4294967295", above_max = "4294967296",
+                                      hex_max = "16#FFFFFFFF#", hex_above_max = "16#100000000#",
+                                      base3_max = "3#102002022201221111210#",
+                                      base3_above_max = "3#102002022201221111211#",
+                                      top_bit = "2#1#E31", power_above_max = "2#1#E32";
+    // The decimal step at each limit: 429496728 * 10 + digit never
+    // overflows, 429496729 * 10 + digit only past 5, 429496730 * 10 always.
+    static inline const std::vector<raw_case> particular = {
         {"429496728", GIVES, 429496728},
         {"4294967289", GIVES, 4294967289},  // from 429496728 by plain multiply
         {"4294967290", GIVES, 4294967290},  // from exactly 429496729
-        {"4294967295", GIVES, 4294967295},
-        {"4294967296", FAILS, 0},           // wraps to 0, below 429496729
-        {"4294967299", FAILS, 0},
+        {"4294967299", FAILS, 0},           // wraps to 3, below 429496729
         {"4294967300", FAILS, 0},           // 429496730 is above the limit
-        {"16#FFFFFFFF#", GIVES, 4294967295},
-        {"16#100000000#", FAILS, 0},
         {"10#4294967295#", GIVES, 4294967295},
         {"10#4294967296#", FAILS, 0},
-        // Base 3 has a step between the limits: 1431655765 * 3 + digit.
-        {"3#102002022201221111210#", GIVES, 4294967295},
-        {"3#102002022201221111211#", FAILS, 0},
         {"7#211301422353#", GIVES, 4294967295},
-        {"2#1#E31", GIVES, 2147483648},
-        {"2#1#E32", FAILS, 0},
         {"4294967295E0", GIVES, 4294967295},
         {"4294967295E1", FAILS, 0},
-    });
-}
+    };
+};
 
-TEST(ScanRawUnsigned, SixtyFourBitLimits) {
-    check_raw<std::uint64_t>({
-        {"18446744073709551615", GIVES, 18446744073709551615u},
-        {"18446744073709551616", FAILS, 0},
+template <>
+struct accumulator_texts<std::uint64_t> {
+    static constexpr std::string_view
+        max = "18446744073709551615", above_max = "18446744073709551616",
+        hex_max = "16#FFFFFFFFFFFFFFFF#", hex_above_max = "16#10000000000000000#",
+        base3_max = "3#11112220022122120101211020120210210211220#",
+        base3_above_max = "3#11112220022122120101211020120210210211221#",
+        top_bit = "2#1#E63", power_above_max = "2#1#E64";
+    static inline const std::vector<raw_case> particular = {
         {"18446744073709551620", FAILS, 0},
-        {"16#FFFFFFFFFFFFFFFF#", GIVES, 18446744073709551615u},
-        {"16#10000000000000000#", FAILS, 0},
-        {"3#11112220022122120101211020120210210211220#", GIVES, 18446744073709551615u},
-        {"2#1#E63", GIVES, std::uint64_t{1} << 63},
-        {"2#1#E64", FAILS, 0},
+    };
+};
+
+template <class Unsigned>
+class scan_accumulator : public testing::Test {};
+
+using accumulators = testing::Types<std::uint32_t, std::uint64_t>;
+TYPED_TEST_SUITE(scan_accumulator, accumulators, bits_name);
+
+TYPED_TEST(scan_accumulator, TakesItsLargestValueAndNoMore) {
+    using Unsigned = TypeParam;
+    using texts = accumulator_texts<Unsigned>;
+    constexpr std::uint64_t max = std::numeric_limits<Unsigned>::max();
+    constexpr std::uint64_t top_bit = std::uint64_t{1}
+                                      << (std::numeric_limits<Unsigned>::digits - 1);
+    check_raw<Unsigned>({
+        {texts::max, GIVES, max},
+        {texts::above_max, FAILS, 0},  // wraps to 0, below the limit
+        {texts::hex_max, GIVES, max},
+        {texts::hex_above_max, FAILS, 0},
+        {texts::base3_max, GIVES, max},
+        {texts::base3_above_max, FAILS, 0},
+        {texts::top_bit, GIVES, top_bit},
+        {texts::power_above_max, FAILS, 0},
     });
+    check_raw<Unsigned>(texts::particular);
 }
 
 // The exponent step on its own: what it gives and where it leaves the scan

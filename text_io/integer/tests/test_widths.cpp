@@ -9,18 +9,15 @@
 #include <vector>
 
 #include "failures/exception_data.hpp"
-#include "text_file_fixture.hpp"
+#include "test_support/raised.hpp"
+#include "test_support/text_file.hpp"
+#include "test_support/visible_bytes.hpp"
 #include "text_io/integer_io.hpp"
 #include "text_io/integer_text_io.hpp"
 
 namespace {
 
-using integer_tests::attempt;
-using integer_tests::expect_failure;
-using integer_tests::outcome;
-using integer_tests::shown;
-using integer_tests::stream_kind;
-using integer_tests::text_file;
+using namespace test_support;
 
 struct width_read {
     std::string input;
@@ -32,25 +29,23 @@ struct width_read {
 template <class Num>
 void check_reads(const std::vector<width_read>& rows) {
     for (const width_read& row : rows) {
-        SCOPED_TRACE("input \"" + shown(row.input) + "\" for " +
+        SCOPED_TRACE("input \"" + visible(row.input) + "\" for " +
                      std::to_string(std::numeric_limits<Num>::digits + 1) + " bits");
         text_file file(row.input);
         Num item = 0;
-        const outcome seen = attempt([&] {
-            text_io::integer_io<Num>::get(&file.record, item);
-            return item;
-        });
+        const raised_failure seen =
+            raised([&] { text_io::integer_io<Num>::get(&file.record, item); });
         if (row.ok) {
-            EXPECT_TRUE(seen.ok) << seen.message;
-            EXPECT_EQ(seen.value, row.value);
+            EXPECT_EQ(seen, no_failure);
+            EXPECT_EQ(static_cast<std::int64_t>(item), row.value);
         } else {
             // Integer's instance names where it is instantiated.
-            expect_failure(seen, failures::DATA_ERROR,
-                           std::is_same_v<Num, std::int32_t>
-                               ? "a-tiinio:69 instantiated at a-inteio:18"
-                               : "a-tiinio:69");
+            const char* const place = std::is_same_v<Num, std::int32_t>
+                                          ? "a-tiinio:69 instantiated at a-inteio:18"
+                                          : "a-tiinio:69";
+            EXPECT_EQ(seen, failure(failures::DATA_ERROR, place));
         }
-        EXPECT_EQ(shown(file.rest()), shown(row.left));
+        EXPECT_EQ(visible(file.rest()), visible(row.left));
     }
 }
 
@@ -105,25 +100,18 @@ TEST(IntegerWidths, Int64Reads) {
 // The current-input form, and the end-of-field check shared with Integer.
 TEST(IntegerWidths, CurrentInputAndFieldChecks) {
     text_file file("300\n16#\n");
-    text_io::current_in = &file.record;
+    const current_file current(text_io::current_in, file.handle());
     std::int8_t item = 5;
-    expect_failure(attempt([&] {
-                       text_io::integer_io<std::int8_t>::get(item);
-                       return item;
-                   }),
-                   failures::DATA_ERROR, "a-tiinio:89");
-    expect_failure(attempt([&] {
-                       text_io::integer_io<std::int8_t>::get(item);
-                       return item;
-                   }),
-                   failures::DATA_ERROR, "a-tigeau:59");
-    text_io::current_in = nullptr;
+    EXPECT_EQ(raised([&] { text_io::integer_io<std::int8_t>::get(item); }),
+              failure(failures::DATA_ERROR, "a-tiinio:89"));
+    EXPECT_EQ(raised([&] { text_io::integer_io<std::int8_t>::get(item); }),
+              failure(failures::DATA_ERROR, "a-tigeau:59"));
     EXPECT_EQ(item, 5);
 }
 
 // Writes with each type's default width, the length of its longest image.
 TEST(IntegerWidths, WritesWithDefaults) {
-    text_file file("", stream_kind::disk, file_io::file_mode::OUT_FILE);
+    text_file file(file_io::file_mode::OUT_FILE);
     text_io::integer_io<std::int8_t>::put(&file.record, -128);
     text_io::integer_io<std::int8_t>::put(&file.record, 7);
     text_io::integer_io<std::int16_t>::put(&file.record, -32768);
@@ -131,14 +119,14 @@ TEST(IntegerWidths, WritesWithDefaults) {
     text_io::integer_io<std::int64_t>::put(&file.record, 1);
     text_io::integer_io<std::int64_t>::put(&file.record, std::numeric_limits<std::int64_t>::min(),
                                            0, 16);
-    EXPECT_EQ(shown(file.written()), shown("-128   7-32768-9223372036854775808" +
-                                           std::string(19, ' ') + "1-16#8000000000000000#"));
+    EXPECT_EQ(visible(file.contents()), visible("-128   7-32768-9223372036854775808" +
+                                                std::string(19, ' ') + "1-16#8000000000000000#"));
 }
 
 // integer_text_io is the 32-bit instance's face: one set of defaults, the
 // same images through either name.
 TEST(IntegerWidths, IntegerTextIoIsThe32BitInstance) {
-    text_file file("", stream_kind::disk, file_io::file_mode::OUT_FILE);
+    text_file file(file_io::file_mode::OUT_FILE);
     text_io::integer_io<std::int32_t>::put(&file.record, std::numeric_limits<std::int32_t>::min());
     integer_text_io::put(&file.record, 7);
     integer_text_io::default_width = 3;
@@ -146,8 +134,8 @@ TEST(IntegerWidths, IntegerTextIoIsThe32BitInstance) {
     text_io::integer_io<std::int32_t>::default_width = 11;
     integer_text_io::put(&file.record, 5);
     EXPECT_EQ(integer_text_io::default_width, 11);
-    EXPECT_EQ(shown(file.written()),
-              shown("-2147483648" + std::string(10, ' ') + "7  9" + std::string(10, ' ') + "5"));
+    EXPECT_EQ(visible(file.contents()),
+              visible("-2147483648" + std::string(10, ' ') + "7  9" + std::string(10, ' ') + "5"));
 }
 
 }  // namespace

@@ -5,15 +5,16 @@
 // C allocator: malloc, calloc, realloc) with ones that count while asked
 // to. The C allocator is replaced by interposition, so every library of the
 // process is counted, the C++ run-time's allocation of a thrown object
-// included. Under a sanitizer, whose run-time owns the allocator, nothing is
-// replaced and `allocations_countable()` is false: skip the test then.
+// included. In a sanitized build (sanitized_build.hpp), whose sanitizer owns
+// the allocator, nothing is replaced and `allocations_countable()` is
+// false: a test skips then, as allocation_test.hpp's fixture does.
 #pragma once
 
 #include <utility>
 
 namespace test_support {
 
-// False in a sanitizer build, where allocations are not counted.
+// False in a sanitized build, where allocations are not counted.
 bool allocations_countable();
 
 // Starts counting from zero; gives the count so far and stops.

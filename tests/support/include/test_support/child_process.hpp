@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,11 @@ struct child_result {
     std::string err;       // everything written to standard error
     int exit_status = -1;  // the exit status, or -1 when ended by a signal
     int signal = 0;        // the signal that ended the child, or 0
+
+    // A whole end compared at once, `child_result{out, err, status}` being
+    // an exit with that status, and shown whole when it differs.
+    friend bool operator==(const child_result&, const child_result&) = default;
+    friend std::ostream& operator<<(std::ostream& out, const child_result& result);
 };
 
 struct child_options {
