@@ -29,13 +29,10 @@
 #include "failures/exception_data.hpp"
 #include "fuzz_model/dialogue_model.hpp"
 #include "platform/stream.hpp"
+#include "runtime/run.hpp"
+#include "seq_search/use_seq_search.hpp"
 #include "test_support/descriptors.hpp"
 #include "test_support/visible_bytes.hpp"
-
-// The program's entry function, compiled into this target under this name
-// (see CMakeLists.txt), so that a child runs the very entry sequence that
-// the program runs.
-int use_seq_search_program(int argc, char** argv, char** envp);
 
 extern char** environ;
 
@@ -101,7 +98,9 @@ int memory_file(const char* name) {
 
     char program_name[] = "use_seq_search";
     char* arguments[] = {program_name, nullptr};
-    end_child(use_seq_search_program(1, arguments, environ));
+    // The program's main, word for word: the run-time's start, the
+    // dialogue, the shut-down or the termination report.
+    end_child(runtime::run(1, arguments, environ, [] { use_seq_search(); }));
 }
 
 const char* full_name_of(fuzz_model::failure_kind kind) {

@@ -1,4 +1,4 @@
-#include "use_seq_search.hpp"
+#include "seq_search/use_seq_search.hpp"
 
 #include <cstdint>
 #include <string_view>

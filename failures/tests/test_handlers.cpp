@@ -19,6 +19,7 @@
 #include "failures/exception_occurrence.hpp"
 #include "failures/failure.hpp"
 #include "failures/raise.hpp"
+#include "test_support/raised.hpp"
 
 namespace {
 
@@ -33,9 +34,7 @@ std::string current() {
     return std::string(occurrence->name()) + " : " + std::string(occurrence->message());
 }
 
-std::string seen(const failures::failure& taken) {
-    return std::string(taken.name()) + " : " + std::string(taken.message());
-}
+std::string seen(const failures::failure& taken) { return test_support::as_raised(taken).text(); }
 
 // ---------------------------------------------------------------------------
 // Choosing a handler: one nest of guarded blocks, and a table of what is

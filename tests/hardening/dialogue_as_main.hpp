@@ -4,7 +4,7 @@
 #pragma once
 
 #include "runtime/run.hpp"
-#include "use_seq_search.hpp"
+#include "seq_search/use_seq_search.hpp"
 
 namespace hardening {
 

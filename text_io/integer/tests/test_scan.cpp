@@ -62,16 +62,9 @@ scan_case whole(std::string_view text, bool ok, std::int64_t value = 0) {
 template <class Num>
 struct boundary_texts;
 
-template <>
-struct boundary_texts<std::int8_t> {
-    static constexpr std::string_view below_max = "126", max = "127", above_max = "128",
-                                      plus_max = "+127";
-    static constexpr std::string_view above_min = "-127", min = "-128", below_min = "-129";
-    static constexpr std::string_view based_max = "16#7F#", based_above_max = "16#80#",
-                                      based_min = "-16#80#", based_below_min = "-16#81#",
-                                      binary_max = "2#1111111#";
-    static constexpr std::string_view largest_power = "2#1#E6", power_above_max = "2#1#E7",
-                                      power_min = "-2#1#E7";
+// The limits of the 32-bit accumulator, which the 8-, 16- and 32-bit
+// widths share.
+struct accumulator_32_texts {
     static constexpr std::string_view accumulator_max = "4294967295",
                                       negative_accumulator_max = "-4294967295",
                                       accumulator_above = "4294967296",
@@ -80,6 +73,18 @@ struct boundary_texts<std::int8_t> {
                                       based_accumulator_above = "16#100000000#",
                                       power_past_accumulator = "2#1#E32",
                                       negative_power_past_accumulator = "-2#1#E32";
+};
+
+template <>
+struct boundary_texts<std::int8_t> : accumulator_32_texts {
+    static constexpr std::string_view below_max = "126", max = "127", above_max = "128",
+                                      plus_max = "+127";
+    static constexpr std::string_view above_min = "-127", min = "-128", below_min = "-129";
+    static constexpr std::string_view based_max = "16#7F#", based_above_max = "16#80#",
+                                      based_min = "-16#80#", based_below_min = "-16#81#",
+                                      binary_max = "2#1111111#";
+    static constexpr std::string_view largest_power = "2#1#E6", power_above_max = "2#1#E7",
+                                      power_min = "-2#1#E7";
     // Well-formed literals that the 32-bit accumulator holds and an 8-bit
     // integer does not, and one that fits after scaling.
     static inline const std::vector<scan_case> particular = {
@@ -89,7 +94,7 @@ struct boundary_texts<std::int8_t> {
 };
 
 template <>
-struct boundary_texts<std::int16_t> {
+struct boundary_texts<std::int16_t> : accumulator_32_texts {
     static constexpr std::string_view below_max = "32766", max = "32767", above_max = "32768",
                                       plus_max = "+32767";
     static constexpr std::string_view above_min = "-32767", min = "-32768",
@@ -99,14 +104,6 @@ struct boundary_texts<std::int16_t> {
                                       binary_max = "2#111111111111111#";
     static constexpr std::string_view largest_power = "2#1#E14", power_above_max = "2#1#E15",
                                       power_min = "-2#1#E15";
-    static constexpr std::string_view accumulator_max = "4294967295",
-                                      negative_accumulator_max = "-4294967295",
-                                      accumulator_above = "4294967296",
-                                      negative_accumulator_above = "-4294967296",
-                                      based_accumulator_max = "16#FFFFFFFF#",
-                                      based_accumulator_above = "16#100000000#",
-                                      power_past_accumulator = "2#1#E32",
-                                      negative_power_past_accumulator = "-2#1#E32";
     // 2^16 is no overflow of the accumulator, only of the range.
     static inline const std::vector<scan_case> particular = {
         {"65536", FAILS, 0, 5},
@@ -114,7 +111,7 @@ struct boundary_texts<std::int16_t> {
 };
 
 template <>
-struct boundary_texts<std::int32_t> {
+struct boundary_texts<std::int32_t> : accumulator_32_texts {
     static constexpr std::string_view below_max = "2147483646", max = "2147483647",
                                       above_max = "2147483648", plus_max = "+2147483647";
     static constexpr std::string_view above_min = "-2147483647", min = "-2147483648",
@@ -128,14 +125,6 @@ struct boundary_texts<std::int32_t> {
                                       power_min = "-2#1#E31";
     // The accumulator holds 2^32 - 1 but the signed range does not; one
     // more overflows the accumulator itself, with either sign.
-    static constexpr std::string_view accumulator_max = "4294967295",
-                                      negative_accumulator_max = "-4294967295",
-                                      accumulator_above = "4294967296",
-                                      negative_accumulator_above = "-4294967296",
-                                      based_accumulator_max = "16#FFFFFFFF#",
-                                      based_accumulator_above = "16#100000000#",
-                                      power_past_accumulator = "2#1#E32",
-                                      negative_power_past_accumulator = "-2#1#E32";
     static inline const std::vector<scan_case> particular = {
         // The scan runs to the end of the numeral after an overflow.
         {"99999999999", FAILS, 0, 11},
