@@ -130,6 +130,11 @@ void take_end_of_run() noexcept {
 }
 
 void last_chance_handler(const exception_occurrence& x) {
+    // A failure after the shut-down has run (raised by the destructor of a
+    // static object, say, while the process is already exiting) is
+    // reported, and the process then ends at once: to exit again from
+    // inside exit is not allowed.
+    const bool after_the_run = runtime_finalized;
     take_end_of_run();
     exception_occurrence reported;
     if (x.id == nullptr)
@@ -139,6 +144,10 @@ void last_chance_handler(const exception_occurrence& x) {
     else
         save_occurrence(reported, x);
 
+    if (after_the_run) {
+        write_termination_report(reported);
+        platform::exit_at_once(1);
+    }
     // A failure that the shut-down below lets escape where nothing can take
     // it comes back here: its report is all that can still be written.
     if (on_the_road) {

@@ -98,11 +98,21 @@ int make_unbuffered(stream s) {
 }
 
 bool is_regular_file(stream s) {
+    // No stream (a failed fopen handed on) is no file at all.
+    if (s == nullptr)
+        return false;
     if (installed != nullptr && installed->is_regular_file != nullptr)
         return installed->is_regular_file(s);
     struct stat status {};
     const int descriptor = fileno(s);
     return descriptor >= 0 && fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
+}
+
+void exit_at_once(int status) {
+    if (installed != nullptr && installed->exit != nullptr)
+        installed->exit(status);
+    std::fflush(nullptr);
+    std::_Exit(status);
 }
 
 void exit(int status) {

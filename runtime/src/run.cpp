@@ -2,6 +2,8 @@
 
 #include <csignal>
 
+#include <signal.h>
+
 #include "failures/exception_occurrence.hpp"
 #include "failures/failure.hpp"
 #include "failures/faults.hpp"
@@ -12,6 +14,19 @@
 
 namespace runtime {
 namespace {
+
+void on_broken_pipe(int) {}
+
+void keep_broken_pipe_from_ending_the_process() {
+    struct sigaction current {};
+    if (::sigaction(SIGPIPE, nullptr, &current) != 0 || current.sa_handler != SIG_DFL)
+        return;
+    struct sigaction caught {};
+    caught.sa_handler = &on_broken_pipe;
+    caught.sa_flags = SA_RESTART;
+    ::sigemptyset(&caught.sa_mask);
+    ::sigaction(SIGPIPE, &caught, nullptr);
+}
 
 // Sets up the run-time units in dependency order, each once: the failure
 // kinds and the unhandled road first, since the text layer raises them
@@ -45,7 +60,12 @@ int run_body(int argc, char** argv, char** envp, body_function body, void* conte
     // failed write like any other: the text layer reports it and the run
     // ends with the termination report and status 1. Left at its default,
     // the broken-pipe signal would end the process inside the write instead.
-    std::signal(SIGPIPE, SIG_IGN);
+    // It is caught by a handler that does nothing rather than ignored: an
+    // ignored signal stays ignored in every program this one starts, which
+    // would then write on into a closed pipe, while a caught one is back at
+    // its default there. A disposition the process was given (ignored by
+    // its parent, or a handler of its own) is left as it is.
+    keep_broken_pipe_from_ending_the_process();
 
     start_units();
     break_start();

@@ -1,6 +1,9 @@
 // Programs that start through runtime::run and end on each of its roads,
 // one per scenario, named by the first argument. What each writes on
 // standard output shows which clean-ups ran, and in which order.
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <stdexcept>
@@ -15,6 +18,8 @@
 #include "runtime/command_line.hpp"
 #include "runtime/run.hpp"
 #include "text_io/text_io.hpp"
+
+#include <unistd.h>
 
 namespace {
 
@@ -45,6 +50,17 @@ void finalizer_throwing_another_exception() { throw std::runtime_error("no failu
     failures::raise_failure(failures::TASKING_ERROR, "escaped a noexcept function");
 }
 
+// Static objects of the body, destroyed after the run: the one made last,
+// destroyed first, raises; the other says so if it is ever destroyed.
+struct says_when_destroyed {
+    ~says_when_destroyed() { static_cast<void>(::write(1, "destroyed later\n", 16)); }
+};
+struct raises_when_destroyed {
+    ~raises_when_destroyed() noexcept(false) {
+        failures::raise_failure(failures::PROGRAM_ERROR, "after the run");
+    }
+};
+
 struct scenario {
     const char* name;
     void (*body)();
@@ -52,6 +68,34 @@ struct scenario {
 
 const scenario scenarios[] = {
     {"normal_end", [] { text_io::put("an open line"); }},
+    {"failure_after_the_run",
+     [] {
+         static says_when_destroyed made_first;
+         static raises_when_destroyed made_last;
+     }},
+    // A program started from the body gets the broken-pipe signal at its
+    // default, as from a shell, while the body's own writes to a pipe with
+    // no reader fail instead of ending the process.
+    {"broken_pipe_in_a_started_program",
+     [] {
+         std::FILE* started = ::popen("sed -n 's/^SigIgn:[[:space:]]*//p' /proc/self/status", "r");
+         char mask[32] = {};
+         const bool read = started != nullptr && std::fgets(mask, sizeof mask, started) != nullptr;
+         if (started != nullptr)
+             ::pclose(started);
+         const unsigned long long ignored = std::strtoull(mask, nullptr, 16);
+         text_io::put_line(!read ? "not started"
+                           : (ignored & (1ull << (SIGPIPE - 1))) != 0 ? "ignored there"
+                                                                      : "at its default there");
+         int ends[2];
+         if (::pipe(ends) != 0)
+             return;
+         ::close(ends[0]);
+         std::FILE* no_reader = ::fdopen(ends[1], "w");
+         text_io::Text_AFCB file(no_reader, file_io::file_mode::OUT_FILE);
+         std::setvbuf(no_reader, nullptr, _IONBF, 0);
+         text_io::put(&file, "lost");
+     }},
     {"exit_status", [] { failures::set_exit_status(3); }},
     {"arguments",
      [] {
@@ -177,6 +221,9 @@ int main(int argc, char** argv) {
         text_io::put("too early");
     if (std::strcmp(wanted, "read_before_the_start") == 0)
         text_io::get(text_io::standard_in);
+    // Started as a shell starts a program: the broken-pipe signal at its
+    // default, whatever the test that starts this one left it at.
+    std::signal(SIGPIPE, SIG_DFL);
     for (const scenario& each : scenarios)
         if (std::strcmp(wanted, each.name) == 0)
             return runtime::run(argc, argv, each.body);

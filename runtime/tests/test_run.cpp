@@ -41,6 +41,14 @@ INSTANTIATE_TEST_SUITE_P(
         run_case{"normal_end", "an open line\n", "", 0},
         run_case{"exit_status", "", "", 3},
         run_case{"arguments", "runtime_scenarios last\n", "", 0},
+        // A failure while the process exits, after the run's own end: its
+        // report, and the process ends there, with no exit from inside exit.
+        run_case{"failure_after_the_run", "", "\nraised PROGRAM_ERROR : after the run\n", 1},
+        // The body's write to a pipe with no reader fails (DEVICE_ERROR),
+        // where an unhandled broken-pipe signal would have ended the process
+        // with no report; the program it started did not inherit that.
+        run_case{"broken_pipe_in_a_started_program", "at its default there\n",
+                 "\nraised RUNTIME.IO_EXCEPTIONS.DEVICE_ERROR : s-fileio:1083\n", 1},
         // The frames are left innermost first, each cleaned up, the handler
         // whose body the failure leaves among them; then the shut-down,
         // then the report of the failure that left the body.

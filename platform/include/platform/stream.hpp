@@ -28,6 +28,8 @@
 //              lost
 //   make_unbuffered  every later write reaches its destination at once
 //   is_regular_file  the stream's descriptor names a regular disk file
+//   exit_at_once  flushes the streams and ends the process, no exit
+//              handler run
 //   exit       runs the exit handlers, flushes and closes the streams, ends
 //              the process with the status
 #pragma once
@@ -129,10 +131,16 @@ bool seek(stream s, long position);
 int make_unbuffered(stream s);
 
 // True exactly when the status query on the stream's descriptor succeeds and
-// reports a regular file; a terminal, a pipe or a failed query give false.
+// reports a regular file; a terminal, a pipe, a failed query or a null
+// stream give false.
 bool is_regular_file(stream s);
 
 // Ends the process with `status` after the platform's exit handlers.
 [[noreturn]] void exit(int status);
+
+// Ends the process with `status` at once, for a process that is already
+// exiting: the streams are flushed, no exit handler runs. A replacement
+// `exit` call is made first, as for exit.
+[[noreturn]] void exit_at_once(int status);
 
 }  // namespace platform

@@ -25,7 +25,9 @@
 //
 // For the rest of the process, `run` leaves two settings behind: a write to
 // a pipe whose reader has gone is a failed write, not the end of the
-// process (SIGPIPE is ignored); and SIGFPE, SIGSEGV, SIGBUS and SIGILL go
+// process (SIGPIPE, when at its default, is caught and does nothing, so the
+// programs this one starts get it at its default, as from a shell); and
+// SIGFPE, SIGSEGV, SIGBUS and SIGILL go
 // to the fault handler (failures/faults.hpp), which turns each into a
 // failure on the thread that receives it, even one sent by another process.
 //

@@ -5,8 +5,12 @@
 
 namespace file_io {
 
-// Takes a chained file; links its neighbours (or open_files, for the head)
-// past it. The file's own links are left as they were.
+// True when `file` is in the chain of open files.
+bool is_chained(const AFCB* file);
+
+// Takes a file; when it is chained, links its neighbours (or open_files,
+// for the head) past it and clears its own links. A file not in the chain
+// is left alone.
 void unchain_file(AFCB* file);
 
 }  // namespace file_io

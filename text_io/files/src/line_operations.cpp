@@ -25,18 +25,30 @@ bool count_character(file_type file, int code) {
     return true;
 }
 
-// end_of_file on a disk file: reads ahead past the marks, then sets the
-// stream back where it was, so that nothing is read and nothing kept.
+// end_of_file on a disk file. The first code is read as any read takes it,
+// a character pushed back included, and pushed back again at the end; only
+// what lies after it is read ahead and sought back to, since a seek drops
+// whatever was pushed back. So nothing is read, nothing is kept, and a
+// push-back made before survives.
 bool only_marks_left_on_disk(file_type file) {
-    const long start = platform::tell(file->stream);
-    if (start < 0)
-        failures::raise_failure(failures::DEVICE_ERROR, cannot_read_ahead);
-    int code = characters::read(file);
-    while (code == line_mark || code == characters::page_mark)
-        code = characters::read(file);
+    const int first = characters::read(file);
+    if (first != line_mark && first != characters::page_mark) {
+        characters::check_read(file, first, end_of_file_read_error);
+        characters::push_back(first, file, end_of_file_refused);
+        return first == end_of_input;
+    }
+    const long after_first = platform::tell(file->stream);
+    int code = end_of_input;
+    if (after_first >= 0) {
+        do
+            code = characters::read(file);
+        while (code == line_mark || code == characters::page_mark);
+    }
     // A read error stays set on the stream through the seek, to be raised
     // after it.
-    if (!platform::seek(file->stream, start))
+    const bool set_back = after_first >= 0 && platform::seek(file->stream, after_first);
+    characters::push_back(first, file, end_of_file_refused);
+    if (!set_back)
         failures::raise_failure(failures::DEVICE_ERROR, cannot_read_ahead);
     characters::check_read(file, code, end_of_file_read_error);
     return code == end_of_input;
@@ -129,6 +141,10 @@ std::size_t get_line(file_type file, char* buffer, std::size_t size) {
             // A line has a character or a mark; page marks alone are none.
             if (length == 0)
                 failures::raise_failure(failures::END_ERROR, get_line_end);
+            // The end of the input ends a last line as its mark would, and
+            // is counted the same, as skip_line counts it: the counters
+            // after the last line do not depend on its having a mark.
+            characters::pass_line_mark(file);
             return length;
         }
         if (code == line_mark) {

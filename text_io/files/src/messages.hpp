@@ -33,6 +33,9 @@ inline constexpr std::string_view mark_not_written = "a-textio:1194";  // putc, 
 inline constexpr const char* checks_unit = "a-textio";
 inline constexpr int spacing_check_line = 901;  // new_line
 
+// Opening a record.
+inline constexpr std::string_view attach_to_open_file = "attach to a file that is open";
+
 // The line operations.
 inline constexpr std::string_view spacing_below_one = "spacing below 1 in skip_line";
 inline constexpr std::string_view skip_line_end = "end of input in skip_line";

@@ -1,4 +1,6 @@
 // Opening a text file record over a platform stream.
+#include "failures/raise.hpp"
+#include "messages.hpp"
 #include "text_io/text_io.hpp"
 
 namespace text_io {
@@ -7,6 +9,10 @@ Text_AFCB::Text_AFCB(platform::stream opened, file_io::file_mode usage)
     : AFCB(opened, usage, platform::is_regular_file(opened)) {}
 
 void Text_AFCB::attach(platform::stream opened) {
+    // Opening a file that is open would lose its stream and what was read
+    // ahead of it.
+    if (file_io::is_open(this))
+        failures::raise_failure(failures::STATUS_ERROR, messages::attach_to_open_file);
     stream = opened;
     is_regular_file = platform::is_regular_file(opened);
     // A record closed before starts over: nothing of its last stream, its
@@ -14,6 +20,8 @@ void Text_AFCB::attach(platform::stream opened) {
     page = 1;
     line = 1;
     col = 1;
+    line_length = 0;
+    before_line_mark = false;
     look_ahead_marks = 0;
     look_ahead_code = no_look_ahead;
 }

@@ -98,6 +98,61 @@ TEST(Close, UnchainsTheFileWhereverItIs) {
     }
 }
 
+// Records of the caller's own, over streams of theirs: closing one that was
+// never chained, ending one that is chained, a failed fopen, and opening a
+// record again.
+TEST(OwnRecords, NeverLeaveTheChainBroken) {
+    text_file a(file_mode::OUT_FILE);
+    text_file b(file_mode::OUT_FILE);
+    file_io::chain_file(&a.record);
+    file_io::chain_file(&b.record);
+    const std::vector<const file_io::AFCB*> chained{&b.record, &a.record};
+    {
+        // Never chained: closing it ends its line and leaves the chain be.
+        text_file own(file_mode::OUT_FILE);
+        text_io::put(own.handle(), "x");
+        file_io::AFCB* handle = own.handle();
+        file_io::close(handle);
+        EXPECT_EQ(own.contents(), "x\n");
+        EXPECT_EQ(chain_now(), chained);
+    }
+    {
+        // Chained, then ended without a close: it leaves the chain as it ends.
+        text_file own(file_mode::OUT_FILE);
+        file_io::chain_file(&own.record);
+        EXPECT_EQ(chain_now().size(), 3u);
+    }
+    EXPECT_EQ(chain_now(), chained);
+    file_io::finalize();
+    EXPECT_EQ(file_io::open_files, nullptr);
+}
+
+TEST(OwnRecords, ANullStreamGivesARecordThatIsNotOpen) {
+    text_io::Text_AFCB none(std::fopen("/nonexistent/file", "r"), file_mode::IN_FILE);
+    EXPECT_EQ(raised([&] { text_io::get(&none); }), failure(failures::STATUS_ERROR, "s-fileio:174"));
+    none.attach(nullptr);
+    EXPECT_FALSE(file_io::is_open(&none));
+}
+
+TEST(OwnRecords, AttachOpensOnlyARecordThatIsNotOpen) {
+    text_file first(file_mode::OUT_FILE);
+    text_file second(file_mode::OUT_FILE);
+    EXPECT_EQ(raised([&] { first.record.attach(second.record.stream); }),
+              failure(failures::STATUS_ERROR, "attach to a file that is open"));
+    first.record.line_length = 5;
+    first.record.before_line_mark = true;
+    text_io::put(first.handle(), "ab");
+    file_io::AFCB* handle = first.handle();
+    file_io::close(handle);
+    // The refused attach left the record on its own stream.
+    EXPECT_EQ(first.contents(), "ab\n");
+    EXPECT_EQ(second.contents(), "");
+    first.record.attach(second.record.stream);
+    EXPECT_EQ(position_of(first.record), (position{1, 1, 1}));
+    EXPECT_EQ(first.record.line_length, 0);
+    EXPECT_FALSE(first.record.before_line_mark);
+}
+
 TEST(Close, EndsTheOpenLineAndLeavesTheCurrentFiles) {
     text_file output(file_mode::OUT_FILE);
     text_file input(file_mode::IN_FILE, "rest");

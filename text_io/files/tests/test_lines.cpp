@@ -240,7 +240,8 @@ TEST(GetLine, ReadsUpToTheMarkOrAFullBuffer) {
     const get_line_case cases[] = {
         {"a line and its mark", "ab\ncd", on::both, 10, no_failure, "ab", {1, 2, 1}, "cd"},
         {"an empty line", "\ncd", on::both, 10, no_failure, "", {1, 2, 1}, "cd"},
-        {"a last line without a mark", "ab", on::both, 10, no_failure, "ab", {1, 1, 3}, ""},
+        {"a last line without a mark, ended by the end of input", "ab", on::both, 10, no_failure,
+         "ab", {1, 2, 1}, ""},
         {"the line fills the buffer; its mark stays", "abc\nd", on::both, 3, no_failure, "abc",
          {1, 1, 4}, "\nd"},
         {"a longer line: its rest stays", "abcde\n", on::both, 2, no_failure, "ab", {1, 1, 3},
@@ -516,8 +517,11 @@ TEST(RefusedPushBack, RaisedOnlyWhereTheStreamIsAskedToTakeOneBack) {
          "true"},
         {"end_of_file before a character", "x\n", stream_kind::pipe, end_of_file,
          failure(failures::DEVICE_ERROR, "push-back refused in end_of_file").text()},
-        {"end_of_file on a disk file reads ahead and seeks back", "x\n", stream_kind::disk,
-         end_of_file, "false"},
+        {"end_of_file on a disk file pushes its first code back", "x\n", stream_kind::disk,
+         end_of_file, failure(failures::DEVICE_ERROR, "push-back refused in end_of_file").text()},
+        {"end_of_file on a disk file pushes back the first mark too", "\n\nx",
+         stream_kind::disk, end_of_file,
+         failure(failures::DEVICE_ERROR, "push-back refused in end_of_file").text()},
         {"end_of_file keeps marks it read ahead in the record", "\n\nx", stream_kind::pipe,
          end_of_file, "false"},
         {"end_of_line over marks kept in the record", "\nx", stream_kind::pipe,
@@ -536,18 +540,42 @@ TEST(RefusedPushBack, RaisedOnlyWhereTheStreamIsAskedToTakeOneBack) {
     }
 }
 
+// A character pushed back before end_of_file is still the next one read,
+// on a disk file (whose read ahead is sought back over) as from a pipe.
+TEST(EndOfFile, KeepsACharacterPushedBackBeforeIt) {
+    struct {
+        const char* input;
+        int pushed;
+        bool answer;
+    } const cases[] = {{"xab", 'y', false}, {"ab", '\n', false}, {"\n", '\n', true},
+                       {"", 'z', false}};
+    for (const auto& row : cases) {
+        for (const stream_kind kind : {stream_kind::disk, stream_kind::pipe}) {
+            SCOPED_TRACE(testing::Message() << "\"" << visible(row.input) << "\", "
+                                            << kind_name(kind) << ", pushed back "
+                                            << visible(std::string(1, char(row.pushed))));
+            text_file file(row.input, kind);
+            text_io::ungetc(row.pushed, &file.record);
+            EXPECT_EQ(text_io::end_of_file(&file.record), row.answer);
+            EXPECT_EQ(text_io::getc(&file.record), row.pushed);
+            EXPECT_EQ(visible(rest_of(&file.record)), visible(row.input));
+        }
+    }
+}
+
 TEST(EndOfFile, DiskFileThatCannotBeSetBack) {
     const platform::calls no_position{.tell = [](platform::stream) -> long { return -1; }};
     const platform::calls no_seek{.seek = [](platform::stream, long) { return false; }};
     {
-        text_file disk("x\n", stream_kind::disk);
+        text_file disk("\nx\n", stream_kind::disk);
         {
             const installed_platform_calls seam(no_position);
             EXPECT_EQ(answer([&] { return text_io::end_of_file(&disk.record); }),
                       cannot_read_ahead.text());
         }
-        // Refused before anything was read.
-        EXPECT_EQ(visible(rest_of(&disk.record)), visible("x\n"));
+        // Refused before anything past the first mark was read, and that
+        // mark pushed back.
+        EXPECT_EQ(visible(rest_of(&disk.record)), visible("\nx\n"));
     }
     {
         text_file disk("\n\n", stream_kind::disk);

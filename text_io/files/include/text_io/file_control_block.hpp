@@ -35,14 +35,18 @@ protected:
     AFCB(platform::stream opened, file_mode usage, bool regular_file)
         : stream(opened), mode(usage), is_regular_file(regular_file) {}
     // Records are static or owned by their creator, never deleted through
-    // this base.
-    ~AFCB() = default;
+    // this base. A record that ends while chained leaves the chain first,
+    // so that the shut-down never walks into a record that is gone.
+    ~AFCB();
 };
 
 // Head of the chain of open files; the most recently chained file first.
 extern AFCB* open_files;
 
-// Takes a file not in the chain; puts it at the head of open_files.
+// Takes an open file not in the chain; puts it at the head of open_files,
+// so that the shut-down closes it (its open last line ended) with the
+// standard files. A chained record that ends first leaves the chain as it
+// ends; closing it (close) unchains it as well.
 void chain_file(AFCB* file);
 
 // Takes an open file; switches its stream to unbuffered mode, so that every

@@ -31,15 +31,20 @@ public:
     // An open text file of mode `usage` over `opened`, at page 1, line 1,
     // column 1, with unbounded lines. Whether it is a disk file (which has
     // pages, and can be read ahead by seeking) is asked of the platform,
-    // unless `regular_file` says it. It is not chained: closing it is its
-    // owner's business, and the stream stays the owner's to close.
+    // unless `regular_file` says it. A null stream (a failed fopen) gives a
+    // record that is not open, on which every operation raises
+    // STATUS_ERROR. The record is not chained: the stream stays the owner's
+    // to close, and file_io::close ends its open last line (terminate_line)
+    // and leaves it not open; chain_file lets the shut-down do that.
     Text_AFCB(platform::stream opened, file_io::file_mode usage);
     Text_AFCB(platform::stream opened, file_io::file_mode usage, bool regular_file)
         : AFCB(opened, usage, regular_file) {}
 
     // Takes a record that is not open (never opened, or closed); opens it
-    // over `opened` as the constructor above does: counters at 1, nothing
-    // read ahead.
+    // over `opened` as the constructor above does: counters at 1, lines
+    // unbounded, nothing read ahead. A record that is open: STATUS_ERROR
+    // "attach to a file that is open", the record left as it was. A null
+    // stream leaves the record not open.
     void attach(platform::stream opened);
 
     // The text layer's part of closing: the file stops being the current
@@ -156,8 +161,11 @@ bool end_of_line();
 // unread, and no counter moves. A disk file is read ahead and the stream
 // set back (DEVICE_ERROR "cannot read ahead in end_of_file" when it
 // cannot be); from a pipe or a terminal the marks read ahead are kept in
-// the record for the reads that follow. A refused push-back: DEVICE_ERROR
-// "push-back refused in end_of_file".
+// the record for the reads that follow, and take the place of the one
+// character of push-back until they are read: ungetc then takes back only
+// a line mark. A character pushed back before end_of_file stays the next
+// one read. A refused push-back: DEVICE_ERROR "push-back refused in
+// end_of_file".
 //
 // Example:
 //
@@ -165,8 +173,9 @@ bool end_of_line();
 //     #include <string_view>
 //     #include "text_io/text_io.hpp"
 //
-//     // Copies standard input to standard output, each line cut to 80
-//     // characters.
+//     // Copies the lines of standard input to standard output, each cut to
+//     // 80 characters. The marks after the last line, which end_of_file
+//     // looks past, are not copied, nor are page marks of a disk file.
 //     void copy_lines() {
 //         while (!text_io::end_of_file(text_io::standard_in)) {
 //             char line[80];
@@ -185,7 +194,9 @@ bool end_of_file();
 // stored: up to the line mark, which is read and not stored (line up by
 // one, col 1), or until the buffer is full, the rest of the line, its mark
 // included, staying unread. A last line that ends without a mark ends at
-// the end of the input. An empty buffer reads nothing and gives 0.
+// the end of the input, which is counted as its mark. An empty buffer reads
+// nothing and gives 0: a std::string or std::vector passed as the span
+// must have its size, not only its capacity.
 // END_ERROR "end of input in get_line" when the input ends before the
 // line has a character or a mark.
 std::size_t get_line(file_type file, char* buffer, std::size_t size);
