@@ -25,12 +25,12 @@ void raise_push_back_refused(std::string_view refused) {
 }
 
 int take_look_ahead(file_type file) {
-    if (file->look_ahead_marks > 0) {
-        --file->look_ahead_marks;
+    if (kept_ahead::marks(*file) > 0) {
+        --kept_ahead::marks(*file);
         return line_mark;
     }
-    const int code = file->look_ahead_code;
-    file->look_ahead_code = Text_AFCB::no_look_ahead;
+    const int code = kept_ahead::code(*file);
+    kept_ahead::code(*file) = kept_ahead::none;
     return code;
 }
 
@@ -41,7 +41,7 @@ void keep_in_look_ahead(int code, file_type file, std::string_view refused) {
     // the platform refuses a second push-back.
     if (code != line_mark)
         raise_push_back_refused(refused);
-    count_up(file->look_ahead_marks, 1);
+    count_up(kept_ahead::marks(*file), 1);
 }
 
 }  // namespace text_io::characters

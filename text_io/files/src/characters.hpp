@@ -62,10 +62,25 @@ inline void count_one(count& counter) {
     ++counter;
 }
 
-// True while the record holds characters read ahead of the stream (see
-// Text_AFCB::look_ahead_code); they are read before the stream's.
+// The characters a record keeps read ahead of its stream: `marks` line
+// marks, then `code` (a character, or end_of_input); `none` when nothing is
+// kept.
+struct kept_ahead {
+    static constexpr int none = Text_AFCB::no_look_ahead;
+    static count& marks(Text_AFCB& file) { return file.look_ahead_marks; }
+    static int& code(Text_AFCB& file) { return file.look_ahead_code; }
+    static int code(const Text_AFCB& file) { return file.look_ahead_code; }
+    // Takes an open file; keeps nothing any more.
+    static void forget(Text_AFCB& file) {
+        file.look_ahead_marks = 0;
+        file.look_ahead_code = none;
+    }
+};
+
+// True while the record holds characters read ahead of the stream; they
+// are read before the stream's.
 inline bool has_look_ahead(const Text_AFCB* file) {
-    return file->look_ahead_code != Text_AFCB::no_look_ahead;
+    return kept_ahead::code(*file) != kept_ahead::none;
 }
 
 // Takes an open file; gives its next code, 0..255, or end_of_input, which

@@ -71,8 +71,8 @@ bool only_marks_left_on_stream(file_type file) {
     }
     // Kept before a read error is raised, so that the marks are not lost
     // with it.
-    file->look_ahead_marks = marks;
-    file->look_ahead_code = code;
+    characters::kept_ahead::marks(*file) = marks;
+    characters::kept_ahead::code(*file) = code;
     characters::check_read(file, code, end_of_file_read_error);
     return code == end_of_input;
 }
@@ -123,8 +123,9 @@ bool end_of_file(file_type file) {
     // was a read error is still one, as it is when a disk file is read
     // ahead again.
     if (characters::has_look_ahead(file)) {
-        characters::check_read(file, file->look_ahead_code, end_of_file_read_error);
-        return file->look_ahead_code == end_of_input;
+        const int kept = characters::kept_ahead::code(*file);
+        characters::check_read(file, kept, end_of_file_read_error);
+        return kept == end_of_input;
     }
     return file->is_regular_file ? only_marks_left_on_disk(file)
                                  : only_marks_left_on_stream(file);

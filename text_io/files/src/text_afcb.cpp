@@ -1,4 +1,5 @@
 // Opening a text file record over a platform stream.
+#include "characters.hpp"
 #include "failures/raise.hpp"
 #include "messages.hpp"
 #include "text_io/text_io.hpp"
@@ -22,8 +23,7 @@ void Text_AFCB::attach(platform::stream opened) {
     col = 1;
     line_length = 0;
     before_line_mark = false;
-    look_ahead_marks = 0;
-    look_ahead_code = no_look_ahead;
+    characters::kept_ahead::forget(*this);
 }
 
 }  // namespace text_io

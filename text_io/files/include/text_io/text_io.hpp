@@ -15,6 +15,10 @@
 
 namespace text_io {
 
+namespace characters {
+struct kept_ahead;
+}  // namespace characters
+
 using count = std::int32_t;           // 0 .. 2147483647
 using positive_count = std::int32_t;  // 1 .. 2147483647
 
@@ -60,11 +64,13 @@ public:
     // width read then refuses to start. Nothing here sets it.
     bool before_line_mark = false;
 
+private:
     // Characters read ahead of a stream that cannot seek back, kept for the
     // reads that follow: `look_ahead_marks` line marks, then the code
-    // `look_ahead_code` (a character, or -1 for the end of the input).
-    // The character layer alone reads and writes them; no_look_ahead when
-    // nothing is kept.
+    // `look_ahead_code` (a character, or -1 for the end of the input);
+    // no_look_ahead when nothing is kept. The character layer alone reads
+    // and writes them, through characters::kept_ahead.
+    friend struct characters::kept_ahead;
     static constexpr int no_look_ahead = -2;
     count look_ahead_marks = 0;
     int look_ahead_code = no_look_ahead;
