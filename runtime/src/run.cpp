@@ -18,14 +18,15 @@ namespace {
 void on_broken_pipe(int) {}
 
 void keep_broken_pipe_from_ending_the_process() {
-    struct sigaction current {};
-    if (::sigaction(SIGPIPE, nullptr, &current) != 0 || current.sa_handler != SIG_DFL)
-        return;
     struct sigaction caught {};
     caught.sa_handler = &on_broken_pipe;
     caught.sa_flags = SA_RESTART;
     ::sigemptyset(&caught.sa_mask);
-    ::sigaction(SIGPIPE, &caught, nullptr);
+    // Installed, and the one it replaces put back unless that was the
+    // default: one system call on the usual road.
+    struct sigaction before {};
+    if (::sigaction(SIGPIPE, &caught, &before) == 0 && before.sa_handler != SIG_DFL)
+        ::sigaction(SIGPIPE, &before, nullptr);
 }
 
 // Sets up the run-time units in dependency order, each once: the failure
