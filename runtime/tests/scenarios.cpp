@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <exception>
 #include <stdexcept>
 #include <string_view>
@@ -19,6 +20,7 @@
 #include "runtime/run.hpp"
 #include "text_io/text_io.hpp"
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -61,6 +63,44 @@ struct raises_when_destroyed {
     }
 };
 
+// How the broken-pipe signal stands in this process: "ignored", "at its
+// default" or "caught".
+const char* broken_pipe_disposition() {
+    struct sigaction now {};
+    ::sigaction(SIGPIPE, nullptr, &now);
+    if (now.sa_handler == SIG_IGN)
+        return "ignored";
+    return now.sa_handler == SIG_DFL ? "at its default" : "caught";
+}
+
+// The same, as this program started anew from the body finds it.
+std::string broken_pipe_in_a_started_program() {
+    // Started by the path it was started by: under a checker that runs it,
+    // /proc/self/exe names the checker.
+    std::string self(runtime::argument(0));
+    int ends[2];
+    if (::pipe(ends) != 0)
+        return "no pipe";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(ends[1], 1);
+        ::close(ends[0]);
+        ::close(ends[1]);
+        char report[] = "report_broken_pipe";
+        char* arguments[] = {self.data(), report, nullptr};
+        ::execv(self.c_str(), arguments);
+        ::_exit(127);
+    }
+    ::close(ends[1]);
+    std::string said;
+    char chunk[64];
+    for (ssize_t got; (got = ::read(ends[0], chunk, sizeof chunk)) > 0;)
+        said.append(chunk, static_cast<std::size_t>(got));
+    ::close(ends[0]);
+    ::waitpid(child, nullptr, 0);
+    return said;
+}
+
 struct scenario {
     const char* name;
     void (*body)();
@@ -78,15 +118,8 @@ const scenario scenarios[] = {
     // no reader fail instead of ending the process.
     {"broken_pipe_in_a_started_program",
      [] {
-         std::FILE* started = ::popen("sed -n 's/^SigIgn:[[:space:]]*//p' /proc/self/status", "r");
-         char mask[32] = {};
-         const bool read = started != nullptr && std::fgets(mask, sizeof mask, started) != nullptr;
-         if (started != nullptr)
-             ::pclose(started);
-         const unsigned long long ignored = std::strtoull(mask, nullptr, 16);
-         text_io::put_line(!read ? "not started"
-                           : (ignored & (1ull << (SIGPIPE - 1))) != 0 ? "ignored there"
-                                                                      : "at its default there");
+         text_io::put(broken_pipe_in_a_started_program());
+         text_io::put_line(" there");
          int ends[2];
          if (::pipe(ends) != 0)
              return;
@@ -215,6 +248,10 @@ const scenario scenarios[] = {
 
 int main(int argc, char** argv) {
     const char* wanted = argc > 1 ? argv[1] : "";
+    if (std::strcmp(wanted, "report_broken_pipe") == 0) {
+        std::fputs(broken_pipe_disposition(), stdout);
+        return 0;
+    }
     // The text layer used before the run-time is started, through the
     // current file and through a fixed handle.
     if (std::strcmp(wanted, "text_before_the_start") == 0)
