@@ -41,7 +41,7 @@ void keep_in_look_ahead(int code, file_type file, std::string_view refused) {
     // the platform refuses a second push-back.
     if (code != line_mark)
         raise_push_back_refused(refused);
-    count_up(kept_ahead::marks(*file), 1);
+    count_one(kept_ahead::marks(*file));
 }
 
 }  // namespace text_io::characters

@@ -70,11 +70,14 @@ struct kept_ahead {
     static count& marks(Text_AFCB& file) { return file.look_ahead_marks; }
     static int& code(Text_AFCB& file) { return file.look_ahead_code; }
     static int code(const Text_AFCB& file) { return file.look_ahead_code; }
-    // Takes an open file; keeps nothing any more.
-    static void forget(Text_AFCB& file) {
-        file.look_ahead_marks = 0;
-        file.look_ahead_code = none;
+    // Takes an open file; keeps `kept_marks` line marks, then `kept_code`,
+    // in place of whatever it kept.
+    static void keep(Text_AFCB& file, count kept_marks, int kept_code) {
+        file.look_ahead_marks = kept_marks;
+        file.look_ahead_code = kept_code;
     }
+    // Takes an open file; keeps nothing any more.
+    static void forget(Text_AFCB& file) { keep(file, 0, none); }
 };
 
 // True while the record holds characters read ahead of the stream; they

@@ -71,8 +71,7 @@ bool only_marks_left_on_stream(file_type file) {
     }
     // Kept before a read error is raised, so that the marks are not lost
     // with it.
-    characters::kept_ahead::marks(*file) = marks;
-    characters::kept_ahead::code(*file) = code;
+    characters::kept_ahead::keep(*file, marks, code);
     characters::check_read(file, code, end_of_file_read_error);
     return code == end_of_input;
 }
