@@ -8,15 +8,34 @@
 // instruction as if the failure had been raised there.
 #include "failures/faults.hpp"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <ucontext.h>
 
 #include "failures/raise.hpp"
 #include "faults_table.hpp"
+#include "signal_stacks.hpp"
+#include "unhandled.hpp"
+
+// The stack switch at the end of a run is announced to the address
+// sanitizer, which otherwise takes the new stack for memory it knows
+// nothing of.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define USE_SEQ_SEARCH_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define USE_SEQ_SEARCH_ADDRESS_SANITIZER 1
+#endif
+#if USE_SEQ_SEARCH_ADDRESS_SANITIZER
+#include <sanitizer/common_interface_defs.h>
+#endif
 
 // The C library's record of the main stack's end at process start.
 extern "C" void* __libc_stack_end;
@@ -26,22 +45,29 @@ namespace {
 
 // The handler runs on an alternate stack of the faulting thread, never on
 // the faulting stack: when the fault is the exhaustion of that stack, there
-// is no room left on it to run anything. Everything a fault sets going runs
-// on the alternate stack until a handler takes the failure: the signal
-// frame the kernel pushes (a few KiB with the wide vector registers saved),
-// the raise and the unwinder's search, which walks the whole faulting stack
-// but uses a fixed amount of its own. When no handler takes the failure,
-// the whole unhandled road runs there too: the terminate handler, the
-// run-time shut-down that closes the standard files, the termination report
-// and the process exit with its exit handlers. Either road has been
-// measured at about 8 KiB, 3.4 KiB of it the signal frame of a processor
-// with 512-bit vector registers; 64 KiB leaves room for larger signal
-// frames and for exit handlers we do not know.
+// is no room left on it to run anything. What a fault sets going runs on
+// the alternate stack until a handler takes the failure: the signal frame
+// the kernel pushes (a few KiB with the wide vector registers saved), the
+// raise and the unwinder's search, which walks the whole faulting stack but
+// uses a fixed amount of its own, measured at about 8 KiB, 3.4 KiB of it
+// the signal frame of a processor with 512-bit vector registers. When no
+// handler takes the failure, the end of the run leaves the alternate stack
+// for a stack of a thread's full size before the shut-down (see
+// run_off_the_signal_stack): exit handlers may need any depth. 64 KiB
+// leaves room for larger signal frames.
 constexpr std::size_t alternate_stack_size = 64 * 1024;
 
-// The main thread's alternate stack: static, so that it costs nothing
-// until a fault touches it.
-alignas(64) std::byte main_alternate_stack[alternate_stack_size];
+// Below every stack this layer sets up lies one page that cannot be
+// touched, so that running past the stack's end is a fault, not an
+// overwrite of whatever lies below. A page is 4 KiB on this platform.
+constexpr std::size_t guard_size = 4096;
+
+// The main thread's alternate stack, mapped once, at the first
+// installation. Mapped rather than static: a page of static data that
+// cannot be touched would fault whatever walks the program's data, a leak
+// checker's scan of it for one. Its pages cost nothing until a fault
+// touches them.
+void* main_alternate_stack = nullptr;
 
 // The top (highest address, exclusive) of the calling thread's stack, noted
 // when the thread was prepared; 0 on a thread that was not, where no fault
@@ -77,11 +103,23 @@ bool looks_like_stack_overflow(std::uintptr_t address, std::uintptr_t stack_poin
     return address >= lowest && address < stack_top;
 }
 
+// A fault signal that a process sent (kill, sigqueue, tgkill, raise) comes
+// with a code of 0 or below; the kernel gives each fault of an instruction
+// a code above 0, SI_KERNEL included.
+bool sent_by_a_process(const siginfo_t& info) { return info.si_code <= 0; }
+
 void on_fault(int signal, siginfo_t* info, void* context) {
+    fault_failure failure = fault_table(signal, info->si_code);
+    // A sent signal stopped the program at an arbitrary point, inside the
+    // allocator perhaps: no failure can be raised there, and the run ends
+    // the way the termination report ends it, unless it is ending already.
+    if (sent_by_a_process(*info)) {
+        end_run_by_signal(*failure.kind, failure.text);
+        return;
+    }
     const auto& interrupted = *static_cast<const ucontext_t*>(context);
     const auto address = reinterpret_cast<std::uintptr_t>(info->si_addr);
     const auto stack_pointer = static_cast<std::uintptr_t>(interrupted.uc_mcontext.gregs[REG_RSP]);
-    fault_failure failure = fault_table(signal, info->si_code);
     if (failure.memory_access && looks_like_stack_overflow(address, stack_pointer))
         failure = {&STORAGE_ERROR, stack_overflow_text, true};
 
@@ -114,29 +152,37 @@ void unblock_fault_signals() {
     pthread_sigmask(SIG_UNBLOCK, &faults, nullptr);
 }
 
+// A stack of `size` bytes with its guard page below it, mapped anew;
+// gives its lowest usable byte, or null when no memory is left for it.
+void* map_guarded_stack(std::size_t size) {
+    void* mapped = ::mmap(nullptr, guard_size + size, PROT_READ | PROT_WRITE,
+                          MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK, -1, 0);
+    if (mapped == MAP_FAILED)
+        return nullptr;
+    ::mprotect(mapped, guard_size, PROT_NONE);
+    return static_cast<std::byte*>(mapped) + guard_size;
+}
+
 // The alternate stack of a thread other than the main one: mapped when the
 // thread is prepared, given back when the thread ends.
 class thread_alternate_stack {
 public:
     thread_alternate_stack() {
-        void* mapped = ::mmap(nullptr, alternate_stack_size, PROT_READ | PROT_WRITE,
-                              MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
-        if (mapped == MAP_FAILED)
+        base_ = map_guarded_stack(alternate_stack_size);
+        if (base_ == nullptr)
             raise_failure(STORAGE_ERROR, "no memory for the alternate signal stack");
-        base_ = mapped;
         use_alternate_stack(base_, alternate_stack_size);
     }
     ~thread_alternate_stack() {
-        // A fault that no handler takes ends the process from this stack,
-        // and the process exit ends the thread's objects too: the stack in
-        // use then stays, for the exit to finish on.
+        // The process exit ends the thread's objects too; should the thread
+        // still run on this stack then, it stays, for the exit to finish on.
         stack_t current{};
         if (sigaltstack(nullptr, &current) != 0 || (current.ss_flags & SS_ONSTACK) != 0)
             return;
         stack_t off{};
         off.ss_flags = SS_DISABLE;
         sigaltstack(&off, nullptr);
-        ::munmap(base_, alternate_stack_size);
+        ::munmap(static_cast<std::byte*>(base_) - guard_size, guard_size + alternate_stack_size);
     }
     thread_alternate_stack(const thread_alternate_stack&) = delete;
     thread_alternate_stack& operator=(const thread_alternate_stack&) = delete;
@@ -160,7 +206,13 @@ std::uintptr_t this_thread_stack_top() {
 }  // namespace
 
 void install_fault_handler() {
-    use_alternate_stack(main_alternate_stack, sizeof main_alternate_stack);
+    if (main_alternate_stack == nullptr)
+        main_alternate_stack = map_guarded_stack(alternate_stack_size);
+    // With no memory for it, the handler runs on the faulting stack: every
+    // fault is taken but the exhaustion of the stack, which ends the
+    // process.
+    if (main_alternate_stack != nullptr)
+        use_alternate_stack(main_alternate_stack, alternate_stack_size);
     // The C library records where the main stack ended when the process
     // started (only the arguments and the environment lie above it, and
     // they never fault); reading it costs nothing, where asking for the
@@ -181,6 +233,63 @@ void prepare_this_thread() {
     thread_local const thread_alternate_stack alternate;
     stack_top = this_thread_stack_top();
     unblock_fault_signals();
+}
+
+namespace {
+
+// The size of a stack that the end of a run goes on on: the main thread's
+// stack reserve, which is also the size every other thread's stack has
+// unless its program chose another; 64 MiB when the reserve is unbounded.
+std::size_t full_stack_size() {
+    constexpr std::size_t unbounded = std::size_t{64} << 20;
+    rlimit reserve{};
+    if (::getrlimit(RLIMIT_STACK, &reserve) != 0 || reserve.rlim_cur == RLIM_INFINITY ||
+        reserve.rlim_cur > unbounded)
+        return unbounded;
+    return std::max<std::size_t>(reserve.rlim_cur, alternate_stack_size);
+}
+
+// The step run_off_the_signal_stack goes on with, and its context. Only
+// the thread that ends the run gets there, once.
+void (*step_on_full_stack)() = nullptr;
+ucontext_t on_full_stack;
+
+void run_step() {
+#if USE_SEQ_SEARCH_ADDRESS_SANITIZER
+    __sanitizer_finish_switch_fiber(nullptr, nullptr, nullptr);
+#endif
+    step_on_full_stack();
+}
+
+bool on_the_alternate_stack() {
+    stack_t current{};
+    return sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_ONSTACK) != 0;
+}
+
+}  // namespace
+
+void run_off_the_signal_stack(void (*step)()) {
+    const std::size_t size = full_stack_size();
+    void* base = on_the_alternate_stack() ? map_guarded_stack(size) : nullptr;
+    if (base != nullptr && ::getcontext(&on_full_stack) == 0) {
+        on_full_stack.uc_stack.ss_sp = base;
+        on_full_stack.uc_stack.ss_size = size;
+        on_full_stack.uc_link = nullptr;
+        step_on_full_stack = step;
+        ::makecontext(&on_full_stack, &run_step, 0);
+        // A stack overflow on the new stack is recognised as one.
+        stack_top = reinterpret_cast<std::uintptr_t>(base) + size;
+        // Nothing comes back to the stack left: the address sanitizer is
+        // told so, and its record of this one is dropped.
+#if USE_SEQ_SEARCH_ADDRESS_SANITIZER
+        __sanitizer_start_switch_fiber(nullptr, base, size);
+#endif
+        ::setcontext(&on_full_stack);
+    }
+    // Not on the alternate stack, or no memory for another: the end goes on
+    // where it stands.
+    step();
+    __builtin_unreachable();
 }
 
 }  // namespace failures

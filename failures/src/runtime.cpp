@@ -54,6 +54,12 @@ void runtime_shut_down() {
 
 std::int32_t exit_status() { return status_at_exit; }
 
-void set_exit_status(std::int32_t status) { status_at_exit = status; }
+void set_exit_status(std::int32_t status) {
+    // The platform keeps the low 8 bits of an exit status: 256 would end
+    // the process with 0, a success, and -1 with 255.
+    if (status < 0 || status > 255)
+        raise_failure(CONSTRAINT_ERROR, "set_exit_status: status outside 0 to 255");
+    status_at_exit = status;
+}
 
 }  // namespace failures

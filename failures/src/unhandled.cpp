@@ -7,6 +7,12 @@
 // program's own or before the run-time has started) makes the C++ run-time
 // call the terminate handler with the stack intact; this layer's terminate
 // handler sends it down the same road.
+//
+// The end of a run is one road for the whole process: taken once, by the
+// normal end or by the first failure that no handler takes, on whichever
+// thread and whenever it comes, a failure after the normal end included.
+// It writes one report, ends with status 1 after any failure, and never
+// leaves a thread waiting for an end that does not come.
 #include "unhandled.hpp"
 
 #include <atomic>
@@ -17,8 +23,10 @@
 #include <unistd.h>
 
 #include "failures/failure.hpp"
+#include "failures/raise.hpp"
 #include "failures/runtime.hpp"
 #include "platform/stream.hpp"
+#include "signal_stacks.hpp"
 
 namespace failures {
 namespace {
@@ -29,11 +37,76 @@ std::atomic<bool> run_time_started{false};
 // every exception that is no failure.
 std::terminate_handler handler_before = nullptr;
 
-// Whether a thread has taken the end of the run, and whether it is this
-// one; whether this thread is on the unhandled road already.
-std::atomic<bool> end_taken{false};
-thread_local bool this_thread_ends_the_run = false;
-thread_local bool on_the_road = false;
+// Where the end of the run stands. It only moves forward: from running to
+// the normal end (shutting_down, then shut_down) or to the end by a failure
+// (failing), which may also come after shut_down.
+enum end_state : int { running, shutting_down, shut_down, failing };
+std::atomic<int> end_of_run{running};
+
+// Whether this thread runs the normal end, and whether it has taken the
+// end of the run for a failure.
+thread_local bool ends_normally_here = false;
+thread_local bool ends_by_failure_here = false;
+
+// Another thread ends the process: the calling one waits for it.
+[[noreturn]] void wait_for_the_process_to_end() noexcept {
+    for (;;)
+        ::pause();
+}
+
+// How the end of a run goes on for the failure that takes it.
+enum class failure_end {
+    // Nothing of the end has run: the shut-down, the report, the exit.
+    whole,
+    // This thread's own normal shut-down let the failure escape: the
+    // shut-down is over; the report, the exit.
+    shut_down_failed,
+    // The normal end is over, and the process may be exiting already: the
+    // report, and the process ends at once. On the thread that ran the
+    // normal end (a static object's destructor, say) the streams are
+    // flushed first; on any other thread they are not, since a flush takes
+    // the lock of every stream, and the thread that ended the run may hold
+    // one for ever (a read of standard input that waits for a line).
+    after_the_end_here,
+    after_the_end_elsewhere,
+};
+
+// Takes the end of the run for a failure on the calling thread, or waits
+// while another thread ends the process.
+failure_end take_end_for_failure() noexcept {
+    for (;;) {
+        int seen = end_of_run.load();
+        switch (seen) {
+        case running:
+            if (end_of_run.compare_exchange_strong(seen, failing))
+                return failure_end::whole;
+            break;
+        case shutting_down:
+            if (ends_normally_here) {
+                if (end_of_run.compare_exchange_strong(seen, failing))
+                    return failure_end::shut_down_failed;
+                break;
+            }
+            // The normal end's shut-down writes the end of the output
+            // first; the report follows it.
+            end_of_run.wait(shutting_down);
+            break;
+        case shut_down:
+            if (end_of_run.compare_exchange_strong(seen, failing))
+                return ends_normally_here ? failure_end::after_the_end_here
+                                          : failure_end::after_the_end_elsewhere;
+            break;
+        default:
+            // Another failure, or a signal, ends the process; its report is
+            // the one written.
+            wait_for_the_process_to_end();
+        }
+    }
+}
+
+// The actions that end the run by a signal runs in place of the shut-down.
+finalizer signal_safe_finalizers[max_finalizers] = {};
+int signal_safe_finalizer_count = 0;
 
 [[noreturn]] void on_unhandled() {
     const exception_occurrence* unhandled = current_occurrence();
@@ -117,25 +190,65 @@ void note_run_time_started() noexcept {
     run_time_started.store(true);
 }
 
-void take_end_of_run() noexcept {
-    if (this_thread_ends_the_run)
+void begin_normal_end() noexcept {
+    if (ends_normally_here)
         return;
-    if (end_taken.exchange(true)) {
-        // Another thread ends the run: its report is the one written, and
-        // the process ends with it.
-        for (;;)
-            ::pause();
-    }
-    this_thread_ends_the_run = true;
+    int seen = running;
+    if (!end_of_run.compare_exchange_strong(seen, shutting_down))
+        wait_for_the_process_to_end();  // a failure has taken the end
+    ends_normally_here = true;
 }
 
+void finish_normal_end() noexcept {
+    int seen = shutting_down;
+    // A signal that ended the run meanwhile ends the process on its own.
+    if (!end_of_run.compare_exchange_strong(seen, shut_down))
+        wait_for_the_process_to_end();
+    end_of_run.notify_all();
+}
+
+void register_signal_safe_finalizer(finalizer action) {
+    if (signal_safe_finalizer_count == max_finalizers)
+        raise_failure(PROGRAM_ERROR, "runtime: too many signal-safe finalizations");
+    signal_safe_finalizers[signal_safe_finalizer_count++] = action;
+}
+
+namespace {
+
+// The failure that ends the run and how its end goes on, kept for the rest
+// of the end, which may go on on another stack. Only the thread that took
+// the end writes them.
+exception_occurrence ending_failure;
+failure_end ending_road = failure_end::whole;
+
+[[noreturn]] void finish_the_end() {
+    switch (ending_road) {
+    case failure_end::whole:
+        // The shut-down ends an open output line before the report starts.
+        // Whatever it raises cannot be reported in place of the failure
+        // that ends the run; the report of that one follows all the same.
+        try {
+            runtime_shut_down();
+        } catch (...) {
+        }
+        write_termination_report(ending_failure);
+        os_exit(1);
+    case failure_end::shut_down_failed:
+        write_termination_report(ending_failure);
+        os_exit(1);
+    case failure_end::after_the_end_here:
+        write_termination_report(ending_failure);
+        platform::exit_at_once(1);
+    case failure_end::after_the_end_elsewhere:
+        break;
+    }
+    write_termination_report(ending_failure);
+    platform::exit_immediately(1);
+}
+
+}  // namespace
+
 void last_chance_handler(const exception_occurrence& x) {
-    // A failure after the shut-down has run (raised by the destructor of a
-    // static object, say, while the process is already exiting) is
-    // reported, and the process then ends at once: to exit again from
-    // inside exit is not allowed.
-    const bool after_the_run = runtime_finalized;
-    take_end_of_run();
     exception_occurrence reported;
     if (x.id == nullptr)
         set_exception_msg(reported, &PROGRAM_ERROR, "the run ended with no failure named");
@@ -144,27 +257,44 @@ void last_chance_handler(const exception_occurrence& x) {
     else
         save_occurrence(reported, x);
 
-    if (after_the_run) {
+    // A second failure on the thread that ends the run comes from its
+    // shut-down where nothing could take it, or from its exit handlers:
+    // its report is all that can still be written, and the process ends at
+    // once, since it may be exiting already (to exit again from inside exit
+    // is not allowed).
+    if (ends_by_failure_here) {
         write_termination_report(reported);
         platform::exit_at_once(1);
     }
-    // A failure that the shut-down below lets escape where nothing can take
-    // it comes back here: its report is all that can still be written.
-    if (on_the_road) {
-        write_termination_report(reported);
-        os_exit(1);
-    }
-    on_the_road = true;
+    ending_road = take_end_for_failure();
+    ends_by_failure_here = true;
+    save_occurrence(ending_failure, reported);
+    // After a fault that no handler takes this runs on the small alternate
+    // signal stack; the shut-down and the exit handlers need the room of a
+    // whole stack.
+    run_off_the_signal_stack(&finish_the_end);
+}
 
-    // The shut-down ends an open output line before the report starts.
-    // Whatever it raises cannot be reported in place of the failure that
-    // ends the run; the report of `x` follows all the same.
-    try {
-        runtime_shut_down();
-    } catch (...) {
-    }
-    write_termination_report(reported);
-    os_exit(1);
+void end_run_by_signal(exception_data& kind, const char* text) noexcept {
+    int seen = end_of_run.load();
+    do {
+        // A failure ends the run already, with its report and status 1.
+        if (seen == failing)
+            return;
+    } while (!end_of_run.compare_exchange_weak(seen, failing));
+    // Nothing here allocates or takes a lock: the signal may have stopped
+    // the program inside the allocator or a stream, holding their locks.
+    // So the shut-down cannot run; what stands in for it ends the open
+    // lines, unless the normal end has begun ending them itself.
+    if (seen == running)
+        for (int index = signal_safe_finalizer_count; index > 0; --index)
+            signal_safe_finalizers[index - 1]();
+    exception_occurrence reported;
+    set_exception_msg(reported, &kind, text);
+    report_text report;
+    form_termination_report(reported, report);
+    platform::write_at_once(platform::standard_error(), report.text, report.length);
+    platform::exit_immediately(1);
 }
 
 void os_exit(int status) { platform::exit(status); }

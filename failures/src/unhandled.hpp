@@ -17,6 +17,15 @@ void ensure_unhandled_road() noexcept;
 // was not started, and which failure was raised.
 void note_run_time_started() noexcept;
 
+// The end of a run by a fault signal that another process sent (or this
+// one, with kill or raise): no failure is raised, since the signal came at
+// an arbitrary point, where raising is not sound. Unless a failure ends the
+// run already (then it returns), it takes the end of the run, runs the
+// signal-safe finalizations (unless the normal end has begun), writes the
+// termination report of `kind` with `text` on standard error, and ends the
+// process at once with status 1. Nothing it does allocates or takes a lock.
+void end_run_by_signal(exception_data& kind, const char* text) noexcept;
+
 // The platform's process exit.
 [[noreturn]] void os_exit(int status);
 

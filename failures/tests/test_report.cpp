@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -28,6 +29,7 @@
 #include "test_support/child_process.hpp"
 #include "test_support/marked_text.hpp"
 #include "test_support/platform_calls.hpp"
+#include "test_support/raised.hpp"
 #include "unhandled.hpp"
 
 namespace {
@@ -287,6 +289,30 @@ TEST(NormalEnd, ExitStatusIsZeroAtLoadAndSetBySetExitStatus) {
     const child_result result = run_as_program([] { failures::set_exit_status(3); });
     EXPECT_EQ(result.exit_status, 3);
     EXPECT_EQ(result.err, "");
+}
+
+TEST(NormalEnd, SetExitStatusTakesExactlyTheStatusesAProcessCanEndWith) {
+    // The platform keeps the low 8 bits: 256 would end with 0, -1 with 255.
+    struct row {
+        std::int32_t status;
+        bool taken;
+    };
+    constexpr row rows[] = {{0, true}, {255, true}, {-1, false}, {256, false},
+                            {INT32_MIN, false}, {INT32_MAX, false}};
+    for (const row& each : rows) {
+        SCOPED_TRACE(each.status);
+        failures::set_exit_status(7);
+        const auto seen = test_support::raised([&] { failures::set_exit_status(each.status); });
+        if (each.taken) {
+            EXPECT_EQ(seen, test_support::no_failure);
+            EXPECT_EQ(failures::exit_status(), each.status);
+        } else {
+            EXPECT_EQ(seen, test_support::failure(failures::CONSTRAINT_ERROR,
+                                                  "set_exit_status: status outside 0 to 255"));
+            EXPECT_EQ(failures::exit_status(), 7);
+        }
+    }
+    failures::set_exit_status(0);
 }
 
 TEST(NotOurs, AnExceptionThatIsNoFailureGoesToTheTerminateHandlerBefore) {

@@ -2,7 +2,9 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
 #include <poll.h>
+#include <stdio_ext.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,21 +22,71 @@ stream standard_input() { return stdin; }
 stream standard_output() { return stdout; }
 stream standard_error() { return stderr; }
 
+namespace {
+
+// The call just made on `s` found its descriptor set non-blocking with no
+// byte ready or no room yet: the error indicator is set with EAGAIN. Any
+// other error, and the end of input, are what the caller asks ferror about.
+bool is_refusal_for_now(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
+
+bool refused_for_now(stream s) {
+    return ferror_unlocked(s) != 0 && is_refusal_for_now(errno) && fileno(s) >= 0;
+}
+
+// Waits until `descriptor` is ready for `events`, or has hung up or failed
+// (then the next call says how). False when the wait itself failed: the
+// caller then reports the refusal as the error it is.
+bool wait_until_ready(int descriptor, short events) {
+    pollfd wanted{descriptor, events, 0};
+    for (;;) {
+        if (::poll(&wanted, 1, -1) >= 0)
+            return true;
+        if (errno != EINTR)
+            return false;
+    }
+}
+
+// The waits go on only where nothing written was lost: a stream with a
+// buffer of its own (more than the one byte of an unbuffered stream) has
+// dropped what the buffer held when the platform refused the write of it.
+bool may_write_again(stream s) {
+    return refused_for_now(s) && __fbufsize(s) <= 1 && wait_until_ready(fileno(s), POLLOUT);
+}
+
+}  // namespace
+
 int fgetc_after_none(stream s) {
-    // A read that found no byte ready on a non-blocking descriptor sets the
-    // error indicator with EAGAIN; any other error, and the end of input,
-    // are what the caller asks ferror about.
-    while (ferror_unlocked(s) != 0 && (errno == EAGAIN || errno == EWOULDBLOCK) &&
-           fileno(s) >= 0) {
+    while (refused_for_now(s) && wait_until_ready(fileno(s), POLLIN)) {
         clearerr_unlocked(s);
-        pollfd wanted{fileno(s), POLLIN, 0};
-        while (::poll(&wanted, 1, -1) < 0 && errno == EINTR) {
-        }
         const int code = getc_unlocked(s);
         if (code != EOF)
             return code;
     }
     return EOF;
+}
+
+int fputc_after_failure(int c, stream s) {
+    // A refused character is not kept: an unbuffered stream drops it with
+    // the write, so the same character goes again, once.
+    while (may_write_again(s)) {
+        clearerr_unlocked(s);
+        const int code = putc_unlocked(c, s);
+        if (code != EOF)
+            return code;
+    }
+    return EOF;
+}
+
+std::size_t fwrite_after_short(const void* data, std::size_t size, std::size_t written,
+                               stream s) {
+    // On an unbuffered stream the count is what reached the descriptor,
+    // so the rest starts right after it.
+    const auto* bytes = static_cast<const char*>(data);
+    while (written < size && may_write_again(s)) {
+        clearerr_unlocked(s);
+        written += fwrite_unlocked(bytes + written, 1, size - written, s);
+    }
+    return written;
 }
 
 int slow_fgetc(stream s) {
@@ -45,24 +97,34 @@ int slow_ungetc(int c, stream s) {
     return installed->ungetc != nullptr ? installed->ungetc(c, s) : std::ungetc(c, s);
 }
 
+// A replacement's result is final; the platform's own call, kept where no
+// replacement is given, waits as the fast path does.
 int slow_fputc(int c, stream s) {
-    return installed->fputc != nullptr ? installed->fputc(c, s) : putc_unlocked(c, s);
+    if (installed->fputc != nullptr)
+        return installed->fputc(c, s);
+    const int code = putc_unlocked(c, s);
+    return code != EOF ? code : fputc_after_failure(c, s);
 }
 
 std::size_t slow_fwrite(const void* data, std::size_t size, std::size_t count, stream s) {
-    return installed->fwrite != nullptr ? installed->fwrite(data, size, count, s)
-                                        : fwrite_unlocked(data, size, count, s);
+    if (installed->fwrite != nullptr)
+        return installed->fwrite(data, size, count, s);
+    const std::size_t bytes = size * count;
+    const std::size_t written = fwrite_unlocked(data, 1, bytes, s);
+    return written == bytes ? count : fwrite_after_short(data, bytes, written, s) / size;
 }
 
 int slow_ferror(stream s) {
     return installed->ferror != nullptr ? installed->ferror(s) : ferror_unlocked(s);
 }
 
-bool write_all(stream s, const void* data, std::size_t size) {
-    if (installed != nullptr && installed->write_all != nullptr)
-        return installed->write_all(s, data, size);
-    std::fflush(s);
-    const int descriptor = fileno(s);
+namespace {
+
+// The whole block straight to the stream's descriptor, in one system write
+// when the descriptor takes it at once; false if any of it is lost. Takes
+// no lock, and calls only what a signal handler may call.
+bool write_to_descriptor(stream s, const void* data, std::size_t size) {
+    const int descriptor = fileno_unlocked(s);
     if (descriptor < 0)
         return false;
     const auto* next = static_cast<const char*>(data);
@@ -71,12 +133,31 @@ bool write_all(stream s, const void* data, std::size_t size) {
         if (written < 0) {
             if (errno == EINTR)
                 continue;
+            // A non-blocking descriptor with no room yet took nothing of
+            // this write: it is made again, whole, once there is room.
+            if (is_refusal_for_now(errno) && wait_until_ready(descriptor, POLLOUT))
+                continue;
             return false;
         }
         next += written;
         size -= static_cast<std::size_t>(written);
     }
     return true;
+}
+
+}  // namespace
+
+bool write_all(stream s, const void* data, std::size_t size) {
+    if (installed != nullptr && installed->write_all != nullptr)
+        return installed->write_all(s, data, size);
+    std::fflush(s);
+    return write_to_descriptor(s, data, size);
+}
+
+bool write_at_once(stream s, const void* data, std::size_t size) {
+    if (installed != nullptr && installed->write_all != nullptr)
+        return installed->write_all(s, data, size);
+    return write_to_descriptor(s, data, size);
 }
 
 long tell(stream s) {
@@ -108,11 +189,27 @@ bool is_regular_file(stream s) {
     return descriptor >= 0 && fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
 }
 
+bool is_non_blocking(stream s) {
+    if (s == nullptr)
+        return false;
+    const int descriptor = fileno(s);
+    if (descriptor < 0)
+        return false;
+    const int flags = ::fcntl(descriptor, F_GETFL);
+    return flags >= 0 && (flags & O_NONBLOCK) != 0;
+}
+
 void exit_at_once(int status) {
     if (installed != nullptr && installed->exit != nullptr)
         installed->exit(status);
     std::fflush(nullptr);
     std::_Exit(status);
+}
+
+void exit_immediately(int status) {
+    if (installed != nullptr && installed->exit != nullptr)
+        installed->exit(status);
+    ::_exit(status);
 }
 
 void exit(int status) {

@@ -75,19 +75,21 @@ int run_body(int argc, char** argv, char** envp, body_function body, void* conte
     failures::exception_occurrence unhandled;
     try {
         body(context);
-        failures::take_end_of_run();
+        failures::begin_normal_end();
         failures::runtime_shut_down();
+        failures::finish_normal_end();
         return failures::exit_status();
     } catch (const failures::failure& escaped) {
         failures::save_occurrence(unhandled, escaped.occurrence());
     } catch (...) {
         // Not a failure: the standard files are closed all the same, then
         // the exception goes on to the C++ run-time's own end.
-        failures::take_end_of_run();
+        failures::begin_normal_end();
         try {
             failures::runtime_shut_down();
         } catch (...) {
         }
+        failures::finish_normal_end();
         throw;
     }
     failures::last_chance_handler(unhandled);

@@ -63,6 +63,54 @@ struct raises_when_destroyed {
     }
 };
 
+// Uses some 1 MiB of stack, a page at a time, when destroyed at exit: far
+// more than a signal stack holds. Says so when it is done.
+[[gnu::noinline]] int deep(int depth) {
+    volatile char frame[4096];
+    frame[0] = static_cast<char>(depth);
+    frame[sizeof frame - 1] = 1;
+    if (depth == 0)
+        return frame[0];
+    return deep(depth - 1) + frame[sizeof frame - 1];
+}
+struct deep_when_destroyed {
+    ~deep_when_destroyed() {
+        if (deep(256) == 256)
+            static_cast<void>(::write(1, "deep clean-up done\n", 19));
+    }
+};
+
+[[gnu::noinline]] void faults_in_noexcept() noexcept { faulting::read_at(faulting::null_pointer); }
+
+// Waits a second when destroyed at exit.
+struct slow_when_destroyed {
+    ~slow_when_destroyed() { ::usleep(1'000'000); }
+};
+
+// What main does after the run while its worker fails: waits for the
+// worker, sleeps, or returns at once into exit handlers that take a while.
+enum class after_the_run { joins, sleeps, exits };
+
+int worker_fails_after_the_run(int argc, char** argv, after_the_run then) {
+    static slow_when_destroyed made_before_the_run;
+    std::thread worker;
+    const int status = runtime::run(argc, argv, [&] {
+        worker = std::thread([] {
+            ::usleep(100'000);
+            failures::raise_failure(failures::TASKING_ERROR, "worker failed");
+        });
+        text_io::put_line("body done");
+    });
+    if (then == after_the_run::joins) {
+        worker.join();
+        return status;
+    }
+    worker.detach();
+    if (then == after_the_run::sleeps)
+        ::usleep(1'000'000);
+    return status;
+}
+
 // How the broken-pipe signal stands in this process: "ignored", "at its
 // default" or "caught".
 const char* broken_pipe_disposition() {
@@ -215,6 +263,34 @@ const scenario scenarios[] = {
          text_io::put("an open line");
          throw std::runtime_error("no failure");
      }},
+    // Allocates for ever under a handler, beside a thread that waits, until
+    // a signal sent from outside ends the run.
+    {"allocates_until_a_signal",
+     [] {
+         std::thread([] {
+             for (;;)
+                 ::pause();
+         }).detach();
+         text_io::put_line("ready");
+         text_io::put("an open line");
+         for (;;) {
+             try {
+                 std::string grown;
+                 for (int piece = 0; piece < 64; ++piece)
+                     grown += std::string(static_cast<std::size_t>(piece) + 1, 'x');
+                 static_cast<void>(std::to_string(grown.size()));
+             } catch (const failures::failure&) {
+                 static_cast<void>(::write(1, "taken\n", 6));
+             }
+         }
+     }},
+    // The exit handlers after a fault that no handler takes run on a stack
+    // as large as a thread's.
+    {"deep_exit_handler_after_a_fault",
+     [] {
+         static deep_when_destroyed made;
+         faults_in_noexcept();
+     }},
     {"abort_signal",
      [] { failures::raise_failure(failures::ABORT_SIGNAL, ""); }},
     // Faults that no handler takes; the shut-down still runs before the
@@ -258,6 +334,12 @@ int main(int argc, char** argv) {
         text_io::put("too early");
     if (std::strcmp(wanted, "read_before_the_start") == 0)
         text_io::get(text_io::standard_in);
+    if (std::strcmp(wanted, "worker_fails_while_main_joins_it") == 0)
+        return worker_fails_after_the_run(argc, argv, after_the_run::joins);
+    if (std::strcmp(wanted, "worker_fails_while_main_sleeps") == 0)
+        return worker_fails_after_the_run(argc, argv, after_the_run::sleeps);
+    if (std::strcmp(wanted, "worker_fails_while_main_exits") == 0)
+        return worker_fails_after_the_run(argc, argv, after_the_run::exits);
     // Started as a shell starts a program: the broken-pipe signal at its
     // default, whatever the test that starts this one left it at.
     std::signal(SIGPIPE, SIG_DFL);

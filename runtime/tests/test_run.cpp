@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <signal.h>
+#include <unistd.h>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "test_support/child_process.hpp"
 
@@ -75,6 +78,15 @@ INSTANTIATE_TEST_SUITE_P(
         // A failure is what is reported, whatever else a finalizer throws.
         run_case{"finalizer_throws_another_exception_after_a_failure", "an open line\n",
                  "\nraised RUNTIME.IO_EXCEPTIONS.DATA_ERROR : A\n", 1},
+        // A worker's failure after the run has ended normally still ends the
+        // process with the report and status 1, whatever main does then:
+        // waits for the worker, sleeps, or runs slow exit handlers.
+        run_case{"worker_fails_while_main_joins_it", "body done\n",
+                 "\nraised TASKING_ERROR : worker failed\n", 1},
+        run_case{"worker_fails_while_main_sleeps", "body done\n",
+                 "\nraised TASKING_ERROR : worker failed\n", 1},
+        run_case{"worker_fails_while_main_exits", "body done\n",
+                 "\nraised TASKING_ERROR : worker failed\n", 1},
         run_case{"run_inside_run", "",
                  "\nraised PROGRAM_ERROR : runtime::run: the run-time runs once in a process\n",
                  1},
@@ -101,6 +113,10 @@ INSTANTIATE_TEST_SUITE_P(
         // The run ends from the thread's alternate stack, which stays for
         // the exit to finish on.
         run_case{"fault_on_a_prepared_thread", "finalized\n",
+                 "\nraised PROGRAM_ERROR : SEGV_MAPERR\n", 1},
+        // The end of the run, exit handlers included, leaves the small
+        // signal stack: a static object's destructor takes 1 MiB of stack.
+        run_case{"deep_exit_handler_after_a_fault", "deep clean-up done\n",
                  "\nraised PROGRAM_ERROR : SEGV_MAPERR\n", 1}),
     test_name);
 
@@ -116,6 +132,50 @@ TEST(Ends, FailuresOnTwoThreadsAtOnceGiveOneWholeReport) {
         EXPECT_EQ(result.exit_status, 1) << "round " << round << ", signal " << result.signal;
     }
 }
+
+// A fault signal sent from outside comes at an arbitrary point: here while
+// the body allocates under a handler, beside a thread that waits. It is
+// never taken by a handler; the run ends with the open line ended, one
+// report and status 1, and never hangs (the child is killed past its
+// time limit), whichever thread gets it and whatever it was doing.
+struct sender {
+    const char* name;
+    void (*send)(int child);
+};
+
+void PrintTo(const sender& row, std::ostream* out) { *out << row.name; }
+
+class each_sender : public testing::TestWithParam<sender> {};
+
+TEST_P(each_sender, EndsTheRunWhateverTheProgramWasDoing) {
+    for (int round = 0; round < 20; ++round) {
+        bool sent = false;
+        test_support::child_options options;
+        options.timeout_seconds = 10;
+        options.on_output = [&](int child, std::string_view out) {
+            if (sent || out.find("an open line") == std::string_view::npos)
+                return;
+            // Each round lands at another point of the loop.
+            ::usleep(static_cast<useconds_t>(round * 150));
+            GetParam().send(child);
+            sent = true;
+        };
+        const auto result =
+            test_support::run_program(SCENARIOS_PATH, {"allocates_until_a_signal"}, options);
+        EXPECT_EQ(result, (test_support::child_result{
+                              "ready\nan open line\n",
+                              "\nraised PROGRAM_ERROR : unhandled signal\n", 1}))
+            << "round " << round;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Senders, each_sender,
+    testing::Values(sender{"kill", [](int child) { ::kill(child, SIGSEGV); }},
+                    sender{"sigqueue", [](int child) { ::sigqueue(child, SIGBUS, sigval{}); }},
+                    // To the main thread, the one that allocates.
+                    sender{"tgkill", [](int child) { ::tgkill(child, child, SIGFPE); }}),
+    [](const testing::TestParamInfo<sender>& row) { return std::string(row.param.name); });
 
 TEST(Ends, AnExceptionThatIsNoFailureGoesOnToTheCxxRunTimeAfterTheShutDown) {
     const auto result = test_support::run_program(SCENARIOS_PATH, {"no_failure_leaves_the_body"});

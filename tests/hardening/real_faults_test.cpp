@@ -189,4 +189,55 @@ TEST(NonBlockingInput, ReadsWaitForTheInputToCome) {
     EXPECT_EQ(actual.exit_status, 0) << "signal " << actual.signal;
 }
 
+// Standard output or standard error a pipe set non-blocking, as a parent
+// process may leave it, already full when the program starts and read late
+// and slowly: a write that finds no room waits for it instead of failing,
+// and every byte arrives, in order, once. On standard output the first
+// prompt finds the pipe full, on standard error the termination report.
+struct full_non_blocking_stream {
+    const char* name;
+    int descriptor;
+    const char* input;
+    test_support::child_result expected;
+};
+
+void PrintTo(const full_non_blocking_stream& row, std::ostream* out) { *out << row.name; }
+
+const full_non_blocking_stream full_streams[] = {
+    {"DialogueOnStandardOutput", 1, worked_example,
+     {"Enter number of test elements (0-10).\n"
+      "Enter the test elements, one per line.\n"
+      " value 'x' that you entered was not valid \n"
+      " please re-enter  please continue on :\n"
+      "Input value for which to search: \n"
+      "Search value found at location  3\n",
+      "", 0}},
+    {"ReportOnStandardError", 2, "-1\n",
+     {count_prompt, "\nraised CONSTRAINT_ERROR : use_seq_search:38 range check failed\n", 1}},
+};
+
+class full_non_blocking_streams : public testing::TestWithParam<full_non_blocking_stream> {};
+
+TEST_P(full_non_blocking_streams, WritesWaitForRoomAndLoseNothing) {
+    const full_non_blocking_stream& row = GetParam();
+    test_support::child_options options;
+    options.input = row.input;
+    const test_support::child_result actual = test_support::run_in_child(
+        [&] {
+            return test_support::through_slow_non_blocking_pipe(row.descriptor, true, [] {
+                char* const arguments[] = {const_cast<char*>(program.c_str()), nullptr};
+                ::execv(program.c_str(), arguments);
+                return 127;
+            });
+        },
+        options);
+    EXPECT_EQ(actual, row.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(NonBlockingOutput, full_non_blocking_streams,
+                         testing::ValuesIn(full_streams),
+                         [](const testing::TestParamInfo<full_non_blocking_stream>& row) {
+                             return std::string(row.param.name);
+                         });
+
 }  // namespace

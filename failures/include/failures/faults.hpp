@@ -30,6 +30,12 @@
 // inside a call it makes is covered. Link-time optimization redoes the
 // nothrow discovery: keep it off for such code.
 //
+// Only a fault of an instruction becomes a failure: the kernel says which
+// signals it raised for an instruction. The same signal sent by a process
+// (kill, sigqueue, tgkill, raise) arrives at an arbitrary point, inside
+// the allocator perhaps, where raising is not sound; it ends the run at
+// once instead, as runtime/run.hpp says, and no handler sees it.
+//
 // A fault that strikes inside the C library (its allocator, its streams)
 // leaves the library as the fault found it, locks held: the failure is
 // raised all the same, but on a program with several threads whatever next
@@ -41,7 +47,9 @@ namespace failures {
 
 // Installs the run-time's handler for processor faults: sets up the
 // calling thread's alternate signal stack, on which the handler runs (so
-// that it can run when the fault is the exhaustion of the stack itself),
+// that it can run when the fault is the exhaustion of the stack itself;
+// a page below it that cannot be touched makes running past its end a
+// fault),
 // notes the extent of the main stack for the stack-overflow test, routes
 // SIGFPE, SIGSEGV, SIGBUS and SIGILL to the handler, and unblocks them in
 // the calling thread if they were blocked. The handler stays in force until

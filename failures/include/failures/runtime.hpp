@@ -37,20 +37,45 @@ void runtime_shut_down();
 
 // The exit status that a normal end gives: 0 at load.
 std::int32_t exit_status();
+// Sets it. A process's exit status is 0 to 255: any other `status` raises
+// CONSTRAINT_ERROR "set_exit_status: status outside 0 to 255" and leaves
+// the exit status as it was.
 void set_exit_status(std::int32_t status);
 
-// Takes the end of the run for the calling thread, once in a process: the
-// normal end (runtime::run, before its shut-down) and last_chance_handler
-// take it before they end the run. Returns at once on the thread that has
-// it; any other thread waits here for the process to end, so that two
-// ends never overlap and the report written is whole.
-void take_end_of_run() noexcept;
+// The end of a run is taken once in a process, by one thread: the normal
+// end, or the first failure that no handler takes, whenever and on
+// whichever thread it comes. A thread never waits for ever for it: a
+// failure that comes while the normal end is shutting the run-time down
+// waits for the shut-down to finish, then ends the process with its report
+// and status 1; a failure that comes once another failure has taken the
+// end waits while that one ends the process.
+
+// Takes the normal end for the calling thread, before the shut-down. When
+// a failure has taken the end already, the calling thread waits here while
+// that failure ends the process with status 1.
+void begin_normal_end() noexcept;
+// The normal end's shut-down is over: from here on a failure that no
+// handler takes writes its report and ends the process at once, with
+// status 1, wherever the process stands.
+void finish_normal_end() noexcept;
+
+// An action that the end of a run by a signal sent from another process
+// runs in place of the shut-down, in the signal handler: it may only make
+// calls that are safe there (no allocation, no lock, no C stdio call). The
+// text layer ends the standard files' open lines this way. At most
+// `max_finalizers` are registered; registering more is a PROGRAM_ERROR.
+void register_signal_safe_finalizer(finalizer action);
 
 // The end of a run that the failure `x` cuts short: takes the end of the
 // run, runs the shut-down (unless it has run), writes the termination
 // report of `x` on standard error in one write, and ends the process with
 // status 1. Before the run-time has started, the report is a PROGRAM_ERROR
-// that says so and names `x`.
+// that says so and names `x`. Called on the alternate signal stack (after
+// a fault that no handler takes), it goes on on a stack of the thread's
+// full size, so the shut-down and the exit handlers have the room a thread
+// has. Once the normal end is over (the process may be running its exit
+// handlers on another thread, or this one), the report is written and the
+// process ends at once: no exit handler runs a second time.
 [[noreturn]] void last_chance_handler(const exception_occurrence& x);
 
 }  // namespace failures

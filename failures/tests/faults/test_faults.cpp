@@ -11,6 +11,9 @@
 #include <string>
 #include <thread>
 
+#include <signal.h>
+#include <unistd.h>
+
 #include "failures/exception_occurrence.hpp"
 #include "failures/failure.hpp"
 #include "failures/faults.hpp"
@@ -104,12 +107,80 @@ INSTANTIATE_TEST_SUITE_P(
                    "PROGRAM_ERROR : ILL_ILLOPN"},
         fault_case{"PrivilegedInstruction", [] { faulting::privileged_instruction(); },
                    "PROGRAM_ERROR : SI_KERNEL"},
-        fault_case{"SignalSentByTheProcess",
-                   [] { faulting::send_illegal_instruction_signal(); },
-                   "PROGRAM_ERROR : unhandled signal"},
         fault_case{"UnboundedRecursion", [] { faulting::recurse(0); },
                    "STORAGE_ERROR : stack overflow (or erroneous memory access)"}),
     [](const testing::TestParamInfo<fault_case>& row) { return std::string(row.param.fault); });
+
+// A fault signal that a process sends is no fault of an instruction: it
+// comes at an arbitrary point, where no failure can soundly be raised. It
+// ends the run as the termination report does, and no handler sees it.
+struct sent_signal {
+    const char* sender;  // also the test's name
+    void (*send)();
+};
+
+void PrintTo(const sent_signal& row, std::ostream* out) { *out << row.sender; }
+
+class each_sent_signal : public testing::TestWithParam<sent_signal> {};
+
+TEST_P(each_sent_signal, EndsTheRunWithTheReportAndNoHandlerTakesIt) {
+    const auto result = run_with_fault_handler([] {
+        try {
+            GetParam().send();
+            std::printf("went on\n");
+        } catch (const failures::failure& taken) {
+            print_taken("taken: ", taken);
+        }
+        return 0;
+    });
+    EXPECT_EQ(result, (child_result{"", "\nraised PROGRAM_ERROR : unhandled signal\n", 1}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Senders, each_sent_signal,
+    testing::Values(sent_signal{"raise", [] { faulting::send_illegal_instruction_signal(); }},
+                    sent_signal{"kill", [] { ::kill(::getpid(), SIGSEGV); }},
+                    sent_signal{"sigqueue", [] { ::sigqueue(::getpid(), SIGBUS, sigval{}); }},
+                    sent_signal{"tgkill",
+                                [] { ::tgkill(::getpid(), ::gettid(), SIGFPE); }}),
+    [](const testing::TestParamInfo<sent_signal>& row) { return std::string(row.param.sender); });
+
+// Whether the byte at `address` can be read, found without touching it: a
+// write from there into a pipe fails with EFAULT when it cannot.
+bool readable(const void* address) {
+    int ends[2];
+    if (::pipe(ends) != 0)
+        return false;
+    const bool read = ::write(ends[1], address, 1) == 1;
+    ::close(ends[0]);
+    ::close(ends[1]);
+    return read;
+}
+
+// Whether the calling thread's alternate signal stack has a page below it
+// that cannot be touched, so that running past its end faults instead of
+// overwriting what lies below; "guarded", or what is wrong.
+const char* alternate_stack_guard() {
+    stack_t alternate{};
+    if (::sigaltstack(nullptr, &alternate) != 0 || (alternate.ss_flags & SS_DISABLE) != 0)
+        return "no alternate stack";
+    const auto* lowest = static_cast<const char*>(alternate.ss_sp);
+    if (!readable(lowest) || !readable(lowest + alternate.ss_size - 1))
+        return "the stack cannot be read";
+    return readable(lowest - 1) ? "no guard page" : "guarded";
+}
+
+TEST(FaultHandling, EveryAlternateStackHasAGuardPageBelowIt) {
+    const auto result = run_with_fault_handler([] {
+        std::printf("main: %s\n", alternate_stack_guard());
+        std::thread([] {
+            failures::prepare_this_thread();
+            std::printf("prepared thread: %s\n", alternate_stack_guard());
+        }).join();
+        return 0;
+    });
+    EXPECT_EQ(result, (child_result{"main: guarded\nprepared thread: guarded\n", "", 0}));
+}
 
 TEST(FaultHandling, DivisionByZeroIsTakenByAConstraintErrorHandlerAndTheProgramGoesOn) {
     const auto result = run_with_fault_handler([] {

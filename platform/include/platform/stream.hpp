@@ -6,7 +6,11 @@
 // and an out-of-line slow path taken only while a test has installed
 // replacement calls (see `calls` and `install`). The fast path costs one
 // well-predicted test of a global pointer, so the per-character reads of
-// the number layer stay as cheap as a hand loop over getc_unlocked.
+// the number layer stay as cheap as a hand loop over getc_unlocked. The
+// reads and writes have a second out-of-line path, taken only after the
+// platform's call reported that it read or wrote nothing or not all: it
+// waits out a descriptor set non-blocking (as a parent process may leave a
+// standard stream) that has no byte ready or no room yet.
 //
 // Contracts, as the callers rely on them:
 //   fgetc      the next byte as 0..255, or -1 when none was read (end of
@@ -15,8 +19,18 @@
 //              until one comes or the input ends, as a blocking read would
 //   ungetc     pushes one byte back so that it is the next one read; -1 when
 //              the push-back is refused
-//   fputc      writes one byte; -1 when the write failed
-//   fwrite     writes `count` items of `size` bytes; returns whole items written
+//   fputc      writes one byte and gives it as 0..255; -1 when the write
+//              failed. A descriptor set non-blocking that has no room yet
+//              is waited on until it has, and the byte is written then,
+//              once
+//   fwrite     writes `count` items of `size` bytes as one block of
+//              size * count bytes; gives `count` when the whole block is
+//              out, else the whole items that are (the text layer passes
+//              one item, the block, and asks only whether it is out). A
+//              descriptor set non-blocking that takes part of the block, or
+//              none, is waited on until it has room, and the rest follows,
+//              each byte once and in order: a write stops short only on a
+//              real error
 //   ferror     non-zero when the stream's error indicator is set
 //   tell       the position of the next byte to be read, a pushed-back
 //              byte counted as unread; -1 when the stream has none
@@ -25,13 +39,25 @@
 //   write_all  writes out what the stream holds, then the whole block
 //              straight to the stream's descriptor, in one system write
 //              when the descriptor takes it at once; false if any of it is
-//              lost
+//              lost. A descriptor set non-blocking that has no room yet is
+//              waited on, as fputc does
 //   make_unbuffered  every later write reaches its destination at once
 //   is_regular_file  the stream's descriptor names a regular disk file
+//   is_non_blocking  the stream's descriptor is set non-blocking
 //   exit_at_once  flushes the streams and ends the process, no exit
 //              handler run
+//   write_at_once, exit_immediately  what a signal handler may still do:
+//              a block straight to the descriptor, the end of the process
 //   exit       runs the exit handlers, flushes and closes the streams, ends
 //              the process with the status
+//
+// The waits of fputc and fwrite are made on a stream without a buffer of
+// its own (as the standard output and error are, from start-up). A stream
+// with a buffer loses what the buffer held when the platform refuses the
+// write of it, and may even have counted those bytes as written: a write
+// refused there is reported as failed, and a writer that may meet a
+// non-blocking descriptor (is_non_blocking) makes its stream unbuffered
+// first.
 #pragma once
 
 #include <cstddef>
@@ -74,6 +100,18 @@ stream standard_error();
 // yet (EAGAIN), waits until it has one or the input ends and reads again.
 int fgetc_after_none(stream s);
 
+// The platform's write of `c` failed: gives -1 on a write error, or, when
+// the descriptor is non-blocking and had no room yet (EAGAIN), waits until
+// it has room and writes `c` again (the platform kept nothing of it).
+int fputc_after_failure(int c, stream s);
+
+// The platform's write of `size` bytes at `data` stopped after `written`
+// of them: on a write error, gives `written`; when the descriptor is
+// non-blocking and had no room for the rest (EAGAIN), waits until it has,
+// writes on from the first byte not yet written, and gives the bytes
+// written in all.
+std::size_t fwrite_after_short(const void* data, std::size_t size, std::size_t written, stream s);
+
 // Slow paths, used only while replacements are installed.
 int slow_fgetc(stream s);
 int slow_ungetc(int c, stream s);
@@ -100,14 +138,27 @@ inline int ungetc(int c, stream s) {
 }
 
 inline int fputc(int c, stream s) {
-    if (installed == nullptr) [[likely]]
-        return putc_unlocked(c, s);
+    if (installed == nullptr) [[likely]] {
+        const int code = putc_unlocked(c, s);
+        if (code != EOF) [[likely]]
+            return code;
+        return fputc_after_failure(c, s);
+    }
     return slow_fputc(c, s);
 }
 
+// Written as bytes, so that a write stopped anywhere, even inside an item,
+// goes on from the first byte that is not out. With a count known at the
+// call (the text layer's one block) the product folds away; the division
+// is made only after a short write.
 inline std::size_t fwrite(const void* data, std::size_t size, std::size_t count, stream s) {
-    if (installed == nullptr) [[likely]]
-        return fwrite_unlocked(data, size, count, s);
+    if (installed == nullptr) [[likely]] {
+        const std::size_t bytes = size * count;
+        const std::size_t written = fwrite_unlocked(data, 1, bytes, s);
+        if (written == bytes) [[likely]]
+            return count;
+        return fwrite_after_short(data, bytes, written, s) / size;
+    }
     return slow_fwrite(data, size, count, s);
 }
 
@@ -135,6 +186,11 @@ int make_unbuffered(stream s);
 // stream give false.
 bool is_regular_file(stream s);
 
+// True exactly when the query of the stream's descriptor flags succeeds and
+// reports it set non-blocking, so that a write may be refused for now; a
+// failed query or a null stream give false.
+bool is_non_blocking(stream s);
+
 // Ends the process with `status` after the platform's exit handlers.
 [[noreturn]] void exit(int status);
 
@@ -142,5 +198,16 @@ bool is_regular_file(stream s);
 // exiting: the streams are flushed, no exit handler runs. A replacement
 // `exit` call is made first, as for exit.
 [[noreturn]] void exit_at_once(int status);
+
+// Writes the whole block straight to the stream's descriptor and takes no
+// lock: safe in a signal handler. Whatever the stream holds buffered is not
+// written (an unbuffered stream holds nothing). A descriptor that takes no
+// more for now is waited on. False if any of the block is lost.
+bool write_at_once(stream s, const void* data, std::size_t size);
+
+// Ends the process with `status` at once: no exit handler runs and no
+// stream is flushed, so no lock is taken; safe in a signal handler. A
+// replacement `exit` call is made first, as for exit.
+[[noreturn]] void exit_immediately(int status);
 
 }  // namespace platform

@@ -16,20 +16,44 @@
 // no handler can take (one that escapes a function that raises nothing, or
 // one raised where no handler encloses it, before the start-up is over or
 // on another thread) ends the run with the shut-down and the report too,
-// but without cleaning up the frames it would have left. The end of a run
-// is taken by one thread: when failures end it on two threads at once, one
-// report is written, whole, and a thread whose failure comes once the end
-// is taken waits for the process to end. An exception that is no failure
-// and leaves the body is not this run-time's to report: the shut-down runs,
-// then it goes on to the C++ run-time, which ends the process its own way.
+// but without cleaning up the frames it would have left. An exception that
+// is no failure and leaves the body is not this run-time's to report: the
+// shut-down runs, then it goes on to the C++ run-time, which ends the
+// process its own way.
+//
+// Threads. The end of a run is taken once, by one thread: the normal end
+// or the first failure that no handler takes, whenever and on whichever
+// thread it comes; one report is written, whole. A thread of the program's
+// may outlive the body: a failure that escapes its function after `run`
+// has returned, while `main` waits for it or sleeps, or while the process
+// runs its exit handlers, still ends the process with the report and
+// status 1 (the shut-down has run already; the process ends at once, no
+// exit handler runs after the report). A failure that comes while the
+// normal end shuts the run-time down waits for the shut-down to finish
+// first. A thread whose failure comes once another failure has taken the
+// end waits while that one ends the process; so does `main` when its body
+// returns then. Nothing waits for an end that does not come. A thread
+// still running when the process ends with status 0 ends with it, as
+// threads do.
+//
+// After a fault that no handler takes, the end of the run (shut-down,
+// report, exit handlers) goes on on a fresh stack the size of the main
+// thread's stack reserve, not on the small stack the fault handler runs
+// on. A fault signal that another process sends (kill, sigqueue, tgkill)
+// is no fault of the program's: it comes at an arbitrary point, where no
+// failure can be raised soundly, so no handler ever takes it. It ends the
+// run at once with nothing that allocates or takes a lock: the open lines
+// of standard output and standard error are ended, the report "raised
+// PROGRAM_ERROR : unhandled signal" is written, and the process ends with
+// status 1, without the shut-down and without exit handlers.
 //
 // For the rest of the process, `run` leaves two settings behind: a write to
 // a pipe whose reader has gone is a failed write, not the end of the
 // process (SIGPIPE, when at its default, is caught and does nothing, so the
 // programs this one starts get it at its default, as from a shell); and
 // SIGFPE, SIGSEGV, SIGBUS and SIGILL go
-// to the fault handler (failures/faults.hpp), which turns each into a
-// failure on the thread that receives it, even one sent by another process.
+// to the fault handler (failures/faults.hpp), which turns each fault of an
+// instruction into a failure on the thread that faulted.
 //
 // Example:
 //

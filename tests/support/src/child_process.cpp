@@ -1,11 +1,13 @@
 #include "test_support/child_process.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -106,7 +108,10 @@ child_result collect(pid_t child, const child_options& options, int input_writer
                 reader = -1;
             }
         };
+        const std::size_t out_before = result.out.size();
         drain(out_slot, out_reader, result.out);
+        if (options.on_output && result.out.size() > out_before)
+            options.on_output(child, result.out);
         drain(err_slot, err_reader, result.err);
         if (in_slot >= 0 && watched[in_slot].revents != 0) {
             const ssize_t written = ::write(input_writer, pending.data(), pending.size());
@@ -193,6 +198,67 @@ child_result run_program(const std::string& path, const std::vector<std::string>
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     return run(options, [&] { ::execv(path.c_str(), argv.data()); });
+}
+
+int through_slow_non_blocking_pipe(int descriptor, bool full_at_start,
+                                   const std::function<int()>& writer) {
+    int ends[2];
+    if (::pipe(ends) != 0 ||
+        ::fcntl(ends[1], F_SETFL, ::fcntl(ends[1], F_GETFL) | O_NONBLOCK) != 0)
+        return 126;
+    // Filled a page at a time, then a byte at a time, until the pipe takes
+    // nothing more.
+    std::size_t filling = 0;
+    if (full_at_start) {
+        const char zeros[4096] = {};
+        for (std::size_t piece : {sizeof zeros, std::size_t{1}}) {
+            for (;;) {
+                const ssize_t written = ::write(ends[1], zeros, piece);
+                if (written > 0)
+                    filling += static_cast<std::size_t>(written);
+                else if (errno == EAGAIN || errno == EWOULDBLOCK)
+                    break;
+                else if (errno != EINTR)
+                    return 126;
+            }
+        }
+    }
+    const pid_t writing = ::fork();
+    if (writing < 0)
+        return 126;
+    if (writing == 0) {
+        // A reader killed past its time limit takes its writer with it.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        ::close(ends[0]);
+        if (::dup2(ends[1], descriptor) != descriptor)
+            ::_exit(126);
+        ::close(ends[1]);
+        std::exit(writer());
+    }
+    ::close(ends[1]);
+    ::usleep(200'000);
+    char block[8192];
+    for (;;) {
+        const ssize_t got = ::read(ends[0], block, sizeof block);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        std::string_view arrived(block, static_cast<std::size_t>(got));
+        const std::size_t filled = std::min(filling, arrived.size());
+        arrived.remove_prefix(filled);
+        filling -= filled;
+        if (!write_all(descriptor, arrived))
+            return 126;
+        ::usleep(500);
+    }
+    ::close(ends[0]);
+    int status = 0;
+    while (::waitpid(writing, &status, 0) < 0) {
+        if (errno != EINTR)
+            return 126;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 }  // namespace test_support

@@ -88,18 +88,32 @@ void skip_line(file_type file, positive_count spacing) {
     // it was the last line, without its mark, and its empty rest is what is
     // discarded. So a get_line that filled its buffer may always be followed
     // by skip_line, even at the very end of the input.
+    //
+    // The characters discarded are not counted as columns: nobody sees
+    // them, and the line mark sets the column to 1 anyway. So a line longer
+    // than the column counter can count is discarded as any other; the
+    // column keeps its value until the mark.
     bool under_way = file->col > 1;
     for (positive_count skipped = 0; skipped < spacing; ++skipped) {
+        // The page marks passed while looking for a line that is not there
+        // are taken off the counters again with the END_ERROR, so that they
+        // are as before that line was looked for. The lines discarded before
+        // it stay counted: they were read, and input is never set back.
+        const count page_before = file->page;
+        const count line_before = file->line;
         bool has_character = under_way;
         under_way = false;
         int code = characters::next(file, skip_line_read_error);
         while (code != line_mark && code != end_of_input) {
-            if (count_character(file, code))
+            if (!characters::passes_page_mark(file, code))
                 has_character = true;
             code = characters::next(file, skip_line_read_error);
         }
-        if (!has_character && code == end_of_input)
+        if (!has_character && code == end_of_input) {
+            file->page = page_before;
+            file->line = line_before;
             failures::raise_failure(failures::END_ERROR, skip_line_end);
+        }
         // The end of the input ends a last line as its mark would: counted
         // the same, so that the line is not under way any more.
         characters::pass_line_mark(file);
@@ -134,13 +148,20 @@ bool end_of_file() { return end_of_file(current_in); }
 
 std::size_t get_line(file_type file, char* buffer, std::size_t size) {
     file_io::check_read_status(file);
+    // Page marks passed before a line that is not there are taken off the
+    // counters again with the END_ERROR, as skip_line takes them off.
+    const count page_before = file->page;
+    const count line_before = file->line;
     std::size_t length = 0;
     while (length < size) {
         const int code = characters::next(file, get_line_read_error);
         if (code == end_of_input) {
             // A line has a character or a mark; page marks alone are none.
-            if (length == 0)
+            if (length == 0) {
+                file->page = page_before;
+                file->line = line_before;
                 failures::raise_failure(failures::END_ERROR, get_line_end);
+            }
             // The end of the input ends a last line as its mark would, and
             // is counted the same, as skip_line counts it: the counters
             // after the last line do not depend on its having a mark.

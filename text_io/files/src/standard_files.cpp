@@ -4,6 +4,8 @@
 // The records are static and constant-initialized: they exist, with their
 // initial values, before any code of the program runs, and no constructor
 // or destructor of theirs is ever called.
+#include "failures/runtime.hpp"
+#include "platform/stream.hpp"
 #include "text_io/file_control_block.hpp"
 #include "text_io/text_io.hpp"
 
@@ -28,6 +30,18 @@ namespace {
 // The run-time start-up sets up each unit once; a second call must not
 // chain the files again, since a file chained twice links to itself.
 constinit bool started = false;
+
+// What stands in for the shut-down when a signal ends the run: it may not
+// take a lock, so it cannot close the files, but it ends the open last
+// lines of the standard output files straight on their descriptors,
+// standard error first, as the shut-down does. Both are unbuffered, so
+// everything written before is out already; the column tells whether a
+// line is open.
+void end_open_lines_at_once() {
+    for (file_type file : {standard_err, standard_out})
+        if (file->stream != nullptr && file->col != 1)
+            platform::write_at_once(file->stream, "\n", 1);
+}
 
 }  // namespace
 
@@ -54,6 +68,7 @@ void initialize() {
     // Standard input keeps the platform's buffering: reading ahead is safe.
     file_io::make_unbuffered(standard_out);
     file_io::make_unbuffered(standard_err);
+    failures::register_signal_safe_finalizer(&end_open_lines_at_once);
 }
 
 }  // namespace text_io

@@ -113,7 +113,7 @@ TEST(SkipLine, DiscardsWholeLinesAndCountsWhatItPasses) {
         {"FF from a pipe is a column", "a\fb", on::pipe, 1, no_failure, {1, 2, 1}, ""},
         {"a page mark before the next line", "a\n\fb\nc", on::disk, 2, no_failure, {2, 2, 1},
          "c"},
-        {"page marks alone are no line", "a\n\f\f", on::disk, 2, skip_line_end, {3, 1, 1}, ""},
+        {"page marks alone are no line", "a\n\f\f", on::disk, 2, skip_line_end, {1, 2, 1}, ""},
         {"FF from a pipe is a line", "a\n\f", on::pipe, 2, no_failure, {1, 3, 1}, ""},
         {"spacing 0", "a\n", on::both, 0, spacing_below_one, {1, 1, 1}, "a\n"},
         {"negative spacing", "a\n", on::both, -3, spacing_below_one, {1, 1, 1}, "a\n"},
@@ -127,6 +127,103 @@ TEST(SkipLine, DiscardsWholeLinesAndCountsWhatItPasses) {
             EXPECT_EQ(position_of(file.record), row.after);
             EXPECT_EQ(visible(rest_of(&file.record)), visible(row.unread));
         }
+    }
+}
+
+struct failed_skip_case {
+    const char* name;
+    std::string input;
+    on where;
+    positive_count first;  // lines a first skip_line discards; 0: no first call
+    positive_count spacing;
+    raised_failure ending;
+    position after;
+};
+
+// When skip_line finds no line to discard, the page marks it passed looking
+// for one are not counted: the counters are as they were before that line
+// was looked for. The lines it did discard before stay counted, with the
+// page marks inside them: they were read, and input is never set back.
+TEST(SkipLine, AFailureLeavesTheCountersAsBeforeTheLineItLookedFor) {
+    const failed_skip_case cases[] = {
+        {"a page mark after the last line", "a\n\f", on::disk, 1, 1, skip_line_end, {1, 2, 1}},
+        {"FF from a pipe is a line", "a\n\f", on::pipe, 1, 1, no_failure, {1, 3, 1}},
+        {"page marks alone", "\f\f", on::disk, 0, 1, skip_line_end, {1, 1, 1}},
+        {"FFs alone from a pipe are a line", "\f\f", on::pipe, 0, 1, no_failure, {1, 2, 1}},
+        {"the line discarded before stays counted", "a\n\f", on::disk, 0, 2, skip_line_end,
+         {1, 2, 1}},
+        {"so does a page mark inside it", "a\fb\n\f", on::disk, 0, 2, skip_line_end, {2, 2, 1}},
+        {"and a page mark before an empty line", "a\n\f\n\f", on::disk, 0, 3, skip_line_end,
+         {2, 2, 1}},
+        {"after a last line without a mark", "a", on::both, 1, 1, skip_line_end, {1, 2, 1}},
+    };
+    for (const failed_skip_case& row : cases) {
+        for (const stream_kind kind : kinds(row.where)) {
+            SCOPED_TRACE(testing::Message() << row.name << ": \"" << visible(row.input) << "\", "
+                                            << kind_name(kind) << ", " << row.first
+                                            << " line(s) first, then spacing " << row.spacing);
+            text_file file(row.input, kind);
+            if (row.first > 0) {
+                ASSERT_EQ(raised([&] { text_io::skip_line(&file.record, row.first); }),
+                          no_failure);
+            }
+            EXPECT_EQ(raised([&] { text_io::skip_line(&file.record, row.spacing); }), row.ending);
+            EXPECT_EQ(position_of(file.record), row.after);
+        }
+    }
+}
+
+struct uncounted_skip_case {
+    const char* name;
+    std::string input;
+    on where;
+    positive_count spacing;
+    position after;
+    std::string unread;
+};
+
+// skip_line discards characters without counting them as columns: the line
+// mark sets the column to 1 anyway, and a line longer than the column
+// counter can count (2^31 characters) is discarded as any other. A column
+// placed near its limit stands for such a line. The other counters keep
+// their rules: lines, the page marks of a disk file, and the line under way
+// that the end of the input ends.
+TEST(SkipLine, DiscardsCharactersWithoutCountingColumns) {
+    const uncounted_skip_case cases[] = {
+        {"a short line", "abcd\nnext", on::both, 1, {1, 8, 1}, "next"},
+        {"two lines", "ab\ncd\nnext", on::both, 2, {1, 9, 1}, "next"},
+        {"a page mark inside the line", "a\fb\nc", on::disk, 1, {2, 2, 1}, "c"},
+        {"FF from a pipe inside the line", "a\fb\nc", on::pipe, 1, {1, 8, 1}, "c"},
+        {"a last line without a mark", "abc", on::both, 1, {1, 8, 1}, ""},
+        {"a line under way that the input ends", "", on::both, 1, {1, 8, 1}, ""},
+    };
+    for (const uncounted_skip_case& row : cases) {
+        for (const stream_kind kind : kinds(row.where)) {
+            SCOPED_TRACE(testing::Message() << row.name << ": \"" << visible(row.input) << "\", "
+                                            << kind_name(kind) << ", spacing " << row.spacing);
+            text_file file(row.input, kind);
+            place_at(file.record, {1, 7, counter_limit - 2});
+            EXPECT_EQ(raised([&] { text_io::skip_line(&file.record, row.spacing); }), no_failure);
+            EXPECT_EQ(position_of(file.record), row.after);
+            EXPECT_EQ(visible(rest_of(&file.record)), visible(row.unread));
+        }
+    }
+}
+
+// get_line gives its characters to the caller and counts each as a column,
+// up to the limit; skip_line then discards the rest of that line.
+TEST(SkipLine, DiscardsTheRestOfALineGetLineCountedToTheLimit) {
+    for (const stream_kind kind : kinds(on::both)) {
+        SCOPED_TRACE(kind_name(kind));
+        text_file file("abcdef\nnext", kind);
+        place_at(file.record, {1, 7, counter_limit - 2});
+        EXPECT_EQ(line_from(&file.record, 2), "ab");
+        EXPECT_EQ(position_of(file.record), (position{1, 7, counter_limit}));
+        EXPECT_EQ(line_from(&file.record, 2), overflow.text());
+        EXPECT_EQ(position_of(file.record), (position{1, 7, counter_limit}));
+        EXPECT_EQ(raised([&] { text_io::skip_line(&file.record); }), no_failure);
+        EXPECT_EQ(position_of(file.record), (position{1, 8, 1}));
+        EXPECT_EQ(visible(rest_of(&file.record)), visible("next"));
     }
 }
 
@@ -256,7 +353,10 @@ TEST(GetLine, ReadsUpToTheMarkOrAFullBuffer) {
         {"FF from a pipe is stored", "a\fb\nc", on::pipe, 10, no_failure, "a\fb", {1, 2, 1}, "c"},
         {"a page mark, then an empty line", "\f\nx", on::disk, 10, no_failure, "", {2, 2, 1},
          "x"},
-        {"page marks alone are no line", "\f\f", on::disk, 10, get_line_end, "", {3, 1, 1}, ""},
+        // The page marks passed are taken off the counters with the failure.
+        {"page marks alone are no line", "\f\f", on::disk, 10, get_line_end, "", {1, 1, 1}, ""},
+        {"page marks after a line are no line", "a\n\f", on::disk, 10, no_failure, "a",
+         {1, 2, 1}, "\f"},
         {"a full buffer leaves the page mark after it", "ab\fc\n", on::disk, 2, no_failure, "ab",
          {1, 1, 3}, "\fc\n"},
     };
@@ -322,7 +422,6 @@ TEST(LineOperations, CountersStopAtTheirLimit) {
     const auto skip = [](file_type f) { return raised([&] { text_io::skip_line(f); }).text(); };
     const auto get_line = [](file_type f) { return line_from(f); };
     const counter_limit_case cases[] = {
-        {"skip_line, a character with col at the limit", skip, "x\n", {1, 7, counter_limit}},
         {"skip_line, a line mark with line at the limit", skip, "\n", {1, counter_limit, 7}},
         {"skip_line, a page mark with page at the limit", skip, "\f\n", {counter_limit, 7, 7}},
         {"get_line, a character with col at the limit", get_line, "x\n", {1, 7, counter_limit}},
@@ -450,8 +549,9 @@ TEST(ReadErrors, ToldFromTheEndOfInput) {
     }
 }
 
-// The characters read before the error were read and are counted; the
-// error is not taken for the end of a last line.
+// The characters get_line read before the error were read and are counted
+// as columns; those skip_line read were discarded, uncounted. Neither takes
+// the error for the end of a last line: no line is counted.
 TEST(ReadErrors, AfterCharactersOfTheLine) {
     for (const stream_kind kind : {stream_kind::disk, stream_kind::pipe}) {
         SCOPED_TRACE(kind_name(kind));
@@ -461,7 +561,7 @@ TEST(ReadErrors, AfterCharactersOfTheLine) {
         recording_platform::state().ferror_result = 1;
         EXPECT_EQ(raised([&] { text_io::skip_line(&skipped.record); }),
                   failure(failures::DEVICE_ERROR, "read error in skip_line"));
-        EXPECT_EQ(position_of(skipped.record), (position{1, 1, 3}));
+        EXPECT_EQ(position_of(skipped.record), (position{1, 1, 1}));
         EXPECT_EQ(line_from(&got.record),
                   failure(failures::DEVICE_ERROR, "read error in get_line").text());
         EXPECT_EQ(position_of(got.record), (position{1, 1, 3}));

@@ -1,12 +1,18 @@
 // Output on text files: what reaches the stream, in how many block writes,
 // and the counters afterwards; failed writes and the counting limit.
+#include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "failures/exception_data.hpp"
+#include "test_support/child_process.hpp"
+#include "test_support/descriptors.hpp"
 #include "test_support/platform_calls.hpp"
 #include "test_support/marked_text.hpp"
 #include "test_support/raised.hpp"
@@ -223,6 +229,108 @@ TEST(Output, CountersStopAtTheirLimit) {
         EXPECT_EQ(raised([&] { row.action(file.handle()); }), row.failure);
         EXPECT_EQ(file.contents(), row.written);
         EXPECT_EQ(position_of(file.record), row.after);
+    }
+}
+
+// A pipe set non-blocking (as a parent process may leave standard output)
+// whose reader is slow refuses writes for now, again and again: each write
+// waits until the pipe has room and goes on with what it had not yet
+// written. Every kind of platform write meets a full pipe: block writes
+// (put of a string, put_line) shorter than a pipe page and longer than the
+// pipe takes at once, and character writes (put of a character, new_line).
+// Over standard output, unbuffered since start-up, and over a stream of
+// one's own that was given a buffer: the C library drops what a buffer
+// holds when its write is refused, so a record opened over a non-blocking
+// descriptor keeps none. A stream whose descriptor became non-blocking
+// only after the record was opened keeps its buffer; there the first
+// refused write is reported, and what arrived is all that was written
+// before it, with no gap.
+TEST(Output, WritesToASlowNonBlockingPipeWaitAndLoseNothing) {
+    enum class operation { put_string, put_character, new_line, put_line };
+    struct piece {
+        operation how;
+        std::string text;
+    };
+    std::vector<piece> pieces;
+    std::string expected;
+    for (int number = 0; expected.size() < 1'200'000; ++number) {
+        const std::string numbered = "line " + std::to_string(number) + ": ";
+        const piece line[] = {
+            {operation::put_string, numbered + marked_text(number * 1543 % 9000)},
+            {operation::put_character, std::string(1, static_cast<char>('A' + number % 26))},
+            {operation::new_line, "\n"},
+            {operation::put_line, numbered + marked_text(number * 617 % 1500)},
+        };
+        for (const piece& each : line) {
+            pieces.push_back(each);
+            expected += each.text;
+            if (each.how == operation::put_line)
+                expected += '\n';
+        }
+    }
+    const auto write_pieces = [&](file_type file) {
+        for (const piece& each : pieces) {
+            switch (each.how) {
+            case operation::put_string: text_io::put(file, each.text); break;
+            case operation::put_character: text_io::put(file, each.text[0]); break;
+            case operation::new_line: text_io::new_line(file); break;
+            case operation::put_line: text_io::put_line(file, each.text); break;
+            }
+        }
+    };
+
+    enum class written_through { standard_output, own_stream, own_stream_blocking_when_opened };
+    struct {
+        const char* name;
+        written_through file;
+        bool completes;
+    } const cases[] = {
+        {"standard output", written_through::standard_output, true},
+        {"a stream of one's own with a buffer", written_through::own_stream, true},
+        {"a stream of one's own with a buffer, non-blocking once opened",
+         written_through::own_stream_blocking_when_opened, false},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        const child_result actual = run_in_child([&] {
+            return through_slow_non_blocking_pipe(1, false, [&] {
+                const raised_failure seen = raised([&] {
+                    text_io::initialize();
+                    if (row.file == written_through::standard_output) {
+                        write_pieces(text_io::standard_out);
+                        return;
+                    }
+                    std::FILE* const own = ::fdopen(::dup(1), "w");
+                    if (own == nullptr || std::setvbuf(own, nullptr, _IOFBF, BUFSIZ) != 0)
+                        std::abort();
+                    const int flags = ::fcntl(1, F_GETFL);
+                    if (row.file == written_through::own_stream_blocking_when_opened)
+                        ::fcntl(1, F_SETFL, flags & ~O_NONBLOCK);
+                    text_io::Text_AFCB record(own, file_mode::OUT_FILE);
+                    ::fcntl(1, F_SETFL, flags);
+                    write_pieces(&record);
+                    std::fclose(own);
+                });
+                if (seen == no_failure)
+                    return 0;
+                write_all(2, seen.text());
+                return 1;
+            });
+        });
+        const auto [differs, _] = std::mismatch(actual.out.begin(), actual.out.end(),
+                                                expected.begin(), expected.end());
+        if (row.completes) {
+            EXPECT_EQ(actual.err, "");
+            EXPECT_EQ(actual.exit_status, 0) << "signal " << actual.signal;
+            EXPECT_EQ(actual.out.size(), expected.size());
+        } else {
+            EXPECT_TRUE(actual.err.starts_with("RUNTIME.IO_EXCEPTIONS.DEVICE_ERROR : "))
+                << actual.err;
+            EXPECT_EQ(actual.exit_status, 1) << "signal " << actual.signal;
+            EXPECT_LT(actual.out.size(), expected.size());
+        }
+        EXPECT_TRUE(differs == actual.out.end())
+            << "first difference at byte " << differs - actual.out.begin();
     }
 }
 

@@ -37,6 +37,10 @@ struct child_options {
     std::string out_path;
     bool close_err = false;     // descriptor 2 closed
     int timeout_seconds = 20;   // the child is killed past this
+    // Called each time the child's standard output grows, with the child's
+    // process id and everything it has written so far: for a test that acts
+    // on the child while it runs (sends it a signal once it is ready, say).
+    std::function<void(int child, std::string_view out)> on_output;
 };
 
 // Runs `body` in a forked child. The child's exit status is body's result
@@ -47,5 +51,17 @@ child_result run_in_child(const std::function<int()>& body, const child_options&
 // Runs the executable at `path` with `arguments` in a child process.
 child_result run_program(const std::string& path, const std::vector<std::string>& arguments,
                          const child_options& options = {});
+
+// For the body of run_in_child: runs `writer` in a child of its own whose
+// `descriptor` is the writing end of a fresh pipe set non-blocking (as a
+// parent process may leave a standard stream), with a slow reader: it
+// starts late, then takes a little at a time, so that the writer finds the
+// pipe full again and again. With `full_at_start` the pipe is filled
+// before the writer starts, so that even its first write finds no room.
+// What the writer wrote is passed on, in the order it arrived and the
+// filling left out, to this process's own `descriptor`. Gives the
+// writer's exit status, or 128 + the signal that ended it.
+int through_slow_non_blocking_pipe(int descriptor, bool full_at_start,
+                                   const std::function<int()>& writer);
 
 }  // namespace test_support

@@ -39,10 +39,11 @@ public:
     // record that is not open, on which every operation raises
     // STATUS_ERROR. The record is not chained: the stream stays the owner's
     // to close, and file_io::close ends its open last line (terminate_line)
-    // and leaves it not open; chain_file lets the shut-down do that.
+    // and leaves it not open; chain_file lets the shut-down do that. A file
+    // that is written, over a descriptor set non-blocking, makes its stream
+    // unbuffered: a write refused for now then waits, and nothing is lost.
     Text_AFCB(platform::stream opened, file_io::file_mode usage);
-    Text_AFCB(platform::stream opened, file_io::file_mode usage, bool regular_file)
-        : AFCB(opened, usage, regular_file) {}
+    Text_AFCB(platform::stream opened, file_io::file_mode usage, bool regular_file);
 
     // Takes a record that is not open (never opened, or closed); opens it
     // over `opened` as the constructor above does: counters at 1, lines
@@ -141,18 +142,27 @@ char get();
 // get does: STATUS_ERROR "s-fileio:174" for a file that is not open,
 // MODE_ERROR "s-fileio:176" for one of mode OUT_FILE or APPEND_FILE. Line
 // and page marks are passed over and counted as get passes them over, and
-// every character read is a column. A read error is a DEVICE_ERROR that
-// names the operation ("read error in skip_line").
+// every character get_line reads is a column. A counter pushed past
+// 2147483647: CONSTRAINT_ERROR "a-textio overflow check failed", the
+// counter left as it was. A read error is a DEVICE_ERROR that names the
+// operation ("read error in skip_line").
 
 // Discards the rest of the line and its line mark, `spacing` times. A last
 // line that ends without a mark is ended by the end of the input, counted
 // as a mark; the rest of a line already under way (col past 1) is
 // discarded even when nothing of it is left, so a get_line that filled its
 // buffer may always be followed by skip_line. line goes up by one for each
-// line discarded, col becomes 1.
+// line discarded, col becomes 1. The characters discarded are no columns:
+// while skip_line discards a line, col keeps the value it had when
+// skip_line came to that line (so a line of any length is discarded, and a
+// read error part way through it leaves col there), and the line's mark
+// sets col to 1.
 // END_ERROR "end of input in skip_line" when the input ends before a line
-// to discard (page marks alone are none); a spacing below 1:
-// CONSTRAINT_ERROR "spacing below 1 in skip_line", before any other check.
+// to discard (page marks alone are none). The counters are then as they
+// were before that line was looked for: as before the call for a spacing
+// of 1; the lines discarded before it stay counted, since they were read
+// and input is never set back. A spacing below 1: CONSTRAINT_ERROR
+// "spacing below 1 in skip_line", before any other check.
 void skip_line(file_type file, positive_count spacing = 1);
 void skip_line(positive_count spacing = 1);
 
@@ -170,7 +180,10 @@ bool end_of_line();
 // the record for the reads that follow, and take the place of the one
 // character of push-back until they are read: ungetc then takes back only
 // a line mark. A character pushed back before end_of_file stays the next
-// one read. A refused push-back: DEVICE_ERROR "push-back refused in
+// one read. C stdio reads of the same stream do not see what the record
+// keeps: after end_of_file on a pipe or a terminal they start after the
+// kept marks and the character after them; a disk file's stream is left as
+// it was. A refused push-back: DEVICE_ERROR "push-back refused in
 // end_of_file".
 //
 // Example:
@@ -204,7 +217,8 @@ bool end_of_file();
 // nothing and gives 0: a std::string or std::vector passed as the span
 // must have its size, not only its capacity.
 // END_ERROR "end of input in get_line" when the input ends before the
-// line has a character or a mark.
+// line has a character or a mark; the page marks passed on the way are then
+// not counted, so the counters are as before the call.
 std::size_t get_line(file_type file, char* buffer, std::size_t size);
 std::size_t get_line(char* buffer, std::size_t size);
 inline std::size_t get_line(file_type file, std::span<char> buffer) {
