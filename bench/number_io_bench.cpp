@@ -5,7 +5,7 @@
 #include <exception>
 #include <filesystem>
 
-#include "failures/runtime.hpp"
+#include "failures/end_of_run.hpp"
 #include "number_benchmarks.hpp"
 
 int main(int argc, char** argv) {
@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
         const bench::bench_files files{folder / "numbers.txt", folder / "numbers_written.txt"};
         // The failure kinds are registered so that a read that fails reports
         // the way it would in the program.
-        failures::initialize();
+        failures::start();
         const bench::number_data data = bench::write_number_file(files.numbers);
 
         bench::register_read_with_get(data, files);

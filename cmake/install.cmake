@@ -28,7 +28,7 @@
 # the prefix is /usr on Debian (the package build).
 #
 # The libraries and header folders keep their short in-tree names (a
-# consumer includes "failures/runtime.hpp" as the tree does), so they go one
+# consumer includes "failures/end_of_run.hpp" as the tree does), so they go one
 # folder down: names such as libfailures.a or platform/stream.hpp are too
 # general to stand directly in /usr/lib and /usr/include.
 #

@@ -29,7 +29,7 @@
 #include <cstdint>
 
 #include "failures/failure.hpp"
-#include "failures/runtime.hpp"
+#include "failures/shut_down.hpp"
 #include "runtime/run.hpp"
 #include "text_io/integer_text_io.hpp"
 #include "text_io/text_io.hpp"

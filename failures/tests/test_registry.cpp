@@ -9,7 +9,7 @@
 #include "failures/exception_table.hpp"
 #include "failures/failure.hpp"
 #include "failures/raise.hpp"
-#include "failures/runtime.hpp"
+#include "failures/end_of_run.hpp"
 
 namespace {
 
@@ -250,11 +250,11 @@ TEST(RegistryStartUp, InitializeRegistersEveryKind) {
     failures::clear_exception_table();
     for (int bucket = 1; bucket <= failures::exception_table_buckets; ++bucket)
         EXPECT_EQ(failures::exception_table_head(bucket), nullptr);
-    failures::initialize();
+    failures::start();
     for (const kind_row& row : kind_table())
         EXPECT_EQ(failures::lookup_exception(row.full_name), row.kind) << row.full_name;
     // Started twice, the table is rebuilt, not doubled into a loop.
-    failures::initialize();
+    failures::start();
     int listed = 0;
     for (int bucket = 1; bucket <= failures::exception_table_buckets; ++bucket)
         for (exception_id kind = failures::exception_table_head(bucket);

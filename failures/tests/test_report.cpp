@@ -24,7 +24,7 @@
 #include "failures/exception_occurrence.hpp"
 #include "failures/failure.hpp"
 #include "failures/raise.hpp"
-#include "failures/runtime.hpp"
+#include "failures/end_of_run.hpp"
 #include "platform/stream.hpp"
 #include "test_support/child_process.hpp"
 #include "test_support/marked_text.hpp"
@@ -51,10 +51,10 @@ child_result run_as_program(const std::function<void()>& scenario,
     return test_support::run_in_child([&] {
         if (before_start)
             before_start();
-        failures::initialize();
+        failures::start();
         std::thread program([&] { scenario(); });
         program.join();
-        failures::runtime_shut_down();
+        failures::shut_down();
         return static_cast<int>(failures::exit_status());
     });
 }
@@ -187,8 +187,8 @@ TEST(UnhandledShutDown, RunsAtMostOnceInAProcess) {
     // A shut-down that already ran is not run again by the unhandled road.
     const child_result result = run_as_program([] {
         failures::register_finalizer(&count_and_say);
-        failures::runtime_shut_down();
-        failures::runtime_shut_down();
+        failures::shut_down();
+        failures::shut_down();
         failures::rcheck_12("use_seq_search", 38);
     });
     expect_report(result, "\nraised CONSTRAINT_ERROR : use_seq_search:38 range check failed\n");
@@ -197,7 +197,7 @@ TEST(UnhandledShutDown, RunsAtMostOnceInAProcess) {
 
 void reenter_shut_down() {
     put_stdout("finalizing\n");
-    failures::runtime_shut_down();
+    failures::shut_down();
 }
 
 TEST(UnhandledShutDown, AFinalizerReenteringTheShutDownDoesNotRunItAgain) {

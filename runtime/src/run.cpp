@@ -8,7 +8,7 @@
 #include "failures/failure.hpp"
 #include "failures/faults.hpp"
 #include "failures/raise.hpp"
-#include "failures/runtime.hpp"
+#include "failures/end_of_run.hpp"
 #include "saved_command_line.hpp"
 #include "text_io/text_io.hpp"
 
@@ -35,8 +35,8 @@ void keep_broken_pipe_from_ending_the_process() {
 // input, output and error as text files and registers their closing with
 // the shut-down.
 void start_units() {
-    failures::initialize();
-    text_io::initialize();
+    failures::start();
+    text_io::open_standard_files();
 }
 
 // A fixed place where a debugger can stop before the body starts.
@@ -76,7 +76,7 @@ int run_body(int argc, char** argv, char** envp, body_function body, void* conte
     try {
         body(context);
         failures::begin_normal_end();
-        failures::runtime_shut_down();
+        failures::shut_down();
         failures::finish_normal_end();
         return failures::exit_status();
     } catch (const failures::failure& escaped) {
@@ -86,7 +86,7 @@ int run_body(int argc, char** argv, char** envp, body_function body, void* conte
         // the exception goes on to the C++ run-time's own end.
         failures::begin_normal_end();
         try {
-            failures::runtime_shut_down();
+            failures::shut_down();
         } catch (...) {
         }
         failures::finish_normal_end();

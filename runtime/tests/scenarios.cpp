@@ -15,7 +15,7 @@
 #include "failures/faults.hpp"
 #include "faulting_operations.hpp"
 #include "failures/raise.hpp"
-#include "failures/runtime.hpp"
+#include "failures/shut_down.hpp"
 #include "runtime/command_line.hpp"
 #include "runtime/run.hpp"
 #include "text_io/text_io.hpp"
@@ -271,8 +271,12 @@ const scenario scenarios[] = {
              for (;;)
                  ::pause();
          }).detach();
+         // The open line is on standard error, whose column is counted well
+         // before "ready" tells the test to send: a column is counted after
+         // its characters are written, so an open line written last could
+         // be caught between the two.
+         text_io::put(text_io::standard_err, "an open line");
          text_io::put_line("ready");
-         text_io::put("an open line");
          for (;;) {
              try {
                  std::string grown;

@@ -135,8 +135,9 @@ TEST(Ends, FailuresOnTwoThreadsAtOnceGiveOneWholeReport) {
 
 // A fault signal sent from outside comes at an arbitrary point: here while
 // the body allocates under a handler, beside a thread that waits. It is
-// never taken by a handler; the run ends with the open line ended, one
-// report and status 1, and never hangs (the child is killed past its
+// never taken by a handler; the run ends with the open line ended (here
+// standard error's, ended before the report starts), one report and
+// status 1, and never hangs (the child is killed past its
 // time limit), whichever thread gets it and whatever it was doing.
 struct sender {
     const char* name;
@@ -153,7 +154,7 @@ TEST_P(each_sender, EndsTheRunWhateverTheProgramWasDoing) {
         test_support::child_options options;
         options.timeout_seconds = 10;
         options.on_output = [&](int child, std::string_view out) {
-            if (sent || out.find("an open line") == std::string_view::npos)
+            if (sent || out.find("ready\n") == std::string_view::npos)
                 return;
             // Each round lands at another point of the loop.
             ::usleep(static_cast<useconds_t>(round * 150));
@@ -163,8 +164,8 @@ TEST_P(each_sender, EndsTheRunWhateverTheProgramWasDoing) {
         const auto result =
             test_support::run_program(SCENARIOS_PATH, {"allocates_until_a_signal"}, options);
         EXPECT_EQ(result, (test_support::child_result{
-                              "ready\nan open line\n",
-                              "\nraised PROGRAM_ERROR : unhandled signal\n", 1}))
+                              "ready\n",
+                              "an open line\n\nraised PROGRAM_ERROR : unhandled signal\n", 1}))
             << "round " << round;
     }
 }

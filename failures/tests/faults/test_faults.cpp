@@ -17,7 +17,7 @@
 #include "failures/exception_occurrence.hpp"
 #include "failures/failure.hpp"
 #include "failures/faults.hpp"
-#include "failures/runtime.hpp"
+#include "failures/end_of_run.hpp"
 #include "faulting_operations.hpp"
 #include "optimized_recursion.hpp"
 #include "test_support/child_process.hpp"
@@ -40,7 +40,7 @@ void print_taken(const char* label, const failures::failure& taken) {
 child_result run_with_fault_handler(const std::function<int()>& body) {
     return test_support::run_in_child([&] {
         failures::install_fault_handler();
-        failures::initialize();
+        failures::start();
         try {
             return body();
         } catch (const failures::failure& escaped) {

@@ -1,7 +1,7 @@
 // The clean-up object of the file layer: when the run ends, normally or by
 // a failure that no handler takes, every open file is closed, so an open
 // last output line is ended before anything else happens to the process.
-#include "failures/runtime.hpp"
+#include "failures/shut_down.hpp"
 #include "text_io/file_control_block.hpp"
 
 namespace file_io {
@@ -19,6 +19,6 @@ void finalize() {
     }
 }
 
-void initialize() { failures::register_finalizer(&finalize); }
+void register_closing() { failures::register_finalizer(&finalize); }
 
 }  // namespace file_io

@@ -4,7 +4,7 @@
 // The records are static and constant-initialized: they exist, with their
 // initial values, before any code of the program runs, and no constructor
 // or destructor of theirs is ever called.
-#include "failures/runtime.hpp"
+#include "failures/end_of_run.hpp"
 #include "platform/stream.hpp"
 #include "text_io/file_control_block.hpp"
 #include "text_io/text_io.hpp"
@@ -45,11 +45,11 @@ void end_open_lines_at_once() {
 
 }  // namespace
 
-void initialize() {
+void open_standard_files() {
     if (started)
         return;
     started = true;
-    file_io::initialize();
+    file_io::register_closing();
 
     current_in = standard_in;
     current_out = standard_out;

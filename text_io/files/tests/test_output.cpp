@@ -295,7 +295,7 @@ TEST(Output, WritesToASlowNonBlockingPipeWaitAndLoseNothing) {
         const child_result actual = run_in_child([&] {
             return through_slow_non_blocking_pipe(1, false, [&] {
                 const raised_failure seen = raised([&] {
-                    text_io::initialize();
+                    text_io::open_standard_files();
                     if (row.file == written_through::standard_output) {
                         write_pieces(text_io::standard_out);
                         return;

@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "failures/exception_data.hpp"
-#include "failures/runtime.hpp"
+#include "failures/end_of_run.hpp"
 #include "test_support/child_process.hpp"
 #include "test_support/descriptors.hpp"
 #include "test_support/raised.hpp"
@@ -20,8 +20,8 @@ namespace {
 using namespace test_support;
 
 void start_up() {
-    failures::initialize();
-    text_io::initialize();
+    failures::start();
+    text_io::open_standard_files();
 }
 
 // What is left once the shut-down is over: no open file, no current file,
@@ -67,8 +67,8 @@ TEST(ShutDown, EndsAnOpenLastLineOnce) {
         const auto result = run_in_child([&] {
             start_up();
             row.writes();
-            failures::runtime_shut_down();
-            failures::runtime_shut_down();  // runs once
+            failures::shut_down();
+            failures::shut_down();  // runs once
             write_all(2, state_after_shut_down());
             return 0;
         });
@@ -90,7 +90,7 @@ TEST(ShutDown, LeavesStandardInputAlone) {
             [] {
                 start_up();
                 std::string read(1, text_io::get());
-                failures::runtime_shut_down();
+                failures::shut_down();
                 read += " then ";
                 for (int c = std::fgetc(stdin); c != EOF; c = std::fgetc(stdin))
                     read += static_cast<char>(c);

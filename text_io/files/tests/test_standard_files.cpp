@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "failures/exception_data.hpp"
-#include "failures/runtime.hpp"
+#include "failures/end_of_run.hpp"
 #include "test_support/child_process.hpp"
 #include "test_support/descriptors.hpp"
 #include "test_support/raised.hpp"
@@ -56,9 +56,9 @@ TEST(StandardFiles, StartUpSetsUpChainsAndPointsTheCurrentFiles) {
         options.input_as = row.input_as;
         const auto result = run_in_child(
             [] {
-                failures::initialize();
-                text_io::initialize();
-                text_io::initialize();  // a second start-up changes nothing
+                failures::start();
+                text_io::open_standard_files();
+                text_io::open_standard_files();  // a second start-up changes nothing
                 std::string found = describe(text_io::standard_in_afcb) +
                                     describe(text_io::standard_out_afcb) +
                                     describe(text_io::standard_err_afcb) + "chain=";
@@ -89,7 +89,7 @@ TEST(StandardFiles, StartUpSetsUpChainsAndPointsTheCurrentFiles) {
 // the platform's flush at exit, and its output has arrived all the same.
 TEST(StandardFiles, OutputAndErrorAreUnbuffered) {
     const auto result = run_in_child([] {
-        text_io::initialize();
+        text_io::open_standard_files();
         text_io::put("prompt: ");
         text_io::put(text_io::standard_err, 'w');
         text_io::put(text_io::standard_err, "arn");
@@ -114,7 +114,7 @@ TEST(StandardFiles, PageMarksOnlyFromARegularStandardInput) {
         options.input_as = row.input_as;
         const auto result = run_in_child(
             [] {
-                text_io::initialize();
+                text_io::open_standard_files();
                 const char c = text_io::get();
                 const std::string page = std::to_string(text_io::standard_in->page);
                 write_all(2, std::string(1, c) + " page " + page);
@@ -149,7 +149,7 @@ TEST(StandardFiles, WritesToAFullDeviceFail) {
         options.out_path = "/dev/full";
         const auto result = run_in_child(
             [&] {
-                text_io::initialize();
+                text_io::open_standard_files();
                 const raised_failure seen = raised(row.action);
                 write_all(2, seen.text() + " col " + std::to_string(text_io::standard_out->col));
                 return 0;

@@ -86,8 +86,8 @@ void close(AFCB*& file);
 // goes on to the caller; the files after it stay open.
 void finalize();
 
-// Start-up of this layer: registers `finalize` with the run-time shut-down,
-// which runs it once, at the normal end or before a termination report.
-void initialize();
+// Registers `finalize` with the shut-down, which runs it once, at the
+// normal end or before a termination report.
+void register_closing();
 
 }  // namespace file_io

@@ -96,11 +96,13 @@ extern file_type current_in;
 extern file_type current_out;
 extern file_type current_err;
 
-// Start-up, once (later calls do nothing): file_io's start-up, then the
-// current files set, the three standard files set up over the platform's
-// standard streams, chained (standard input, output, error) and standard
-// output and error made unbuffered.
-void initialize();
+// The text layer's start-up, once (later calls do nothing): the closing of
+// the open files registered with the shut-down, the current files set, the
+// three standard files set up over the platform's standard streams, chained
+// (standard input, output, error), standard output and error made
+// unbuffered, and the ending of their open lines registered for an end of
+// the run by a signal.
+void open_standard_files();
 
 // Output. Each takes a file (or writes current_out) and first raises
 // STATUS_ERROR "s-fileio:187" for a null handle and MODE_ERROR

@@ -1,46 +1,18 @@
-// The run-time's start-up, shut-down and exit status, and the end of a run
-// that a failure cuts short, as the failure layer owns them. The text layer
-// registers its clean-up here, so the shut-down closes the standard files
-// both at a normal end and, before the termination report, when a failure
-// ends the run. Programs start and end through runtime::run, which calls
-// these in order.
+// The start of the failure layer, and the end of a run: the normal end that
+// runtime::run takes, and the end that a failure no handler takes cuts
+// short, with its termination report. Programs start and end through
+// runtime::run, which calls these in order.
 #pragma once
 
-#include <cstdint>
-
 #include "failures/exception_occurrence.hpp"
+#include "failures/shut_down.hpp"
 
 namespace failures {
 
 // Registers the failure kinds in start-up order (predefined kinds, the
-// input/output kinds, TAG_ERROR), installs the unhandled road and notes
-// that the run-time has started.
-void initialize();
-
-// A library-level object's finalization, run by the shut-down.
-using finalizer = void (*)();
-
-// Adds `action` to the list of objects to finalize; the last registered
-// runs first. The list holds `max_finalizers` entries; registering more is
-// a PROGRAM_ERROR.
-inline constexpr int max_finalizers = 8;
-void register_finalizer(finalizer action);
-
-// True once the shut-down has started.
-extern bool runtime_finalized;
-
-// The run-time shut-down: on first entry sets `runtime_finalized` and runs
-// the registered finalizations, last registered first; later calls return
-// at once. A failure (or any other exception) raised by a finalization does
-// not stop the others: once all have run, the first is raised again.
-void runtime_shut_down();
-
-// The exit status that a normal end gives: 0 at load.
-std::int32_t exit_status();
-// Sets it. A process's exit status is 0 to 255: any other `status` raises
-// CONSTRAINT_ERROR "set_exit_status: status outside 0 to 255" and leaves
-// the exit status as it was.
-void set_exit_status(std::int32_t status);
+// input/output kinds, TAG_ERROR), installs the road of a failure that no
+// handler takes, and notes that the failure layer has started.
+void start();
 
 // The end of a run is taken once in a process, by one thread: the normal
 // end, or the first failure that no handler takes, whenever and on

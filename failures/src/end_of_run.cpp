@@ -24,7 +24,8 @@
 
 #include "failures/failure.hpp"
 #include "failures/raise.hpp"
-#include "failures/runtime.hpp"
+#include "failures/end_of_run.hpp"
+#include "failures/exception_table.hpp"
 #include "platform/stream.hpp"
 #include "signal_stacks.hpp"
 
@@ -38,9 +39,9 @@ std::atomic<bool> run_time_started{false};
 std::terminate_handler handler_before = nullptr;
 
 // Where the end of the run stands. It only moves forward: from running to
-// the normal end (shutting_down, then shut_down) or to the end by a failure
-// (failing), which may also come after shut_down.
-enum end_state : int { running, shutting_down, shut_down, failing };
+// the normal end (shutting_down, then ended_normally) or to the end by a
+// failure (failing), which may also come after ended_normally.
+enum end_state : int { running, shutting_down, ended_normally, failing };
 std::atomic<int> end_of_run{running};
 
 // Whether this thread runs the normal end, and whether it has taken the
@@ -91,7 +92,7 @@ failure_end take_end_for_failure() noexcept {
             // first; the report follows it.
             end_of_run.wait(shutting_down);
             break;
-        case shut_down:
+        case ended_normally:
             if (end_of_run.compare_exchange_strong(seen, failing))
                 return ends_normally_here ? failure_end::after_the_end_here
                                           : failure_end::after_the_end_elsewhere;
@@ -190,6 +191,13 @@ void note_run_time_started() noexcept {
     run_time_started.store(true);
 }
 
+void start() {
+    register_predefined_kinds();
+    register_io_kinds();
+    register_tag_kinds();
+    note_run_time_started();
+}
+
 void begin_normal_end() noexcept {
     if (ends_normally_here)
         return;
@@ -202,14 +210,14 @@ void begin_normal_end() noexcept {
 void finish_normal_end() noexcept {
     int seen = shutting_down;
     // A signal that ended the run meanwhile ends the process on its own.
-    if (!end_of_run.compare_exchange_strong(seen, shut_down))
+    if (!end_of_run.compare_exchange_strong(seen, ended_normally))
         wait_for_the_process_to_end();
     end_of_run.notify_all();
 }
 
 void register_signal_safe_finalizer(finalizer action) {
     if (signal_safe_finalizer_count == max_finalizers)
-        raise_failure(PROGRAM_ERROR, "runtime: too many signal-safe finalizations");
+        raise_failure(PROGRAM_ERROR, "register_signal_safe_finalizer: too many finalizations");
     signal_safe_finalizers[signal_safe_finalizer_count++] = action;
 }
 
@@ -228,7 +236,7 @@ failure_end ending_road = failure_end::whole;
         // Whatever it raises cannot be reported in place of the failure
         // that ends the run; the report of that one follows all the same.
         try {
-            runtime_shut_down();
+            shut_down();
         } catch (...) {
         }
         write_termination_report(ending_failure);

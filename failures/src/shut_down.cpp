@@ -1,10 +1,8 @@
-#include "failures/runtime.hpp"
+#include "failures/shut_down.hpp"
 
 #include <exception>
 
-#include "failures/exception_table.hpp"
 #include "failures/raise.hpp"
-#include "unhandled.hpp"
 
 namespace failures {
 
@@ -18,20 +16,13 @@ std::int32_t status_at_exit = 0;
 
 }  // namespace
 
-void initialize() {
-    register_predefined_kinds();
-    register_io_kinds();
-    register_tag_kinds();
-    note_run_time_started();
-}
-
 void register_finalizer(finalizer action) {
     if (finalizer_count == max_finalizers)
-        raise_failure(PROGRAM_ERROR, "runtime: too many finalizations");
+        raise_failure(PROGRAM_ERROR, "register_finalizer: too many finalizations");
     finalizers[finalizer_count++] = action;
 }
 
-void runtime_shut_down() {
+void shut_down() {
     if (runtime_finalized)
         return;
     runtime_finalized = true;
