@@ -1,6 +1,7 @@
 // The kind records and their registry.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -37,26 +38,27 @@ int expected_bucket(const std::string& name) {
 struct kind_row {
     exception_id kind;
     const char* full_name;
+    std::int32_t name_length;  // with the ending NUL counted
     bool not_handled_by_others;
 };
 
 const std::vector<kind_row>& kind_table() {
     static const std::vector<kind_row> rows{
-        {&failures::CONSTRAINT_ERROR, "CONSTRAINT_ERROR", false},
-        {&failures::NUMERIC_ERROR, "NUMERIC_ERROR", false},
-        {&failures::PROGRAM_ERROR, "PROGRAM_ERROR", false},
-        {&failures::STORAGE_ERROR, "STORAGE_ERROR", false},
-        {&failures::TASKING_ERROR, "TASKING_ERROR", false},
-        {&failures::ABORT_SIGNAL, "_ABORT_SIGNAL", true},
-        {&failures::STATUS_ERROR, "RUNTIME.IO_EXCEPTIONS.STATUS_ERROR", false},
-        {&failures::MODE_ERROR, "RUNTIME.IO_EXCEPTIONS.MODE_ERROR", false},
-        {&failures::NAME_ERROR, "RUNTIME.IO_EXCEPTIONS.NAME_ERROR", false},
-        {&failures::USE_ERROR, "RUNTIME.IO_EXCEPTIONS.USE_ERROR", false},
-        {&failures::DEVICE_ERROR, "RUNTIME.IO_EXCEPTIONS.DEVICE_ERROR", false},
-        {&failures::END_ERROR, "RUNTIME.IO_EXCEPTIONS.END_ERROR", false},
-        {&failures::DATA_ERROR, "RUNTIME.IO_EXCEPTIONS.DATA_ERROR", false},
-        {&failures::LAYOUT_ERROR, "RUNTIME.IO_EXCEPTIONS.LAYOUT_ERROR", false},
-        {&failures::TAG_ERROR, "RUNTIME.TAGS.TAG_ERROR", false},
+        {&failures::CONSTRAINT_ERROR, "CONSTRAINT_ERROR", 17, false},
+        {&failures::NUMERIC_ERROR, "NUMERIC_ERROR", 14, false},
+        {&failures::PROGRAM_ERROR, "PROGRAM_ERROR", 14, false},
+        {&failures::STORAGE_ERROR, "STORAGE_ERROR", 14, false},
+        {&failures::TASKING_ERROR, "TASKING_ERROR", 14, false},
+        {&failures::ABORT_SIGNAL, "_ABORT_SIGNAL", 14, true},
+        {&failures::STATUS_ERROR, "RUNTIME.IO_EXCEPTIONS.STATUS_ERROR", 35, false},
+        {&failures::MODE_ERROR, "RUNTIME.IO_EXCEPTIONS.MODE_ERROR", 33, false},
+        {&failures::NAME_ERROR, "RUNTIME.IO_EXCEPTIONS.NAME_ERROR", 33, false},
+        {&failures::USE_ERROR, "RUNTIME.IO_EXCEPTIONS.USE_ERROR", 32, false},
+        {&failures::DEVICE_ERROR, "RUNTIME.IO_EXCEPTIONS.DEVICE_ERROR", 35, false},
+        {&failures::END_ERROR, "RUNTIME.IO_EXCEPTIONS.END_ERROR", 32, false},
+        {&failures::DATA_ERROR, "RUNTIME.IO_EXCEPTIONS.DATA_ERROR", 33, false},
+        {&failures::LAYOUT_ERROR, "RUNTIME.IO_EXCEPTIONS.LAYOUT_ERROR", 35, false},
+        {&failures::TAG_ERROR, "RUNTIME.TAGS.TAG_ERROR", 23, false},
     };
     return rows;
 }
@@ -70,17 +72,18 @@ protected:
     }
 };
 
-TEST(KindRecords, AsStored) {
+TEST(KindRecords, EachRaiseCarriesItsKindsFullNameAndLength) {
+    // The name a handler and the report read is the first name_length - 1
+    // characters of the full name.
     for (const kind_row& row : kind_table()) {
         SCOPED_TRACE(row.full_name);
-        EXPECT_STREQ(row.kind->full_name, row.full_name);
-        EXPECT_EQ(row.kind->name_length, static_cast<std::int32_t>(std::strlen(row.full_name) + 1));
-        EXPECT_EQ(row.kind->not_handled_by_others, row.not_handled_by_others);
-        EXPECT_NE(row.kind->failure_type, nullptr);
-        EXPECT_NE(row.kind->make_failure, nullptr);
+        EXPECT_EQ(row.kind->name_length, row.name_length);
+        try {
+            failures::raise_failure(*row.kind, "");
+        } catch (const failures::failure& taken) {
+            EXPECT_EQ(taken.name(), row.full_name);
+        }
     }
-    EXPECT_EQ(failures::CONSTRAINT_ERROR.name_length, 17);
-    EXPECT_EQ(failures::ABORT_SIGNAL.name_length, 14);
 }
 
 TEST(KindRecords, EachKindThrowsItsOwnType) {

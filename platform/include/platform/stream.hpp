@@ -119,8 +119,9 @@ int slow_fputc(int c, stream s);
 std::size_t slow_fwrite(const void* data, std::size_t size, std::size_t count, stream s);
 int slow_ferror(stream s);
 
-// The program is single-threaded, so the per-character calls use the
-// platform's unlocked forms; the contract is the same as fgetc and fputc.
+// A text file is used by one thread at a time (the text layer says so to its
+// callers), so the per-character calls use the platform's unlocked forms
+// and take no stream lock; the contract is the same as fgetc and fputc.
 inline int fgetc(stream s) {
     if (installed == nullptr) [[likely]] {
         const int code = getc_unlocked(s);

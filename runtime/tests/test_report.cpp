@@ -1,0 +1,295 @@
+// The termination report and the normal end as a program meets them: what
+// reaches standard error, byte for byte, and the exit status, for bodies run
+// through runtime::run in a child process. Standard output is written
+// through the platform seam, below the text layer, so that the text layer's
+// own closing adds nothing to it.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <exception>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <unistd.h>
+
+#include "failures/failure.hpp"
+#include "failures/raise.hpp"
+#include "failures/shut_down.hpp"
+#include "platform/stream.hpp"
+#include "runtime/run.hpp"
+#include "test_support/child_process.hpp"
+#include "test_support/marked_text.hpp"
+
+namespace {
+
+using failures::failure_of;
+using test_support::child_result;
+
+// Runs `scenario` as the body of a program, through runtime::run, in a
+// child process; gives what the child wrote and how it ended. `before_start`
+// runs in the child first.
+child_result run_as_program(const std::function<void()>& scenario,
+                            const std::function<void()>& before_start = {}) {
+    return test_support::run_in_child([&] {
+        if (before_start)
+            before_start();
+        char name[] = "program";
+        char* arguments[] = {name, nullptr};
+        // An exception that leaves runtime::run goes to std::terminate, as
+        // it does from a main with no handler around it; here the test
+        // framework's own handler in the child would take it first.
+        try {
+            return runtime::run(1, arguments, [&] { scenario(); });
+        } catch (...) {
+            std::terminate();
+        }
+    });
+}
+
+void expect_report(const child_result& result, const std::string& err) {
+    EXPECT_EQ(result.signal, 0);
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_EQ(result.err, err);
+}
+
+// Writes `text` to standard output through the platform seam.
+void put_stdout(const std::string& text) {
+    for (char c : text)
+        platform::fputc(static_cast<unsigned char>(c), platform::standard_output());
+}
+
+// ---------------------------------------------------------------------------
+// The short form.
+
+TEST(TerminationReport, NegativeCountOfTheDialogue) {
+    const child_result result = run_as_program([] { failures::rcheck_12("use_seq_search", 38); });
+    expect_report(result, "\nraised CONSTRAINT_ERROR : use_seq_search:38 range check failed\n");
+    EXPECT_EQ(result.out, "");
+}
+
+TEST(TerminationReport, KindWithoutMessage) {
+    const child_result result =
+        run_as_program([] { failures::raise_exception(&failures::PROGRAM_ERROR, ""); });
+    expect_report(result, "\nraised PROGRAM_ERROR\n");
+}
+
+TEST(TerminationReport, InputOutputKindsPrintTheirFullName) {
+    expect_report(run_as_program([] {
+                      failures::raise_exception(&failures::DATA_ERROR,
+                                                "a-tiinio:89 instantiated at a-inteio:18");
+                  }),
+                  "\nraised RUNTIME.IO_EXCEPTIONS.DATA_ERROR : a-tiinio:89 instantiated at "
+                  "a-inteio:18\n");
+    expect_report(run_as_program([] {
+                      failures::raise_exception(&failures::END_ERROR, "a-textio:409");
+                  }),
+                  "\nraised RUNTIME.IO_EXCEPTIONS.END_ERROR : a-textio:409\n");
+}
+
+TEST(TerminationReport, CarriageReturnLeftOutLineFeedKept) {
+    const child_result result = run_as_program(
+        [] { failures::raise_exception(&failures::CONSTRAINT_ERROR, "\ra\r\nb\n\rc\r"); });
+    expect_report(result, "\nraised CONSTRAINT_ERROR : a\nb\nc\n");
+}
+
+TEST(TerminationReport, MessageOf250CharactersShowsItsFirst200) {
+    const std::string message = test_support::marked_text(250);
+    const child_result result =
+        run_as_program([&] { failures::raise_exception(&failures::DATA_ERROR, message); });
+    expect_report(result,
+                  "\nraised RUNTIME.IO_EXCEPTIONS.DATA_ERROR : " + message.substr(0, 200) + "\n");
+}
+
+TEST(TerminationReport, AbortSignalGivesTheAbortForm) {
+    const child_result result = run_as_program([] {
+        // An others-handler on the way does not take it.
+        try {
+            failures::raise_exception(&failures::ABORT_SIGNAL, "not shown");
+        } catch (const failures::any_other_failure&) {
+            put_stdout("taken by others\n");
+        }
+    });
+    expect_report(result, "\nExecution terminated by abort of environment task\n");
+    EXPECT_EQ(result.out, "");
+}
+
+TEST(TerminationReport, AFailureRaisedWhileAnotherIsHandledReportsTheNewerOne) {
+    // The dialogue's second malformed entry.
+    const child_result result = run_as_program([] {
+        try {
+            failures::raise_exception(&failures::DATA_ERROR, "first");
+        } catch (const failure_of<failures::DATA_ERROR>&) {
+            failures::raise_exception(&failures::DATA_ERROR, "second");
+        }
+    });
+    expect_report(result, "\nraised RUNTIME.IO_EXCEPTIONS.DATA_ERROR : second\n");
+}
+
+TEST(TerminationReport, ANewerFailureOfAnotherKindLeavingNestedHandlers) {
+    const child_result result = run_as_program([] {
+        try {
+            failures::raise_exception(&failures::DATA_ERROR, "first");
+        } catch (const failure_of<failures::DATA_ERROR>&) {
+            try {
+                failures::rcheck_05("use_seq_search", 46);
+            } catch (const failure_of<failures::CONSTRAINT_ERROR>&) {
+                failures::raise_exception(&failures::END_ERROR, "a-textio:409");
+            }
+        }
+    });
+    expect_report(result, "\nraised RUNTIME.IO_EXCEPTIONS.END_ERROR : a-textio:409\n");
+}
+
+TEST(TerminationReport, AHandledFailureIsNotReportedInPlaceOfALaterOne) {
+    const child_result result = run_as_program([] {
+        try {
+            failures::rcheck_05("use_seq_search", 46);
+        } catch (const failure_of<failures::CONSTRAINT_ERROR>&) {
+        }
+        failures::raise_exception(&failures::END_ERROR, "a-textio:409");
+    });
+    expect_report(result, "\nraised RUNTIME.IO_EXCEPTIONS.END_ERROR : a-textio:409\n");
+}
+
+// ---------------------------------------------------------------------------
+// The shut-down on the unhandled road.
+
+int finalizer_runs = 0;
+
+void count_and_say() {
+    ++finalizer_runs;
+    put_stdout("finalizer run " + std::to_string(finalizer_runs) + "\n");
+}
+
+TEST(UnhandledShutDown, FinalizersRunOnceBeforeTheReport) {
+    const child_result result = run_as_program([] {
+        failures::register_finalizer(&count_and_say);
+        failures::raise_exception(&failures::END_ERROR, "a-textio:409");
+    });
+    expect_report(result, "\nraised RUNTIME.IO_EXCEPTIONS.END_ERROR : a-textio:409\n");
+    EXPECT_EQ(result.out, "finalizer run 1\n");
+}
+
+TEST(UnhandledShutDown, RunsAtMostOnceInAProcess) {
+    // A shut-down that already ran is not run again by the unhandled road.
+    const child_result result = run_as_program([] {
+        failures::register_finalizer(&count_and_say);
+        failures::shut_down();
+        failures::shut_down();
+        failures::rcheck_12("use_seq_search", 38);
+    });
+    expect_report(result, "\nraised CONSTRAINT_ERROR : use_seq_search:38 range check failed\n");
+    EXPECT_EQ(result.out, "finalizer run 1\n");
+}
+
+void reenter_shut_down() {
+    put_stdout("finalizing\n");
+    failures::shut_down();
+}
+
+TEST(UnhandledShutDown, AFinalizerReenteringTheShutDownDoesNotRunItAgain) {
+    const child_result result = run_as_program([] {
+        failures::register_finalizer(&reenter_shut_down);
+        failures::raise_exception(&failures::PROGRAM_ERROR, "");
+    });
+    expect_report(result, "\nraised PROGRAM_ERROR\n");
+    EXPECT_EQ(result.out, "finalizing\n");
+}
+
+TEST(UnhandledShutDown, LastRegisteredRunsFirst) {
+    const child_result result = run_as_program([] {
+        failures::register_finalizer([] { put_stdout("first registered\n"); });
+        failures::register_finalizer([] { put_stdout("second registered\n"); });
+        failures::raise_exception(&failures::PROGRAM_ERROR, "");
+    });
+    expect_report(result, "\nraised PROGRAM_ERROR\n");
+    EXPECT_EQ(result.out, "second registered\nfirst registered\n");
+}
+
+TEST(UnhandledShutDown, StandardOutputIsCompleteAndEndedBeforeTheReport) {
+    // Standard output and standard error share one pipe here, and standard
+    // output is unbuffered as the text layer makes it: the order of the
+    // bytes in the pipe is the order of the writes. The open line
+    // " please re-enter " is ended by the shut-down, then the report opens
+    // with its own line mark.
+    const child_result result = run_as_program(
+        [] {
+            failures::register_finalizer([] { put_stdout("\n"); });  // ends the open line
+            put_stdout(" please re-enter ");
+            try {
+                failures::raise_exception(&failures::DATA_ERROR, "first");
+            } catch (const failure_of<failures::DATA_ERROR>&) {
+                failures::raise_exception(&failures::DATA_ERROR, "second");
+            }
+        },
+        [] {
+            ::dup2(2, 1);
+            std::setvbuf(stdout, nullptr, _IONBF, 0);
+        });
+    expect_report(result,
+                  " please re-enter \n\nraised RUNTIME.IO_EXCEPTIONS.DATA_ERROR : second\n");
+    EXPECT_EQ(result.out, "");
+}
+
+TEST(UnhandledShutDown, AFailureOfTheShutDownNeitherStopsItNorReplacesTheReport) {
+    const child_result result = run_as_program([] {
+        failures::register_finalizer([] { put_stdout("closed\n"); });
+        failures::register_finalizer(
+            [] { failures::raise_exception(&failures::USE_ERROR, "in the shut-down"); });
+        failures::raise_exception(&failures::END_ERROR, "a-textio:409");
+    });
+    expect_report(result, "\nraised RUNTIME.IO_EXCEPTIONS.END_ERROR : a-textio:409\n");
+    EXPECT_EQ(result.out, "closed\n");
+}
+
+// ---------------------------------------------------------------------------
+// The normal end and the road that returns.
+
+TEST(NormalEnd, WritesNothingToStandardErrorAndExitsWithZero) {
+    const child_result result = run_as_program([] {
+        failures::register_finalizer(&count_and_say);
+        try {
+            failures::rcheck_05("use_seq_search", 46);  // handled: the dialogue goes on
+        } catch (const failure_of<failures::CONSTRAINT_ERROR>&) {
+        }
+        put_stdout("done\n");
+    });
+    EXPECT_EQ(result.signal, 0);
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out, "done\nfinalizer run 1\n");
+}
+
+TEST(NormalEnd, RaiseExceptionWithANullKindReturns) {
+    const child_result result = run_as_program([] {
+        failures::raise_exception(nullptr, "nothing");
+        put_stdout("returned\n");
+    });
+    EXPECT_EQ(result.signal, 0);
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out, "returned\n");
+}
+
+TEST(NormalEnd, ExitStatusIsZeroAtLoadAndSetBySetExitStatus) {
+    EXPECT_EQ(failures::exit_status(), 0);
+    const child_result result = run_as_program([] { failures::set_exit_status(3); });
+    EXPECT_EQ(result.exit_status, 3);
+    EXPECT_EQ(result.err, "");
+}
+
+TEST(NotOurs, AnExceptionThatIsNoFailureGoesToTheTerminateHandlerBefore) {
+    const child_result result = run_as_program([] { throw std::runtime_error("not a failure"); },
+                                               [] {
+                                                   std::set_terminate([] {
+                                                       put_stdout("the program's own\n");
+                                                       std::fflush(stdout);
+                                                       std::abort();
+                                                   });
+                                               });
+    EXPECT_EQ(result.signal, SIGABRT);
+    EXPECT_EQ(result.out, "the program's own\n");
+    EXPECT_EQ(result.err, "");
+}
+
+}  // namespace
