@@ -283,7 +283,11 @@ void last_chance_handler(const exception_occurrence& x) {
     run_off_the_signal_stack(&finish_the_end);
 }
 
-void end_run_by_signal(exception_data& kind, const char* text) noexcept {
+// Not instrumented by the address sanitizer, which would precede the call
+// of the process exit (a call that never returns) with work of its own
+// that allocates.
+[[gnu::no_sanitize_address]] void end_run_by_signal(exception_data& kind,
+                                                   const char* text) noexcept {
     int seen = end_of_run.load();
     do {
         // A failure ends the run already, with its report and status 1.

@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <stdio_ext.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace platform {
@@ -209,7 +210,11 @@ void exit_at_once(int status) {
 void exit_immediately(int status) {
     if (installed != nullptr && installed->exit != nullptr)
         installed->exit(status);
-    ::_exit(status);
+    // The system call itself: a checker linked into the program (a leak
+    // checker, say) may hook the C library's _exit to run its own checks
+    // there, which take locks that the interrupted code may hold.
+    ::syscall(SYS_exit_group, status);
+    __builtin_unreachable();
 }
 
 void exit(int status) {
