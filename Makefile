@@ -92,16 +92,14 @@ bench-run:
 	python3 bench/run_whole.py --build-dir $(BENCH_BUILD) --jobs $(JOBS)
 
 # Fuzzing (clang, libFuzzer) in a build of its own (fuzz/): builds both
-# targets and runs each for FUZZ_SECONDS from its seed corpus.
+# targets and runs each for FUZZ_SECONDS from its seed corpus. The
+# instrumentation and sanitizers are the build's own (cmake/fuzzing.cmake).
 FUZZ_BUILD   ?= build/fuzz
 FUZZ_SECONDS ?= 60
-FUZZ_FLAGS   := -fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=undefined -fno-omit-frame-pointer
 .PHONY: fuzz
 fuzz:
 	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-	  "-DCMAKE_C_FLAGS=$(FUZZ_FLAGS)" "-DCMAKE_CXX_FLAGS=$(FUZZ_FLAGS)" \
-	  "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined" \
 	  -DUSE_SEQ_SEARCH_FUZZERS=ON -DUSE_SEQ_SEARCH_TESTS=OFF -DUSE_SEQ_SEARCH_STATIC_PROGRAM=OFF
 	cmake --build $(FUZZ_BUILD) --target integer_reader_fuzzer dialogue_fuzzer -j $(JOBS)
 	bash fuzz/run_fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)

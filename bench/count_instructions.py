@@ -18,6 +18,8 @@ import sys
 import tempfile
 from pathlib import Path
 
+from callgrind import total_instructions
+
 CASES = ["read/get", "read/fscanf", "read/getc_unlocked_loop", "read/from_chars_in_memory",
          "write/put_new_line", "write/put", "write/fprintf_d_newline", "write/fprintf_d",
          "write/to_chars_fwrite_newline"]
@@ -43,8 +45,10 @@ def count(program, case, work):
                if entry.get("run_type", "iteration") == "iteration"]
     if len(entries) != 1 or entries[0].get("error_occurred"):
         sys.exit(f"count_instructions: {case} did not run cleanly: {entries}")
-    total = re.search(r"^(?:summary|totals):\s*(\d+)", out_file.read_text(), re.MULTILINE)
-    return int(total.group(1)) / (entries[0]["iterations"] * entries[0]["numbers"])
+    total = total_instructions(out_file.read_text(errors="replace"))
+    if total is None:
+        sys.exit(f"count_instructions: no instruction total in the profile of {case}")
+    return total / (entries[0]["iterations"] * entries[0]["numbers"])
 
 
 def main():

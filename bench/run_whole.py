@@ -35,6 +35,8 @@ import sys
 import tempfile
 from pathlib import Path
 
+from callgrind import read_profile
+
 ROOT = Path(__file__).resolve().parent.parent
 
 # The sample conversation: a count, elements with one malformed one and its
@@ -170,7 +172,7 @@ def time_runs(spawn_timer, variants, input_file, rounds, warm_up):
 
 
 def callgrind(name, path, input_file, out_dir):
-    """Instructions executed, and the calls into the malloc family."""
+    """The callgrind profile of one run (callgrind.py), and its file."""
     out_file = out_dir / f"callgrind.{slug(name)}.out"
     with open(input_file, "rb") as stdin:
         completed = subprocess.run(
@@ -179,38 +181,19 @@ def callgrind(name, path, input_file, out_dir):
             env=RUN_ENVIRONMENT, check=False)
     if completed.returncode != 0:
         fail(f"callgrind run of {name} failed:\n{completed.stderr.decode(errors='replace')}")
-    text = out_file.read_text(errors="replace")
-    total = re.search(r"^(?:summary|totals):\s*(\d+)", text, re.MULTILINE)
-    if not total:
-        fail(f"no instruction total in {out_file}")
-    return int(total.group(1)), count_malloc_calls(text), out_file
+    try:
+        return read_profile(out_file), out_file
+    except ValueError as error:
+        fail(str(error))
 
 
-def count_malloc_calls(text):
-    """Counts the calls into the malloc family recorded in a callgrind
-    output file, by calling function. Function names are given once as
-    "(id) name" and later by "(id)" alone."""
-    names = {}
+def count_malloc_calls(profile):
+    """The calls into the malloc family, by calling function (the family's
+    calls among themselves left out)."""
     by_caller = {}
-    caller = callee = None
-    for line in text.splitlines():
-        if line.startswith(("fn=", "cfn=")):
-            key, descriptor = line.split("=", 1)
-            match = re.match(r"\((\d+)\)(?:\s+(.*))?$", descriptor)
-            if match:
-                if match.group(2):
-                    names[match.group(1)] = match.group(2)
-                name = names.get(match.group(1), "")
-            else:
-                name = descriptor
-            if key == "cfn":
-                callee = name
-            else:
-                caller = name
-        elif line.startswith("calls=") and callee is not None:
-            if callee in MALLOC_FAMILY and caller not in MALLOC_FAMILY:
-                by_caller[caller] = by_caller.get(caller, 0) + int(line.split("=", 1)[1].split()[0])
-            callee = None
+    for (caller, callee), count in profile.calls.items():
+        if callee in MALLOC_FAMILY and caller not in MALLOC_FAMILY:
+            by_caller[caller] = by_caller.get(caller, 0) + count
     return by_caller
 
 
@@ -218,7 +201,7 @@ def count_malloc_calls(text):
 # namespaces of its libraries; the rest belongs to the C and C++ libraries.
 OWN_FUNCTIONS = {"main", "use_seq_search()"}
 OWN_NAMESPACES = re.compile(r"(?:^|[\s*&<(])(?:failures|platform|file_io|text_io|integer_text_io|"
-                            r"integer_io_body|integer_aux|generic_aux|val_util|val_int|val_uns|"
+                            r"integer_aux|generic_aux|val_util|val_int|val_uns|"
                             r"img_util|img_int|img_wiu|img_biu|seq_search|command_line)::")
 
 
@@ -261,44 +244,6 @@ def is_static(path):
         if kind == 3:
             return False
     return True
-
-
-def instructions_by_object(out_file):
-    """Instructions per object file (the program, ld.so, libc, libstdc++...),
-    read from the cost lines of a callgrind output file: the object named by
-    the last "ob=" line owns them, and the line after "calls=" (the cost of
-    a call, counted again in the callee) is skipped. Objects are named once
-    as "(id) name" and later by "(id)" alone."""
-    names = {}
-    per_object = {}
-    position_fields = 1
-    current = "???"
-    after_call = False
-    for line in Path(out_file).read_text(errors="replace").splitlines():
-        if line.startswith("positions:"):
-            position_fields = len(line.split()) - 1
-        elif line.startswith(("ob=", "cob=")):
-            # Both kinds of line name objects in one table of ids.
-            key, descriptor = line.split("=", 1)
-            match = re.match(r"\((\d+)\)(?:\s+(.*))?$", descriptor)
-            if match:
-                if match.group(2):
-                    names[match.group(1)] = match.group(2)
-                name = names.get(match.group(1), "???")
-            else:
-                name = descriptor
-            if key == "ob":
-                current = name
-        elif line.startswith("calls="):
-            after_call = True
-        elif line[:1].isdigit() or line[:1] in "+-*":
-            if after_call:
-                after_call = False
-                continue
-            fields = line.split()
-            if len(fields) > position_fields:
-                per_object[current] = per_object.get(current, 0) + int(fields[position_fields])
-    return per_object
 
 
 def hot_spots(out_file, count):
@@ -372,9 +317,10 @@ def main():
         print("counting instructions and allocations under valgrind", flush=True)
         counts = {}
         for name, path in variants.items():
-            instructions, malloc_calls, out_file = callgrind(name, path, input_file, out_dir)
+            profile, out_file = callgrind(name, path, input_file, out_dir)
             heap = None if is_static(path) else memcheck_allocs(name, path, input_file, out_dir)
-            counts[name] = (instructions, malloc_calls, heap, out_file)
+            counts[name] = (profile.total, count_malloc_calls(profile), heap, out_file,
+                            profile.instructions_by_object)
 
     wall_median = {name: statistics.median(values) / 1000.0 for name, values in walls.items()}
     rss_median = {name: round(statistics.median(values)) for name, values in rss.items()}
@@ -392,7 +338,7 @@ def main():
         ordered = sorted(walls[name])
         p10 = ordered[len(ordered) // 10] / 1000.0
         p90 = ordered[(len(ordered) * 9) // 10] / 1000.0
-        instructions, malloc_by_caller, heap, _ = counts[name]
+        instructions, malloc_by_caller, heap, _, _ = counts[name]
         malloc_calls = sum(malloc_by_caller.values())
         allocs = "static" if heap is None else str(heap[0])
         print(f"{name:<28}{wall_median[name]:>9.1f}{f'{p10:.1f}..{p90:.1f}':>16}"
@@ -442,7 +388,7 @@ def main():
 
     print("\ninstructions by object (callgrind):")
     for name in variants:
-        per_object = instructions_by_object(counts[name][3])
+        per_object = counts[name][4]
         parts = sorted(per_object.items(), key=lambda item: -item[1])[:5]
         shown = ", ".join(f"{Path(obj).name} {count:,}" for obj, count in parts)
         print(f"  {name:<28}{shown}")

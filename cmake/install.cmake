@@ -40,32 +40,31 @@ include_guard(GLOBAL)
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
-# The libraries, bottom first: the platform seam that both the failure layer
-# and the text layer rest on, then the layers, and runtime::run above them.
-set(use_seq_search_libraries platform_stream failures text_io runtime seq_search)
+# The libraries, bottom first, as the layers registered themselves
+# (cmake/layers.cmake): the platform seam that both the failure layer and
+# the text layer rest on, then the layers, and runtime::run above them.
+get_property(use_seq_search_libraries GLOBAL PROPERTY USE_SEQ_SEARCH_LAYERS)
+get_property(use_seq_search_public_include_dirs GLOBAL PROPERTY
+  USE_SEQ_SEARCH_PUBLIC_INCLUDE_DIRECTORIES)
 
 set(use_seq_search_library_dir ${CMAKE_INSTALL_LIBDIR}/use_seq_search)
 set(use_seq_search_include_dir ${CMAKE_INSTALL_INCLUDEDIR}/use_seq_search)
 set(use_seq_search_config_dir ${CMAKE_INSTALL_LIBDIR}/cmake/use_seq_search)
 set(use_seq_search_pkgconfig_dir ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 
-# The run-time: libraries, headers, CMake package, pkg-config file.
-install(TARGETS ${use_seq_search_libraries}
+# The run-time: libraries, headers, CMake package, pkg-config file. With the
+# libraries goes use_seq_search::recursion_faults, the failure layer with
+# the options a program takes by choice (failures/CMakeLists.txt).
+install(TARGETS ${use_seq_search_libraries} recursion_faults
   EXPORT use_seq_search_targets
   ARCHIVE DESTINATION ${use_seq_search_library_dir} COMPONENT development
   INCLUDES DESTINATION ${use_seq_search_include_dir})
 
-# The public headers, folder by folder; src/ stays in the tree. The text
-# library's headers come from two folders (files/ and integer/) that share
-# the include/text_io/ directory.
-foreach(public_headers IN ITEMS
-    platform/include
-    failures/include
-    text_io/files/include
-    text_io/integer/include
-    runtime/include
-    dialogue/include)
-  install(DIRECTORY ${PROJECT_SOURCE_DIR}/${public_headers}/
+# The public headers, folder by folder; src/ stays in the tree. A layer may
+# have several public folders whose headers share one directory (the text
+# library's files/ and integer/ both hold include/text_io/).
+foreach(public_headers IN LISTS use_seq_search_public_include_dirs)
+  install(DIRECTORY ${public_headers}/
     DESTINATION ${use_seq_search_include_dir}
     COMPONENT development
     FILES_MATCHING PATTERN "*.hpp")
@@ -110,6 +109,10 @@ foreach(kind IN ITEMS library include)
     set(use_seq_search_pkgconfig_${kind}_dir "\${prefix}/${use_seq_search_${kind}_dir}")
   endif()
 endforeach()
+# The options a program takes by choice, written from the lists that
+# use_seq_search::recursion_faults takes its own from.
+string(JOIN " " use_seq_search_recursion_faults_gcc ${USE_SEQ_SEARCH_RECURSION_FAULT_OPTIONS_GNU})
+string(JOIN " " use_seq_search_recursion_faults_clang ${USE_SEQ_SEARCH_RECURSION_FAULT_OPTIONS_CLANG})
 configure_file(${PROJECT_SOURCE_DIR}/packaging/use_seq_search.pc.in
   ${PROJECT_BINARY_DIR}/use_seq_search.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/use_seq_search.pc

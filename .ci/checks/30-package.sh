@@ -14,7 +14,9 @@
 #   3. The examples, examples/sum and examples/hex, copied out of the
 #      tree, are each configured against that prefix by their own CMake
 #      project (find_package), built with g++ and with clang++ under the
-#      strict warning set, and run on inputs whose output is known. sum: the
+#      strict warning set without the compiler or the linker printing
+#      anything (a user's build log stays silent: no warning, no note), and
+#      run on inputs whose output is known. sum: the
 #      literal syntax, a sum beyond 32 bits, the end of input, and the
 #      termination report on bad input. hex, from a disk file and through a
 #      pipe: the literal forms written in base 16, blank lines, trailing
@@ -33,10 +35,14 @@
 #   6. Both packages unpacked into a temporary root: the program from there
 #      passes the worked example and ends a failed run with the termination
 #      report. With the development package alone in another root, both
-#      examples build against it through its CMake package and through its
-#      pkg-config file (with g++ and clang++, each with its own options from
-#      the file) and run; find_package asked for the program fails there,
-#      and finds it in the root that holds both packages.
+#      examples build against it, silently, through its CMake package and
+#      through its pkg-config file (with g++ and clang++), which give the
+#      compiler the same options, and run. A program that recurses under a
+#      handler, built through either file with the options taken by choice
+#      (use_seq_search::recursion_faults, or the file's variable for the
+#      compiler in use), takes its stack overflow in that handler, and both
+#      files give it the same options. find_package asked for the program
+#      fails there, and finds it in the root that holds both packages.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -184,21 +190,42 @@ check_hex() {
     'line 1: unexpected character 13 at column 3\nline 2: unexpected character 13 at column 3\n' 1
 }
 
-# build_with_cmake EXAMPLE COMPILER PREFIX BUILD_DIR: configures a copy of
-# the example against PREFIX alone and builds it under the strict warning
-# set; the package must be found in PREFIX.
-build_with_cmake() {
-  local example_name=$1 compiler=$2 package_prefix=$3 example=$4
-  local label="$example_name ($compiler, CMake package in $package_prefix)"
-  quietly cmake -S "$work/$example_name" -B "$example" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+# build_against PROJECT COMPILER PREFIX BUILD_DIR: configures the CMake
+# project in $work/PROJECT against PREFIX alone and builds it under the
+# strict warning set; the package must be found in PREFIX. What the
+# compiler and the linker printed (ninja's own progress left out) is left
+# in $work/build.log. Fails when the project does not configure or build.
+build_against() {
+  local project=$1 compiler=$2 package_prefix=$3 build_dir=$4
+  local label="$project ($compiler, CMake package in $package_prefix)"
+  quietly cmake -S "$work/$project" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_COMPILER="$compiler" -DCMAKE_CXX_FLAGS="-Wall -Wextra -Wpedantic -Werror" \
     -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DCMAKE_PREFIX_PATH="$package_prefix" ||
-    { fail "$label does not configure"; return; }
+    { fail "$label does not configure"; return 1; }
   local found
-  found=$(sed -n 's/^use_seq_search_DIR:PATH=//p' "$example/CMakeCache.txt")
+  found=$(sed -n 's/^use_seq_search_DIR:PATH=//p' "$build_dir/CMakeCache.txt")
   [ "$found" = "$package_prefix/$libdir/cmake/use_seq_search" ] ||
     fail "$label found the package at '$found'"
-  quietly cmake --build "$example" || fail "$label does not build"
+  cmake --build "$build_dir" -- --quiet >"$work/build.log" 2>&1 ||
+    { cat "$work/build.log"; fail "$label does not build"; return 1; }
+}
+
+# silent LABEL: the build whose output is in $work/build.log printed
+# nothing: no warning, no note.
+silent() {
+  if [ -s "$work/build.log" ]; then
+    fail "$1: the build printed something"
+    sed 's/^/  /' "$work/build.log"
+  else
+    echo "ok: $1 builds without a word"
+  fi
+}
+
+# build_with_cmake EXAMPLE COMPILER PREFIX BUILD_DIR: build_against for a
+# copy of the example, which links the default targets: the build prints
+# nothing.
+build_with_cmake() {
+  build_against "$@" && silent "$1 ($2, CMake package in $3)"
 }
 
 # code_generation_options COMMAND: the options of a compiler command that
@@ -214,7 +241,7 @@ for example_name in sum hex; do
 done
 for compiler in g++ clang++; do
   for example_name in sum hex; do
-    build_with_cmake "$example_name" "$compiler" "$prefix" "$work/$example_name-$compiler"
+    build_with_cmake "$example_name" "$compiler" "$prefix" "$work/$example_name-$compiler" || true
   done
   check_sum "sum ($compiler)" "$work/sum-$compiler/sum"
 
@@ -347,32 +374,104 @@ check_pkg_config_dirs "the file where it lies" pkg_config
 check_pkg_config_dirs "the prefix given" pkg_config --define-variable=prefix="$development_root/usr"
 check_pkg_config_dirs "the root as sysroot" pkg_config_in_sysroot
 
+# compile_with_pkg_config LABEL COMPILER OUTPUT SOURCE [OPTION...]: compiles
+# and links SOURCE with the development root's pkg-config file and the
+# given options, optimized, under the strict warning set. What the compiler
+# and the linker printed is left in $work/build.log.
+compile_with_pkg_config() {
+  local label=$1 compiler=$2 output=$3 source=$4
+  shift 4
+  mkdir -p "$(dirname "$output")"
+  # shellcheck disable=SC2046 # pkg-config's output is a list of words
+  "$compiler" -O2 -Wall -Wextra -Wpedantic -Werror $(pkg_config --cflags use_seq_search) "$@" \
+    "$source" $(pkg_config --libs use_seq_search) -o "$output" >"$work/build.log" 2>&1 ||
+    { cat "$work/build.log"; fail "$label does not build with pkg-config"; return 1; }
+}
+
+# same_options LABEL BUILD_DIR PKG_CONFIG_OPTIONS: what the failure layer
+# requires of code that links it (and what a program takes by choice)
+# reaches the compiler the same through either file: the code generation
+# options of the CMake build's first compile command and those given.
+same_options() {
+  local from_cmake from_pkg_config
+  from_cmake=$(code_generation_options "$(sed -n 's/^ *"command": "\(.*\)",$/\1/p' \
+                 "$2/compile_commands.json" 2>/dev/null | head -n 1)")
+  from_pkg_config=$(code_generation_options "$3")
+  if [ -n "$from_cmake" ] && [ "$from_cmake" = "$from_pkg_config" ]; then
+    echo "ok: $1: the pkg-config file gives the CMake package's options: $from_cmake"
+  else
+    fail "$1: the CMake package gives '$from_cmake', the pkg-config file '$from_pkg_config'"
+  fi
+}
+
+# A program whose plain recursion runs under a handler for STORAGE_ERROR,
+# built with the options taken by choice: optimized, its handler takes the
+# stack overflow (without them the optimizer finds that the recursion
+# cannot raise, drops the handler, and the run ends with the report).
+mkdir -p "$work/recursion"
+cat >"$work/recursion/CMakeLists.txt" <<'EOF'
+cmake_minimum_required(VERSION 3.25)
+project(recursion LANGUAGES CXX)
+find_package(use_seq_search 1.0 REQUIRED)
+add_executable(recursion recursion.cpp)
+target_link_libraries(recursion PRIVATE
+  use_seq_search::runtime use_seq_search::text_io use_seq_search::recursion_faults)
+EOF
+cat >"$work/recursion/recursion.cpp" <<'EOF'
+#include "failures/exception_data.hpp"
+#include "failures/failure.hpp"
+#include "runtime/run.hpp"
+#include "text_io/text_io.hpp"
+
+namespace {
+
+// Recursion without end is the point here.
+#pragma GCC diagnostic ignored "-Winfinite-recursion"
+
+// Touches only its own frame and calls only itself. Adding after the call
+// keeps it from becoming a jump that reuses the frame.
+int recurse(int depth) {
+    volatile char frame[512];
+    frame[0] = static_cast<char>(depth);
+    return recurse(depth + 1) + frame[0];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return runtime::run(argc, argv, [] {
+        try {
+            recurse(0);
+        } catch (const failures::failure_of<failures::STORAGE_ERROR>& taken) {
+            text_io::put_line(taken.message());
+        }
+    });
+}
+EOF
+
 for compiler in g++ clang++; do
   case $compiler in
-    g++) options=$(pkg_config --variable=cxxflags_gcc use_seq_search) ;;
-    clang++) options=$(pkg_config --variable=cxxflags_clang use_seq_search) ;;
+    g++) recursion_options=$(pkg_config --variable=recursion_faults_gcc use_seq_search) ;;
+    clang++) recursion_options=$(pkg_config --variable=recursion_faults_clang use_seq_search) ;;
   esac
-  [ -n "$options" ] || fail "the pkg-config file has no options for $compiler"
+  [ -n "$recursion_options" ] || fail "the pkg-config file has no recursion_faults options for $compiler"
   for example_name in sum hex; do
-    build_with_cmake "$example_name" "$compiler" "$development_root/usr" "$work/$example_name-$compiler-cmake-package"
-    mkdir -p "$work/$example_name-$compiler-pkg-config"
-    # shellcheck disable=SC2046,SC2086 # pkg-config's output is a list of words
-    "$compiler" -O2 -Wall -Wextra -Wpedantic -Werror $(pkg_config --cflags use_seq_search) $options \
-      "$work/$example_name/$example_name.cpp" $(pkg_config --libs use_seq_search) \
-      -o "$work/$example_name-$compiler-pkg-config/$example_name" 2>"$work/log" ||
-      { cat "$work/log"; fail "$example_name ($compiler) does not build with pkg-config"; }
+    build_with_cmake "$example_name" "$compiler" "$development_root/usr" \
+      "$work/$example_name-$compiler-cmake-package" || true
+    label="$example_name ($compiler, pkg-config)"
+    compile_with_pkg_config "$label" "$compiler" "$work/$example_name-$compiler-pkg-config/$example_name" \
+      "$work/$example_name/$example_name.cpp" && silent "$label"
   done
-  # What the failure layer requires of code that links it reaches the
-  # compiler the same through either file.
-  cmake_command=$(sed -n 's/^ *"command": "\(.*\)",$/\1/p' "$work/sum-$compiler-cmake-package/compile_commands.json" \
-                  2>/dev/null || true)
-  from_cmake=$(code_generation_options "$cmake_command")
-  from_pkg_config=$(code_generation_options "$(pkg_config --cflags use_seq_search) $options")
-  if [ -n "$from_cmake" ] && [ "$from_cmake" = "$from_pkg_config" ]; then
-    echo "ok: $compiler: the pkg-config file gives the CMake package's options: $from_cmake"
-  else
-    fail "$compiler: the CMake package gives '$from_cmake', the pkg-config file '$from_pkg_config'"
-  fi
+  same_options "$compiler" "$work/sum-$compiler-cmake-package" "$(pkg_config --cflags use_seq_search)"
+
+  build_against recursion "$compiler" "$development_root/usr" "$work/recursion-$compiler-cmake-package" ||
+    true
+  # shellcheck disable=SC2086 # the variable holds a list of options
+  compile_with_pkg_config "recursion ($compiler)" "$compiler" "$work/recursion-$compiler-pkg-config/recursion" \
+    "$work/recursion/recursion.cpp" $recursion_options || true
+  same_options "$compiler, recursion_faults" "$work/recursion-$compiler-cmake-package" \
+    "$(pkg_config --cflags use_seq_search) $recursion_options"
+
   for way in cmake-package pkg-config; do
     check "sum ($compiler, development package, $way): literal forms" "$work/sum-$compiler-$way/sum" \
       '16#FF#\n1E3\n-2#101#\n1_000\n' '2250\n' '' 0
@@ -381,6 +480,8 @@ for compiler in g++ clang++; do
     check "hex ($compiler, development package, $way): literal forms and a malformed line" \
       "$work/hex-$compiler-$way/hex" '255 2#1010#\n2 x 3\n-1E3\n' '16#FF#\n16#A#\n16#2#\n-16#3E8#\n' \
       "line 2: unexpected 'x' at column 3\n" 1
+    check "recursion ($compiler, development package, $way): the stack overflow taken by its handler" \
+      "$work/recursion-$compiler-$way/recursion" '' 'stack overflow (or erroneous memory access)\n' '' 0
   done
 done
 

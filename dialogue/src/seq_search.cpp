@@ -6,10 +6,9 @@ namespace seq_search {
 
 std::int32_t sequential_search(const integer_array& list, std::int32_t value) {
     bool found = false;
-    std::int32_t location = 0;  // Natural
 
-    // last_index is a Natural and counter a Positive: taking the array's
-    // bounds into them are the two range checks, last bound first.
+    // The array's bounds are tested before the scan, the last position
+    // first: it may not be negative, and the first may not be below 1.
     if (list.last() < 0)
         failures::rcheck_12("seq_search", 13);
     const std::int32_t last_index = list.last();
@@ -18,20 +17,19 @@ std::int32_t sequential_search(const integer_array& list, std::int32_t value) {
 
     // The counter runs in 64 bits so that an array ending at position
     // 2147483647 ends the scan after its last element instead of stepping
-    // past the largest Integer.
+    // past the largest 32-bit value.
     std::int64_t counter = list.first();
     while (!found && counter <= last_index) {
+        // The position test before each comparison; the loop's bounds keep it from failing.
         if (!list.holds(counter))
             failures::rcheck_05("seq_search", 18);
-        if (list(counter) == value) {
+        if (list(counter) == value)
             found = true;
-            location = static_cast<std::int32_t>(counter);
-        } else {
+        else
             counter += 1;
-        }
     }
-    if (!found)
-        location = 0;
+    // The position found, where the scan stopped; 0 when nothing was equal.
+    const std::int32_t location = found ? static_cast<std::int32_t>(counter) : 0;
     return location;
 }
 

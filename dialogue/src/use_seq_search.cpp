@@ -30,7 +30,7 @@ static_assert(malformed_before.size() == 8 && malformed_after.size() == 33);
 static_assert(re_enter.size() == 17 && continue_on.size() == 21 && too_many.size() == 25);
 static_assert(search_prompt.size() == 33 && found_at.size() == 31 && not_found.size() == 30);
 
-// The list: ten Integer slots at positions 1 to 10, the element and index
+// The list: ten 32-bit slots at positions 1 to 10, the element and index
 // types of integer_array, so that the list or a leading part of it goes to
 // sequential_search with its own positions.
 struct list_type {
@@ -67,7 +67,7 @@ std::int32_t get_list(list_type& list) {
 
     std::int32_t count_read = 0;
     integer_text_io::get(count_read, 0);
-    if (count_read < 0)  // the count is a Natural
+    if (count_read < 0)  // the count's range test: it may not be negative
         failures::rcheck_12("use_seq_search", 38);
     const std::int32_t count = count_read;
 
@@ -81,6 +81,7 @@ std::int32_t get_list(list_type& list) {
     // re-entry is tried once, and its failure ends the dialogue.
     for (std::int32_t index = 1; index <= count; ++index) {
         try {
+            // The position test; it fails only at the eleventh element, ending the entry.
             check_list_position(index, 46);
             integer_text_io::get(list(index), 0);
         } catch (const failures::failure_of<failures::DATA_ERROR>&) {
@@ -92,6 +93,7 @@ std::int32_t get_list(list_type& list) {
             text_io::put(dummy);
             text_io::put_line(malformed_after);
             text_io::put(re_enter);
+            // The re-entry makes its position test again; the same index passed it above.
             check_list_position(index, 54);
             integer_text_io::get(list(index), 0);
             text_io::put_line(continue_on);

@@ -65,12 +65,12 @@ INSTANTIATE_TEST_SUITE_P(
         search_case{"negative element", 1, 2, {0, -4}, -4, 2},
         search_case{"zero element", 1, 2, {0, -4}, 0, 1},
         search_case{"zero absent", 1, 3, {1, -1, 2}, 0, 0},
-        search_case{"Integer's extremes as values", 1, 3, {integer_last, integer_first, 0},
+        search_case{"the 32-bit extremes as values", 1, 3, {integer_last, integer_first, 0},
                     integer_first, 2},
         search_case{"ten elements, the last equal", 1, 10, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 10,
                     10},
         // The scan must end after the last position without stepping past
-        // the largest Integer.
+        // the largest 32-bit value.
         search_case{"one element at position 2147483647, equal", integer_last, integer_last, {3},
                     3, integer_last},
         search_case{"one element at position 2147483647, absent", integer_last, integer_last, {3},
@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
         refused_case{"empty, positions 0 to -1", 0, -1, "seq_search:13 range check failed"},
         refused_case{"empty, positions 1 to -1", 1, -1, "seq_search:13 range check failed"},
         refused_case{"negative range", -5, -3, "seq_search:13 range check failed"},
-        refused_case{"Integer's whole range", integer_first, integer_last,
+        refused_case{"the whole 32-bit range", integer_first, integer_last,
                      "seq_search:14 range check failed"}));
 
 }  // namespace

@@ -25,6 +25,21 @@ bool is_extended_digit(int code) {
     return is_digit(code) || (code >= 'A' && code <= 'F') || (code >= 'a' && code <= 'f');
 }
 
+// The full name that the termination report gives a failure's kind.
+std::string_view full_name_of(fuzz_model::failure_kind kind) {
+    switch (kind) {
+    case fuzz_model::failure_kind::DATA_ERROR:
+        return "RUNTIME.IO_EXCEPTIONS.DATA_ERROR";
+    case fuzz_model::failure_kind::END_ERROR:
+        return "RUNTIME.IO_EXCEPTIONS.END_ERROR";
+    case fuzz_model::failure_kind::CONSTRAINT_ERROR:
+        return "CONSTRAINT_ERROR";
+    case fuzz_model::failure_kind::none:
+        break;
+    }
+    throw std::logic_error("a run ended by a failure that is none");
+}
+
 }  // namespace
 
 dialogue_trace::dialogue_trace(std::string input, bool regular_file)
@@ -53,8 +68,16 @@ void dialogue_trace::new_line() {
     write(call_kind::fputc, "\n", line_mark_write, "new_line", false);
 }
 
-void dialogue_trace::put_char(char item) {
+void dialogue_trace::put_character(char item) {
     write(call_kind::fputc, std::string(1, item), character_put, "put of a character", true);
+}
+
+void dialogue_trace::put_integer(std::int32_t value, int width) {
+    // The image, blanks before it up to the width: " 3", "10".
+    std::string image = std::to_string(value);
+    if (image.size() < static_cast<std::size_t>(width))
+        image.insert(0, static_cast<std::size_t>(width) - image.size(), ' ');
+    write(call_kind::fwrite, std::move(image), block_write, "put of an integer", true);
 }
 
 int dialogue_trace::read(const char* raises, const char* step) {
@@ -75,13 +98,25 @@ void dialogue_trace::push_back(int code, const char* step) {
                       loader_push_back, step});
 }
 
-int dialogue_trace::get_char() {
+int dialogue_trace::next_character() {
     for (;;) {
         const int code = read(text_read, "character get");
         if (code == '\n' || (code == '\f' && regular_file_))
             continue;
         return code;
     }
+}
+
+fuzz_model::character_outcome dialogue_trace::get_character() {
+    const std::size_t start = next_;
+    const fuzz_model::character_outcome verdict = fuzz_model::read_character(
+        std::string_view(input_).substr(start), regular_file_, {});
+    next_character();
+    if (next_ - start != verdict.consumed)
+        throw std::logic_error("the character get consumes " + std::to_string(next_ - start) +
+                               " characters, the read model " +
+                               std::to_string(verdict.consumed));
+    return verdict;
 }
 
 int dialogue_trace::load_one_of(int next, std::string_view wanted, const char* step) {
@@ -114,7 +149,7 @@ fuzz_model::read_outcome dialogue_trace::get_integer() {
     // character is where the literal starts.
     int next;
     do {
-        next = get_char();
+        next = next_character();
     } while (next == ' ' || next == '\t');
 
     // Each character is read once. The one that decides the next step is
@@ -151,28 +186,15 @@ void dialogue_trace::end_normally() {
     exit_status_ = 0;
 }
 
-void dialogue_trace::end_by_failure(std::string_view full_name, std::string_view message) {
+void dialogue_trace::end_by_failure(fuzz_model::failure_kind kind, std::string_view message) {
     if (line_open_)
         calls_.push_back({call_kind::fputc, platform_call::role::line_end, "\n", nullptr,
                           "shut-down"});
     calls_.push_back({call_kind::write_all, platform_call::role::report,
-                      "\nraised " + std::string(full_name) + " : " + std::string(message) + "\n",
+                      "\nraised " + std::string(full_name_of(kind)) + " : " +
+                          std::string(message) + "\n",
                       nullptr, "termination report"});
     exit_status_ = 1;
-}
-
-void dialogue_trace::end_by_failure(fuzz_model::failure_kind kind, std::string_view message) {
-    switch (kind) {
-    case fuzz_model::failure_kind::DATA_ERROR:
-        return end_by_failure("RUNTIME.IO_EXCEPTIONS.DATA_ERROR", message);
-    case fuzz_model::failure_kind::END_ERROR:
-        return end_by_failure("RUNTIME.IO_EXCEPTIONS.END_ERROR", message);
-    case fuzz_model::failure_kind::CONSTRAINT_ERROR:
-        return end_by_failure("CONSTRAINT_ERROR", message);
-    case fuzz_model::failure_kind::none:
-        break;
-    }
-    throw std::logic_error("a run ended by a failure that is none");
 }
 
 long dialogue_trace::count(call_kind kind) const {
@@ -242,75 +264,12 @@ outcome dialogue_trace::faulted_at(std::size_t index) const {
 }
 
 dialogue_trace search_dialogue(std::string input, bool regular_file) {
-    using fuzz_model::failure_kind;
-    constexpr std::int32_t list_capacity = 10;
     dialogue_trace run(std::move(input), regular_file);
-
-    run.put("Enter number of test elements (0-10).");
-    run.new_line();
-    const fuzz_model::read_outcome count = run.get_integer();
-    if (count.failure != failure_kind::none) {
-        run.end_by_failure(count.failure, count.message);
-        return run;
-    }
-    if (count.value < 0) {
-        run.end_by_failure(failure_kind::CONSTRAINT_ERROR, "use_seq_search:38 range check failed");
-        return run;
-    }
-    run.put("Enter the test elements, one per line.");
-    run.new_line();
-
-    std::vector<std::int32_t> list;
-    for (std::int32_t position = 1; position <= count.value; ++position) {
-        // The eleventh position fails its test before anything is read.
-        if (position > list_capacity) {
-            run.put_line(" oops, too many elements ");
-            break;
-        }
-        fuzz_model::read_outcome element = run.get_integer();
-        if (element.failure == failure_kind::DATA_ERROR) {
-            // The recovery echoes the character the read stopped at and
-            // reads the element once more; nothing handles what fails here.
-            const int dummy = run.get_char();
-            if (dummy == end_of_input) {
-                run.end_by_failure(failure_kind::END_ERROR, "a-textio:409");
-                return run;
-            }
-            run.put(" value '");
-            run.put_char(static_cast<char>(dummy));
-            run.put_line("' that you entered was not valid ");
-            run.put(" please re-enter ");
-            element = run.get_integer();
-            if (element.failure == failure_kind::none)
-                run.put_line(" please continue on :");
-        }
-        if (element.failure != failure_kind::none) {
-            run.end_by_failure(element.failure, element.message);
-            return run;
-        }
-        list.push_back(element.value);
-    }
-
-    run.put("Input value for which to search: ");
-    run.new_line();
-    const fuzz_model::read_outcome search_value = run.get_integer();
-    if (search_value.failure != failure_kind::none) {
-        run.end_by_failure(search_value.failure, search_value.message);
-        return run;
-    }
-    std::size_t location = 0;
-    while (location < list.size() && list[location] != search_value.value)
-        ++location;
-    if (location < list.size()) {
-        // The location in a field of width 2: " 3", "10".
-        const std::string image = std::to_string(location + 1);
-        run.put("Search value found at location ");
-        run.put(std::string(2 - image.size(), ' ') + image);
-    } else {
-        run.put("Search value not found in list");
-    }
-    run.new_line();
-    run.end_normally();
+    const fuzz_model::dialogue_end end = fuzz_model::walk_dialogue(run);
+    if (end.failure == fuzz_model::failure_kind::none)
+        run.end_normally();
+    else
+        run.end_by_failure(end.failure, end.message);
     return run;
 }
 

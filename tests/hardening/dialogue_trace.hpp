@@ -1,27 +1,30 @@
 // The platform calls of one dialogue, call by call, as the text and number
 // layers make them, and what the run shows when any one of them fails.
 //
-// A trace is built from the dialogue's own steps (put, put_line, new_line,
-// put of a character, the character get, the integer get) over a given
-// input. Each step adds the platform calls it makes, each with what a
-// failure of that call raises. The integer get follows the loading rules
-// step by step: the initial skip through the character get, then sign,
-// digits, based part and exponent, each input character read once from the
-// platform stream and only the one that ends the literal pushed back. What
-// the read gives (a value or a failure) comes from the reference model of
-// the integer read, which must agree with the loaders on how many
-// characters the read consumed.
+// A trace is a session of the fuzzers' dialogue model (fuzz_model/
+// dialogue_model.hpp), which walks the dialogue's steps (put, put_line,
+// new_line, put of a character, put of an integer, the character get, the
+// integer get) over a given input; the trace adds, for each step, the
+// platform calls it makes, each with what a failure of that call raises.
+// The integer get follows the loading rules step by step: the initial skip
+// through the character get, then sign, digits, based part and exponent,
+// each input character read once from the platform stream and only the one
+// that ends the literal pushed back. What each read gives (a value or a
+// failure) comes from the reference model of the read, which must agree
+// with the calls traced on how many characters the read consumed.
 //
-// search_dialogue() takes these steps as the search dialogue does, so a
-// trace needs nothing but the dialogue's standard input.
+// search_dialogue() walks the model's dialogue over a trace, so a trace
+// needs nothing but the dialogue's standard input.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "faulty_platform.hpp"
+#include "fuzz_model/dialogue_model.hpp"
 #include "fuzz_model/read_model.hpp"
 
 namespace hardening {
@@ -56,29 +59,29 @@ public:
     // `regular_file`: page marks are passed over by the character get.
     explicit dialogue_trace(std::string input, bool regular_file = false);
 
-    // The text layer's output operations on standard output.
+    // The text layer's output operations on standard output, and the
+    // integer put, whose image goes out in one block as a string does.
     void put(std::string_view text);
     void put_line(std::string_view text);
     void new_line();
-    void put_char(char item);
+    void put_character(char item);
+    void put_integer(std::int32_t value, int width);
 
     // The character get: passes over line marks (and page marks of a
-    // regular file) and gives the next other character, or -1 at the end
-    // of input (where the dialogue's get raises END_ERROR).
-    int get_char();
+    // regular file) and gives the next other character, or END_ERROR at
+    // the end of input.
+    fuzz_model::character_outcome get_character();
 
     // The integer get with width 0: the initial skip, then the loaders.
     // Gives what the read gives, from the reference model of the read.
-    // Throws std::logic_error when the model and the loaders disagree on
-    // the characters consumed.
+    // Both reads throw std::logic_error when the model and the calls traced
+    // disagree on the characters consumed.
     fuzz_model::read_outcome get_integer();
 
     // The end of the run: the shut-down (a line mark ends an open output
     // line), then, for a failure, the termination report in one block and
     // status 1; else status 0.
     void end_normally();
-    void end_by_failure(std::string_view full_name, std::string_view message);
-    // The same for a failed read, with the full name of its kind.
     void end_by_failure(fuzz_model::failure_kind kind, std::string_view message);
 
     const std::string& input() const { return input_; }
@@ -96,6 +99,7 @@ public:
 
 private:
     int read(const char* raises, const char* step);
+    int next_character();
     void push_back(int code, const char* step);
     // Each takes the character that decides the step and gives the one that
     // decides the next.
@@ -112,10 +116,8 @@ private:
     std::vector<platform_call> calls_;
 };
 
-// The search dialogue's steps over `input`: the count, the elements with
-// the recovery of a malformed one and the stop after the tenth, the search
-// value and the result line, ended normally or by the failure that nothing
-// handles.
+// The search dialogue's steps over `input` (fuzz_model::walk_dialogue),
+// ended normally or by the failure that nothing handles.
 dialogue_trace search_dialogue(std::string input, bool regular_file);
 
 }  // namespace hardening

@@ -1,11 +1,11 @@
-// An array of Integer over any index range, as the search unit sees it.
+// An array of 32-bit integers over any index range, as the search unit sees it.
 #pragma once
 
 #include <cstdint>
 
 namespace seq_search {
 
-// A read-only view of Integer elements at positions `first` to `last`. Each
+// A read-only view of 32-bit elements at positions `first` to `last`. Each
 // array carries its own range: the dialogue's arrays start at position 1,
 // and any other caller may choose another start. A range whose last position
 // is below its first is empty (a null range); the positions of an empty
@@ -27,7 +27,7 @@ public:
     }
 
     // The element at `position`, which must satisfy holds(position). The
-    // offset is formed in 64 bits: first and last may be any Integer, and
+    // offset is formed in 64 bits: first and last may be any 32-bit value, and
     // last - first does not always fit in 32.
     constexpr std::int32_t operator()(std::int64_t position) const {
         return elements_[position - first_];

@@ -10,25 +10,35 @@
 // must describe its unwinding at every instruction that can fault, not only
 // at calls, and the handlers around a call must survive the optimizer even
 // when the function called cannot raise anything as far as it sees (plain
-// recursion that touches only its own frame). The failure layer's build asks
-// for both on itself and on everything built on it (see its CMakeLists.txt):
-// non-call exceptions and asynchronous unwind tables; with g++, no nothrow
-// discovery (-fno-ipa-pure-const -fdisable-tree-nothrow); with clang, no
-// nounwind inference (-mllvm -disable-nounwind-inference).
+// recursion that touches only its own frame). The failure layer's build
+// asks for the first on itself and on everything built on it (see its
+// CMakeLists.txt): non-call exceptions and asynchronous unwind tables,
+// options that print nothing. The second is a program's choice, made by
+// linking use_seq_search::recursion_faults (or adding the pkg-config file's
+// recursion_faults_gcc or recursion_faults_clang): with g++, no nothrow
+// discovery (-fno-ipa-pure-const -fdisable-tree-nothrow, the second noted
+// by g++ on every compilation); with clang, no nounwind inference (-mllvm
+// -disable-nounwind-inference). The run-time's own libraries are built with
+// it.
 //
-// Covered, at every optimization level, with g++: every fault reaches the
-// handlers of the frames that called the faulting function, a stack
-// overflow in plain or mutual recursion included, and a fault in a frame
-// with a clean-up or a handler of its own reaches those too, except the
-// exhaustion of the stack: the compiler takes a frame's accesses to its own
-// stack as unable to fault, so a stack overflow that strikes in such a frame
-// ends the run with the termination report. With clang, a fault is covered
-// in a frame without a clean-up or a handler of its own that makes calls;
-// a function that makes no call counts as raising nothing, so the handlers
-// of a frame that calls it are dropped and a fault in it ends the run with
-// the report; and in a frame with a clean-up or a handler, only a fault
-// inside a call it makes is covered. Link-time optimization redoes the
-// nothrow discovery: keep it off for such code.
+// Covered with recursion_faults, at every optimization level, with g++:
+// every fault reaches the handlers of the frames that called the faulting
+// function, a stack overflow in plain or mutual recursion included, and a
+// fault in a frame with a clean-up or a handler of its own reaches those
+// too, except the exhaustion of the stack: the compiler takes a frame's
+// accesses to its own stack as unable to fault, so a stack overflow that
+// strikes in such a frame ends the run with the termination report. With
+// clang, a fault is covered in a frame without a clean-up or a handler of
+// its own that makes calls; a function that makes no call counts as
+// raising nothing, so the handlers of a frame that calls it are dropped and
+// a fault in it ends the run with the report; and in a frame with a
+// clean-up or a handler, only a fault inside a call it makes is covered.
+// Without recursion_faults the same holds, except that the optimizer may
+// drop the handlers around a call to plain recursion (a function that calls
+// only itself, or functions that call only each other, each touching only
+// its own frame): its stack overflow then ends the run with the termination
+// report, optimized (-O1 and above) with either compiler. Link-time
+// optimization redoes the nothrow discovery: keep it off for such code.
 //
 // Only a fault of an instruction becomes a failure: the kernel says which
 // signals it raised for an instruction. The same signal sent by a process

@@ -23,6 +23,7 @@ int argument_count();
 std::string_view argument(int number);
 
 // The environment, NUL-ended "NAME=value" texts ended by a null pointer.
+// Saved at entry with the command line for programs' queries; the search program makes none.
 char** environment();
 
 }  // namespace runtime

@@ -3,9 +3,10 @@
 // the input over), all read through the character layer.
 #include <string_view>
 
-#include "characters.hpp"
+#include "characters/characters.hpp"
 #include "failures/raise.hpp"
 #include "messages.hpp"
+#include "text_io/file_io.hpp"
 #include "text_io/text_io.hpp"
 
 namespace text_io {

@@ -1,7 +1,8 @@
 // The text files' failure messages, each named once here and used by name
-// at every place that raises it. The short place tags ("a-textio:409") are
+// at every place that raises it. The short place tags ("a-textio:1052") are
 // what reports and callers have always seen for these failures, kept byte
-// for byte; the line operations say what happened in words.
+// for byte ("s-fileio" for the file-independent layer's, "a-textio" for the
+// text layer's); the line operations say what happened in words.
 #pragma once
 
 #include <string_view>
@@ -16,9 +17,8 @@ inline constexpr std::string_view write_not_open = "s-fileio:187";     // any wr
 inline constexpr std::string_view write_wrong_mode = "s-fileio:189";   // a write of an input file
 inline constexpr std::string_view block_not_written = "s-fileio:1083";  // put of a string, put_line
 
-// Reading characters.
-inline constexpr std::string_view get_end = "a-textio:409";            // get of a character
-inline constexpr std::string_view get_read_error = "a-textio:778";     // get, getc
+// Reading characters. get and getc meet the end of the input and a read
+// error with the character layer's messages (characters/messages.hpp).
 inline constexpr std::string_view nextc_read_error = "a-textio:962";
 inline constexpr std::string_view nextc_refused = "a-textio:967";
 inline constexpr std::string_view ungetc_refused = "a-textio:1792";
@@ -28,9 +28,9 @@ inline constexpr std::string_view put_with_file_failed = "a-textio:1052";
 inline constexpr std::string_view put_on_current_failed = "a-textio:1069";
 inline constexpr std::string_view mark_not_written = "a-textio:1194";  // putc, new_line
 
-// Raised as failed checks, formed by the failure layer from a unit and a
-// line ("a-textio:901 explicit raise", "a-textio overflow check failed").
-inline constexpr const char* checks_unit = "a-textio";
+// Raised as a failed check of the character layer's unit
+// (characters::messages::checks_unit), at this line: "a-textio:901
+// explicit raise".
 inline constexpr int spacing_check_line = 901;  // new_line
 
 // Opening a record.

@@ -6,7 +6,7 @@
 // or destructor of theirs is ever called.
 #include "failures/end_of_run.hpp"
 #include "platform/stream.hpp"
-#include "text_io/file_control_block.hpp"
+#include "text_io/file_io.hpp"
 #include "text_io/text_io.hpp"
 
 namespace text_io {
@@ -27,7 +27,7 @@ constinit file_type current_err = nullptr;
 
 namespace {
 
-// The run-time start-up sets up each unit once; a second call must not
+// The start-up sets up the standard files once; a second call must not
 // chain the files again, since a file chained twice links to itself.
 constinit bool started = false;
 

@@ -3,7 +3,7 @@
 // file before the start-up) is not an open file either.
 #include "failures/raise.hpp"
 #include "messages.hpp"
-#include "text_io/file_control_block.hpp"
+#include "text_io/file_io.hpp"
 
 namespace file_io {
 

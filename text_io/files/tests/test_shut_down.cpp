@@ -1,4 +1,4 @@
-// The run's end as a child process sees it: the run-time shut-down closes
+// The run's end as a child process sees it: the shut-down closes
 // the standard files, after a completed run and before the termination
 // report of a failure that no handler takes.
 #include <cstdio>

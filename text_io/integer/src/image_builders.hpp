@@ -1,11 +1,15 @@
 // The image builders: a value turned into its text, in place, with no
-// stream and no raise.
+// stream and no raise. The four parts keep the names they have always had:
 //
-//   img_util  the digits of a magnitude, and set_image, the one engine that
-//             lays out every image: padding, sign, base, digits, marks;
-//   img_int   set_image_integer: decimal, unpadded;
-//   img_wiu   set_image_width_integer: decimal, right-aligned in a width;
-//   img_biu   set_image_based_integer: B#digits#, right-aligned in a width.
+//   img_util  the builders' utilities: the digits of a magnitude, and
+//             set_image, the one engine that lays out every image: padding,
+//             sign, base, digits, marks;
+//   img_int   the plain image of a signed value, set_image_integer:
+//             decimal, unpadded;
+//   img_wiu   the image in a width, of a signed or an unsigned value,
+//             set_image_width_integer: decimal, right-aligned;
+//   img_biu   the based image, of a signed or an unsigned value,
+//             set_image_based_integer: B#digits#, right-aligned in a width.
 //
 // Each builder writes into an image buffer starting at an image position
 // and gives the new image position, the index after its last character.
@@ -209,6 +213,7 @@ namespace img_wiu {
 
 // Takes a magnitude, a width, an image buffer and an image position. Writes
 // the decimal digits right-aligned in `width`. Gives the new image position.
+// No caller yet: put of an unsigned integer, still to come, will be one.
 template <class Unsigned>
 constexpr int set_image_width_unsigned(Unsigned value, int width, char* image, int position) {
     return img_util::set_image(value, false, img_util::decimal_form, width, image, position);
@@ -232,6 +237,7 @@ namespace img_biu {
 // position. Writes the base in decimal, "#", the digits in that base and
 // "#", right-aligned in `width`: 255 in base 16, width 8 is "  16#FF#".
 // Gives the new image position.
+// No caller yet: put of an unsigned integer, still to come, will be one.
 template <class Unsigned>
 constexpr int set_image_based_unsigned(Unsigned value, int base, int width, char* image,
                                        int position) {

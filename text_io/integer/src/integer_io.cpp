@@ -1,54 +1,241 @@
-// integer_io: the instances for the signed integer types of 8, 16, 32 and
-// 64 bits. The 32-bit one is Integer's, the one integer_text_io presents.
-//
-// A failed scan is placed at the generic unit's own raise; Integer's
-// instance adds the place where it is instantiated, as integer_text_io's
-// messages always have.
+// One read and one write of an integer, for the signed types of 8, 16, 32
+// and 64 bits: the checks on the parameters, the loaders and the scanner
+// with the checks on the loaded field (get_int), and the image builders
+// with the check that the image fits the line (put_int). The 32-bit
+// instance is the one integer_text_io presents.
 #include "text_io/integer_io.hpp"
 
+#include <cstdint>
 #include <string_view>
 #include <type_traits>
 
-#include "integer_aux.hpp"
+#include "failures/failure.hpp"
+#include "failures/raise.hpp"
+#include "image_builders.hpp"
+#include "loaders.hpp"
 #include "messages.hpp"
-#include "text_io/integer_text_io.hpp"
+#include "text_io/file_io.hpp"
+#include "text_io/text_io.hpp"
+#include "value_scanner.hpp"
 
-namespace text_io {
+// ---------------------------------------------------------------------------
+// The checks on a loaded field and before an image is written
+
+namespace generic_aux {
 namespace {
 
-template <class Num>
-constexpr bool is_integer_instance = std::is_same_v<Num, std::int32_t>;
+// Takes a character; true for a blank: space or horizontal tab.
+constexpr bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
-template <class Num>
-constexpr std::string_view with_a_file = is_integer_instance<Num>
-                                             ? integer_text_io::detail::not_a_number_with_file
-                                             : integer_messages::not_a_number_with_file;
-
-template <class Num>
-constexpr std::string_view on_current_in = is_integer_instance<Num>
-                                               ? integer_text_io::detail::not_a_number_on_current_in
-                                               : integer_messages::not_a_number_on_current_in;
-
-}  // namespace
-
-template <class Num>
-void integer_io<Num>::get(file_type file, Num& item, field width) {
-    integer_io_body::get(file, item, width, with_a_file<Num>);
+// The index of the first non-blank of text[from .. to - 1]; `to` when they
+// are all blanks or there are none.
+int first_non_blank(const char* text, int from, int to) {
+    while (from < to && is_blank(text[from]))
+        ++from;
+    return from;
 }
 
+// Takes loaded text of `length` characters; gives the index of its first
+// non-blank. END_ERROR "a-tigeau:452" when there is none: an empty field
+// or one of blanks only.
+int string_skip(const char* text, int length) {
+    const int first = first_non_blank(text, 0, length);
+    if (first == length)
+        failures::raise_failure(failures::END_ERROR, integer_messages::empty_field);
+    return first;
+}
+
+// Takes the load buffer, stop (the number of characters loaded), the scan
+// position after a successful scan, and the width of the read. Passes when
+// the scan used all the loaded text. Otherwise, for width 0, DATA_ERROR
+// "a-tigeau:59"; for a width above 0 the rest must be blanks, else
+// DATA_ERROR "a-tigeau:64".
+void check_end_of_field(const load_buffer& buffer, int stop, int position, int width) {
+    if (position >= stop)
+        return;
+    // Loaded text the scan did not use: "16#", "5##", "1E-1" with width 0.
+    if (width == 0)
+        failures::raise_failure(failures::DATA_ERROR, integer_messages::unused_text);
+    if (first_non_blank(buffer.text, position, stop) != stop)
+        failures::raise_failure(failures::DATA_ERROR, integer_messages::unused_field_text);
+}
+
+// Takes a file and the length of an image about to be written. Checks that
+// the file may be written (STATUS_ERROR "s-fileio:187", MODE_ERROR
+// "s-fileio:189"). With a bounded line length: LAYOUT_ERROR "a-tigeau:83"
+// for an image longer than a line, and a new line first when the image
+// would not end on the current one.
+[[gnu::noinline]] void slow_check_on_one_line(file_type file, int length) {
+    file_io::check_write_status(file);
+    if (file->line_length == 0)
+        return;
+    if (length > file->line_length)
+        failures::raise_failure(failures::LAYOUT_ERROR, integer_messages::image_longer_than_line);
+    // The image takes columns col .. col + length - 1, which must not pass
+    // line_length: with line_length 20, a 3-character image fits from column
+    // 18 (18..20) but not from 19. Summed in 64 bits, as col may be large.
+    if (std::int64_t{file->col} + length > std::int64_t{file->line_length} + 1)
+        text_io::new_line(file, 1);
+}
+
+// The same check. A writable file with unbounded lines, the only kind this
+// program writes, passes it with the tests below alone; anything else
+// takes the full check out of line.
+inline void check_on_one_line(file_type file, int length) {
+    if (!file_io::is_open(file) || file->mode == file_io::file_mode::IN_FILE ||
+        file->line_length != 0) [[unlikely]]
+        slow_check_on_one_line(file, length);
+}
+
+// Takes a file and an image. Runs check_on_one_line for its length, then
+// writes it with the text layer's put of a string, in one block.
+inline void put_item(file_type file, std::string_view image) {
+    check_on_one_line(file, static_cast<int>(image.size()));
+    text_io::put(file, image);
+}
+
+}  // namespace
+}  // namespace generic_aux
+
+// ---------------------------------------------------------------------------
+// One read, one write
+
+namespace integer_aux {
+namespace {
+
+// Takes the load buffer, stop, the scan position where the number starts
+// and the width of the read. Scans the loaded text and checks that the
+// scan used the field. Gives the value, or a failed status for text that
+// does not scan or does not fit Num; raises DATA_ERROR "a-tigeau:59" /
+// "a-tigeau:64" from the end-of-field check. Out of line: a plain decimal
+// literal, the common case, never needs it.
 template <class Num>
-void integer_io<Num>::get(Num& item, field width) {
-    integer_io_body::get(current_in, item, width, on_current_in<Num>);
+[[gnu::noinline]] val_util::scan_result<Num> scan_loaded(const load_buffer& buffer, int stop,
+                                                         int position, int width) {
+    const val_util::scan_result<Num> scanned =
+        val_int::scan_integer<Num>(buffer.text, position, stop - 1);
+    if (!scanned.failed())
+        generic_aux::check_end_of_field(buffer, stop, scanned.position, width);
+    return scanned;
+}
+
+// Takes a file and a width 0..255. Loads one literal (width 0) or one field
+// (width above 0), scans it and checks that the scan used the field. Gives
+// the value, or a failed status for a literal that does not scan, that
+// does not fit Num, or that is longer than the 255 characters of the load
+// buffer: get turns that status into its DATA_ERROR. Raises DATA_ERROR
+// "a-tigeau:59" / "a-tigeau:64" from the end-of-field check, END_ERROR
+// "a-tigeau:452" for an empty field, and whatever the loaders raise. Always
+// inline in the read, so that the value of a plain literal goes from
+// load_integer to the item without a call or a copy between.
+template <class Num>
+[[gnu::always_inline]] inline val_util::scan_result<Num> get_int(file_type file, int width) {
+    load_buffer buffer;
+    if (width != 0) {
+        int stop = 0;
+        generic_aux::load_width(file, width, buffer, stop);
+        return scan_loaded<Num>(buffer, stop, generic_aux::string_skip(buffer.text, stop), width);
+    }
+    plain_decimal literal;
+    const int stop = load_integer(file, buffer, 0, literal);
+    if (literal.plain) [[likely]]
+        return val_int::signed_value<Num>(literal.minus, literal.magnitude, stop);
+    // All of an overlong literal is consumed, but what the buffer holds is
+    // not the literal (see store_char): refuse it as unscannable.
+    if (buffer.overflowed)
+        return val_util::scan_failed<Num>(stop);
+    return scan_loaded<Num>(buffer, stop, 0, 0);
+}
+
+// Takes a file, a value, a width 0..255 and a base 2..16. Builds the image
+// in a field (decimal in the width for base 10, based otherwise) and
+// writes it with put_item. Out of line: the unpadded decimal image, the
+// common case, needs none of its room.
+template <class Num>
+[[gnu::noinline]] void put_int_in_field(file_type file, Num item, int width, int base) {
+    // Room for max(width, longest image): a width is at most 255.
+    static_assert(img_util::longest_image<std::uint64_t> <= generic_aux::field_last);
+    char image[generic_aux::field_last];
+    const int length = base == 10 ? img_wiu::set_image_width_integer(item, width, image, 0)
+                                  : img_biu::set_image_based_integer(item, base, width, image, 0);
+    generic_aux::put_item(file, std::string_view(image, static_cast<std::size_t>(length)));
+}
+
+// Takes a file, a value, a width 0..255 and a base 2..16. Builds the image
+// (decimal and unpadded for base 10 and width 0, decimal in the width for
+// base 10, based otherwise) and writes it with put_item, which raises what
+// check_on_one_line and the text layer's put raise.
+template <class Num>
+void put_int(file_type file, Num item, int width, int base) {
+    if (base != 10 || width != 0) {
+        put_int_in_field(file, item, width, base);
+        return;
+    }
+    char image[img_util::longest_image<std::make_unsigned_t<Num>>];
+    const int length = img_int::set_image_integer(item, image, 0);
+    generic_aux::put_item(file, std::string_view(image, static_cast<std::size_t>(length)));
+}
+
+// The places the parameter checks give in their messages: "integer_io:9
+// range check failed" for a width, "integer_io:14 range check failed" for
+// a base. They are part of what a caller sees, so they stay fixed wherever
+// the checks themselves move.
+constexpr const char* checks_unit = "integer_io";
+constexpr std::int32_t width_check_place = 9;
+constexpr std::int32_t base_check_place = 14;
+
+// A field width lies in 0..255 and a base in 2..16; the load and image
+// buffers are sized by those bounds, so a value outside is refused before
+// anything is read or written, as the caller's fault: CONSTRAINT_ERROR,
+// which get does not convert.
+inline void check_width(int width) {
+    if (width < 0 || width > generic_aux::field_last) [[unlikely]]
+        failures::rcheck_12(checks_unit, width_check_place);
+}
+
+inline void check_base(int base) {
+    if (base < 2 || base > 16) [[unlikely]]
+        failures::rcheck_12(checks_unit, base_check_place);
+}
+
+}  // namespace
+}  // namespace integer_aux
+
+// ---------------------------------------------------------------------------
+// The instances
+
+namespace text_io {
+
+template <class Num>
+const std::string_view integer_io<Num>::not_a_number_with_file =
+    integer_messages::not_a_number<Num>::with_file;
+
+template <class Num>
+const std::string_view integer_io<Num>::not_a_number_on_current_in =
+    integer_messages::not_a_number<Num>::on_current_in;
+
+template <class Num>
+bool integer_io<Num>::read(file_type file, Num& item, field width) {
+    integer_aux::check_width(width);
+    // A CONSTRAINT_ERROR from the read (a page, line or column counted past
+    // its largest value) fails the read, nothing of it carried over; every
+    // other failure passes through unchanged.
+    try {
+        const val_util::scan_result<Num> read = integer_aux::get_int<Num>(file, width);
+        if (read.failed())
+            return false;
+        item = read.value;
+        return true;
+    } catch (const failures::failure_of<failures::CONSTRAINT_ERROR>&) {
+    }
+    return false;
 }
 
 template <class Num>
 void integer_io<Num>::put(file_type file, Num item, field width, number_base base) {
-    integer_io_body::put(file, item, width, base);
-}
-
-template <class Num>
-void integer_io<Num>::put(Num item, field width, number_base base) {
-    integer_io_body::put(current_out, item, width, base);
+    integer_aux::check_width(width);
+    integer_aux::check_base(base);
+    integer_aux::put_int<Num>(file, item, width, base);
 }
 
 template class integer_io<std::int8_t>;

@@ -1,10 +1,12 @@
 // The integer layer's failure messages, each named once here and used by
-// name at every place that raises it. The initial skip reports the end of
-// the input and a read error as the character get does, with the text
-// files' own messages (files/src/messages.hpp); the messages of Integer's
-// instance, raised from the public header, are named there.
+// name at every place that raises it. The place tags ("a-tigeau:59") are
+// what reports and callers have always seen for these failures, kept byte
+// for byte. The skip before a number reports the end of the input and a
+// read error as the character get does, with the character layer's
+// messages (characters/messages.hpp).
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 namespace integer_messages {
@@ -17,8 +19,21 @@ inline constexpr std::string_view before_line_mark = "a-tigeau:369";   // width 
 inline constexpr std::string_view empty_field = "a-tigeau:452";
 inline constexpr std::string_view image_longer_than_line = "a-tigeau:83";
 
-// A literal the scan refuses, for the instances other than Integer's.
-inline constexpr std::string_view not_a_number_with_file = "a-tiinio:69";
-inline constexpr std::string_view not_a_number_on_current_in = "a-tiinio:89";
+// The DATA_ERROR of a get whose literal does not scan or does not fit the
+// type: one message for the form with a file, one for the form on
+// current_in.
+template <class Num>
+struct not_a_number {
+    static constexpr std::string_view with_file = "a-tiinio:69";
+    static constexpr std::string_view on_current_in = "a-tiinio:89";
+};
+
+// The 32-bit instance's, the one integer_text_io presents, end with the
+// place of that instance, as they always have.
+template <>
+struct not_a_number<std::int32_t> {
+    static constexpr std::string_view with_file = "a-tiinio:69 instantiated at a-inteio:18";
+    static constexpr std::string_view on_current_in = "a-tiinio:89 instantiated at a-inteio:18";
+};
 
 }  // namespace integer_messages

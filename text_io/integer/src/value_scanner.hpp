@@ -1,11 +1,14 @@
 // The value scanner: the loaded text of an integer literal turned into its
-// value, in place, with no stream and no raise.
+// value, in place, with no stream and no raise. Its three parts keep the
+// names they have always had:
 //
-//   val_util  the digit table, the scan result, and the steps every literal
-//             shares: the sign, an underscore between digits, the exponent;
-//   val_uns   the magnitude, accumulated in an unsigned value with an
-//             overflow flag: scan_raw_unsigned;
-//   val_int   the signed value of a given width: scan_integer.
+//   val_util  the scanner's utilities: the digit table (digits.hpp), the
+//             scan result, and the steps every literal shares: the sign,
+//             an underscore between digits, the exponent;
+//   val_uns   the unsigned scan: the magnitude, accumulated in an unsigned
+//             value with an overflow flag (scan_raw_unsigned);
+//   val_int   the signed scan: the value of a signed type of a given width
+//             (scan_integer).
 //
 // Positions are indices into the text from 0, and `max` is the index of the
 // last character a scan may use, so a scan position "past max" has used the
@@ -14,55 +17,13 @@
 // a failed status into the failure its callers expect.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <limits>
 #include <type_traits>
 
+#include "digits.hpp"
+
 namespace val_util {
-
-// ---------------------------------------------------------------------------
-// Digits and character classes
-
-// The value given to every character that is not an extended digit. It is at
-// or above 16, the largest base, so one test `value >= base` rejects both a
-// character that is no digit at all and a digit too large for the base:
-// "G" and "9" in base 8 fail the same comparison.
-inline constexpr std::uint8_t not_a_digit = 16;
-
-// digit_values[c]: 0..9 for "0".."9", 10..15 for "A".."F" and "a".."f",
-// not_a_digit for everything else.
-inline constexpr std::array<std::uint8_t, 256> digit_values = [] {
-    std::array<std::uint8_t, 256> values{};
-    for (auto& value : values)
-        value = not_a_digit;
-    for (int c = '0'; c <= '9'; ++c)
-        values[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(c - '0');
-    for (int c = 'A'; c <= 'F'; ++c) {
-        values[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(c - 'A' + 10);
-        values[static_cast<std::size_t>(c - 'A' + 'a')] = static_cast<std::uint8_t>(c - 'A' + 10);
-    }
-    return values;
-}();
-
-// Takes a character of a loaded text; gives its digit value, not_a_digit
-// when it has none.
-constexpr std::uint8_t digit_value(char c) {
-    return digit_values[static_cast<unsigned char>(c)];
-}
-
-// Takes a character code as the platform read gives it: 0..255, or -1 at
-// end of input. The end-of-input value becomes 255 on the way into the
-// table, and 255 is no digit, so one look-up also classifies the end of
-// input without a test of its own.
-constexpr std::uint8_t code_digit_value(int code) {
-    return digit_values[static_cast<unsigned char>(code)];
-}
-
-constexpr bool is_decimal_digit(char c) { return digit_value(c) < 10; }
-
-// The marks a based literal opens and closes with; both ends use the same one.
-constexpr bool is_base_mark(char c) { return c == '#' || c == ':'; }
 
 // ---------------------------------------------------------------------------
 // What a scan gives back
@@ -369,9 +330,9 @@ namespace val_int {
 using val_util::scan_result;
 
 // The accumulator of a scan: unsigned and as wide as the target for 32 and
-// 64 bits; the narrower types scan with the 32-bit accumulator of Integer
-// and are then held to their own range, so "300" is a well-formed literal
-// that an 8-bit integer cannot hold.
+// 64 bits; the narrower types scan with the 32-bit accumulator and are then
+// held to their own range, so "300" is a well-formed literal that an 8-bit
+// integer cannot hold.
 template <class Num>
 using accumulator_of = std::conditional_t<(sizeof(Num) > 4), std::uint64_t, std::uint32_t>;
 

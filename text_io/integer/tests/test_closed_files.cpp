@@ -13,7 +13,7 @@
 #include "failures/exception_data.hpp"
 #include "test_support/raised.hpp"
 #include "test_support/text_file.hpp"
-#include "text_io/file_control_block.hpp"
+#include "text_io/file_io.hpp"
 #include "text_io/integer_io.hpp"
 #include "text_io/integer_text_io.hpp"
 #include "text_io/text_io.hpp"

@@ -1,11 +1,10 @@
 // The 8-, 16-, 32- and 64-bit instances on real streams: the same reads and
-// writes as Integer, held to each type's own range.
+// writes for every width, each held to its type's own range.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <limits>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 #include "failures/exception_data.hpp"
@@ -26,8 +25,10 @@ struct width_read {
     std::string left;
 };
 
+// Each row is read with the file form of get; a refused row raises
+// DATA_ERROR with `refused`, the message of that width's instance.
 template <class Num>
-void check_reads(const std::vector<width_read>& rows) {
+void check_reads(const std::vector<width_read>& rows, const char* refused) {
     for (const width_read& row : rows) {
         SCOPED_TRACE("input \"" + visible(row.input) + "\" for " +
                      std::to_string(std::numeric_limits<Num>::digits + 1) + " bits");
@@ -39,11 +40,7 @@ void check_reads(const std::vector<width_read>& rows) {
             EXPECT_EQ(seen, no_failure);
             EXPECT_EQ(static_cast<std::int64_t>(item), row.value);
         } else {
-            // Integer's instance names where it is instantiated.
-            const char* const place = std::is_same_v<Num, std::int32_t>
-                                          ? "a-tiinio:69 instantiated at a-inteio:18"
-                                          : "a-tiinio:69";
-            EXPECT_EQ(seen, failure(failures::DATA_ERROR, place));
+            EXPECT_EQ(seen, failure(failures::DATA_ERROR, refused));
         }
         EXPECT_EQ(visible(file.rest()), visible(row.left));
     }
@@ -58,7 +55,7 @@ TEST(IntegerWidths, Int8Reads) {
         {"16#7F#\n", true, 127, "\n"},
         {"-2#1#E7\n", true, -128, "\n"},
         {"4294967296\n", false, 0, "\n"},
-    });
+    }, "a-tiinio:69");
 }
 
 TEST(IntegerWidths, Int16Reads) {
@@ -67,7 +64,7 @@ TEST(IntegerWidths, Int16Reads) {
         {"32768\n", false, 0, "\n"},
         {"-32768\n", true, -32768, "\n"},
         {"-32769\n", false, 0, "\n"},
-    });
+    }, "a-tiinio:69");
 }
 
 TEST(IntegerWidths, Int32Reads) {
@@ -78,7 +75,7 @@ TEST(IntegerWidths, Int32Reads) {
         {"-2147483649\n", false, 0, "\n"},
         {"16#7FFFFFFF#\n", true, 2147483647, "\n"},
         {"4294967296\n", false, 0, "\n"},
-    });
+    }, "a-tiinio:69 instantiated at a-inteio:18");
 }
 
 TEST(IntegerWidths, Int64Reads) {
@@ -94,10 +91,10 @@ TEST(IntegerWidths, Int64Reads) {
         {"-16#8000000000000000#\n", true, min, "\n"},
         {"4294967296\n", true, 4294967296, "\n"},
         {"1E18\n", true, 1000000000000000000, "\n"},
-    });
+    }, "a-tiinio:69");
 }
 
-// The current-input form, and the end-of-field check shared with Integer.
+// The current-input form, and the end-of-field check every width shares.
 TEST(IntegerWidths, CurrentInputAndFieldChecks) {
     text_file file("300\n16#\n");
     const current_file current(text_io::current_in, file.handle());

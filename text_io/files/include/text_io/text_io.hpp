@@ -1,5 +1,7 @@
 // The text layer (text_io): the standard files as line-oriented text files,
-// with page, line and column accounting.
+// with page, line and column accounting. The record of a text file,
+// Text_AFCB, is in "text_io/text_afcb.hpp"; the file-independent operations
+// (closing, the chain of open files) in "text_io/file_io.hpp".
 //
 // Operations without a file argument read `current_in` or write
 // `current_out`. Every failure is raised through the failure layer with the
@@ -11,74 +13,10 @@
 #include <span>
 #include <string_view>
 
-#include "text_io/file_control_block.hpp"
+#include "text_io/file_io.hpp"
+#include "text_io/text_afcb.hpp"
 
 namespace text_io {
-
-namespace characters {
-struct kept_ahead;
-}  // namespace characters
-
-using count = std::int32_t;           // 0 .. 2147483647
-using positive_count = std::int32_t;  // 1 .. 2147483647
-
-// A text file's record: the file record with the page, line and column
-// accounting of a line-oriented text file. Not copyable: the chain of open
-// files and the handles point at the record itself.
-class Text_AFCB final : public file_io::AFCB {
-public:
-    // A record of mode `usage` that is not open: every operation on it
-    // raises STATUS_ERROR until `attach` opens it. Constant, so that the
-    // static standard records need no code at start-up.
-    constexpr explicit Text_AFCB(file_io::file_mode usage = file_io::file_mode::IN_FILE)
-        : AFCB(usage) {}
-    // An open text file of mode `usage` over `opened`, at page 1, line 1,
-    // column 1, with unbounded lines. Whether it is a disk file (which has
-    // pages, and can be read ahead by seeking) is asked of the platform,
-    // unless `regular_file` says it. A null stream (a failed fopen) gives a
-    // record that is not open, on which every operation raises
-    // STATUS_ERROR. The record is not chained: the stream stays the owner's
-    // to close, and file_io::close ends its open last line (terminate_line)
-    // and leaves it not open; chain_file lets the shut-down do that. A file
-    // that is written, over a descriptor set non-blocking, makes its stream
-    // unbuffered: a write refused for now then waits, and nothing is lost.
-    Text_AFCB(platform::stream opened, file_io::file_mode usage);
-    Text_AFCB(platform::stream opened, file_io::file_mode usage, bool regular_file);
-
-    // Takes a record that is not open (never opened, or closed); opens it
-    // over `opened` as the constructor above does: counters at 1, lines
-    // unbounded, nothing read ahead. A record that is open: STATUS_ERROR
-    // "attach to a file that is open", the record left as it was. A null
-    // stream leaves the record not open.
-    void attach(platform::stream opened);
-
-    // The text layer's part of closing: the file stops being the current
-    // file it was (input first, then output, then error), then its open last
-    // line is ended (terminate_line, and what that raises).
-    void afcb_close() override;
-
-    count page = 1;
-    count line = 1;
-    count col = 1;
-    count line_length = 0;  // 0: unbounded
-    // Set when a read has logically passed the line mark ahead; a fixed
-    // width read then refuses to start. Nothing here sets it.
-    bool before_line_mark = false;
-
-private:
-    // Characters read ahead of a stream that cannot seek back, kept for the
-    // reads that follow: `look_ahead_marks` line marks, then the code
-    // `look_ahead_code` (a character, or -1 for the end of the input);
-    // no_look_ahead when nothing is kept. The character layer alone reads
-    // and writes them, through characters::kept_ahead.
-    friend struct characters::kept_ahead;
-    static constexpr int no_look_ahead = -2;
-    count look_ahead_marks = 0;
-    int look_ahead_code = no_look_ahead;
-};
-
-// A file handle; null stands for a file that is not open.
-using file_type = Text_AFCB*;
 
 // The records of the three standard files: static for the whole run.
 extern Text_AFCB standard_in_afcb;

@@ -2,8 +2,10 @@
 // whether the character get, the integer loaders or the line operations
 // read it. One character is read, pushed back or looked at, the counters
 // step with one overflow rule, and line and page marks are passed over by
-// one rule. Each operation names its own failures: the messages are
-// arguments, the rules are not.
+// one rule. Most operations take the failure messages of the operation that
+// calls them as arguments: the messages differ, the rules do not. The read
+// that get and the skip before a number share names its own
+// (characters/messages.hpp).
 //
 // The fast paths are inline and end in the platform's one-character read;
 // everything rare (a read that gave nothing, a refused push-back, an
@@ -15,8 +17,9 @@
 #include <limits>
 #include <string_view>
 
+#include "characters/messages.hpp"
 #include "platform/stream.hpp"
-#include "text_io/text_io.hpp"
+#include "text_io/text_afcb.hpp"
 
 namespace text_io::characters {
 
@@ -30,6 +33,9 @@ inline constexpr int page_mark = '\f';
 
 // CONSTRAINT_ERROR "a-textio overflow check failed".
 [[noreturn]] void raise_counter_overflow();
+// END_ERROR messages::end_of_input: get, or the skip before a number, met
+// the end of the input.
+[[noreturn]] void raise_end_of_input();
 // Takes the end-of-input value a read gave: DEVICE_ERROR `read_error` when
 // the stream's error indicator is set, so that what came was a read error.
 void check_end_of_input(file_type file, std::string_view read_error);
@@ -103,7 +109,7 @@ inline void check_read(file_type file, int code, std::string_view read_error) {
         check_end_of_input(file, read_error);
 }
 
-// read, then check_read.
+// read, then check_read: the one read of a character above the platform.
 inline int next(file_type file, std::string_view read_error) {
     const int code = read(file);
     check_read(file, code, read_error);
@@ -170,6 +176,20 @@ inline int next_past_marks(file_type file, std::string_view read_error) {
             break;
         code = next(file, read_error);
     }
+    return code;
+}
+
+// Takes an open file; reads as get of a character reads, with get's
+// failures: next_past_marks, with END_ERROR messages::end_of_input at the
+// end of the input and DEVICE_ERROR messages::read_error on a read error.
+// The character get gives (`and_blanks` false), or, past blanks as well,
+// the first character of a number (`and_blanks` true). Its code is not
+// counted in col yet: the caller counts it as it takes it.
+template <bool and_blanks>
+inline int get_past_marks(file_type file) {
+    const int code = next_past_marks<and_blanks>(file, messages::read_error);
+    if (code == end_of_input) [[unlikely]]
+        raise_end_of_input();
     return code;
 }
 

@@ -1,44 +1,14 @@
-// The file-independent layer (file_io): the file record AFCB and the
-// operations on it that do not depend on the kind of file.
+// The file-independent layer (file_io): the operations on the file record
+// AFCB that do not depend on the kind of file: the chain of open files,
+// the checks that open every operation, block writes, closing one file and
+// closing them all when the run ends.
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 
-#include "platform/stream.hpp"
+#include "text_io/file_control_block.hpp"
 
 namespace file_io {
-
-// What a file may be used for; the values are the record's `mode` byte.
-enum class file_mode : std::uint8_t { IN_FILE = 0, INOUT_FILE = 1, OUT_FILE = 2, APPEND_FILE = 3 };
-
-// The file control block: what every open file has, whatever its kind.
-// Only text files exist here; the text layer's part of closing is the one
-// operation the kinds of file would differ in.
-class AFCB {
-public:
-    AFCB(const AFCB&) = delete;
-    AFCB& operator=(const AFCB&) = delete;
-
-    // The text layer's part of closing, run by close before the file leaves
-    // the chain of open files.
-    virtual void afcb_close() = 0;
-
-    platform::stream stream = nullptr;  // null: not open
-    file_mode mode = file_mode::IN_FILE;
-    bool is_regular_file = false;  // a disk file, which has pages and can be read ahead
-    AFCB* next_open = nullptr;     // towards older files
-    AFCB* prev_open = nullptr;     // towards the head
-
-protected:
-    constexpr explicit AFCB(file_mode usage) : mode(usage) {}
-    AFCB(platform::stream opened, file_mode usage, bool regular_file)
-        : stream(opened), mode(usage), is_regular_file(regular_file) {}
-    // Records are static or owned by their creator, never deleted through
-    // this base. A record that ends while chained leaves the chain first,
-    // so that the shut-down never walks into a record that is gone.
-    ~AFCB();
-};
 
 // Head of the chain of open files; the most recently chained file first.
 extern AFCB* open_files;
@@ -52,10 +22,6 @@ void chain_file(AFCB* file);
 // Takes an open file; switches its stream to unbuffered mode, so that every
 // later write reaches the console at once. Raises nothing.
 void make_unbuffered(AFCB* file);
-
-// True for a file that is open: a record with a stream. A null handle, a
-// standard file before the start-up and a closed file are not open.
-inline bool is_open(const AFCB* file) { return file != nullptr && file->stream != nullptr; }
 
 // STATUS_ERROR "s-fileio:163" unless `file` is open.
 void check_file_open(const AFCB* file);

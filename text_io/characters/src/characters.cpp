@@ -1,15 +1,17 @@
 // The character layer's slow paths: its failures, and the characters a
 // record keeps read ahead of its stream.
-#include "characters.hpp"
+#include "characters/characters.hpp"
 
+#include "characters/messages.hpp"
 #include "failures/raise.hpp"
-#include "messages.hpp"
 
 namespace text_io::characters {
 
 void raise_counter_overflow() {
     failures::raise_constraint_error_msg(messages::checks_unit, 0, "overflow check failed");
 }
+
+void raise_end_of_input() { failures::raise_failure(failures::END_ERROR, messages::end_of_input); }
 
 void check_end_of_input(file_type file, std::string_view read_error) {
     // The end-of-file value alone does not say why no character came: the

@@ -1,0 +1,23 @@
+// The character layer's own failure messages, each named once here. The
+// place tags ("a-textio:409") are what reports and callers have always seen
+// for these failures, kept byte for byte. The other operations of the
+// layer take the messages of the operation that calls them as arguments.
+#pragma once
+
+#include <string_view>
+
+namespace text_io::characters::messages {
+
+// Reading as get of a character reads: get itself, and the skip before a
+// number.
+inline constexpr std::string_view end_of_input = "a-textio:409";
+// A read error there, and in getc, the primitive read.
+inline constexpr std::string_view read_error = "a-textio:778";
+
+// The unit that the text layer's failed checks name, formed by the failure
+// layer with the check's text: "a-textio overflow check failed" for a
+// counter pushed past its largest value, "a-textio:901 explicit raise" for
+// a spacing below 1.
+inline constexpr const char* checks_unit = "a-textio";
+
+}  // namespace text_io::characters::messages

@@ -1,0 +1,107 @@
+// Output: put of a character and of a string, put_line, new_line, and the
+// character and block writes under them. The column counts every character
+// written, line marks written by put included; put_line and new_line count
+// their marks as lines. An unbuffered console gets as few platform writes
+// as the text allows: a string is one block write, a line of up to 512
+// characters one block write with its mark.
+#include <algorithm>
+
+#include "characters/characters.hpp"
+#include "characters/messages.hpp"
+#include "failures/raise.hpp"
+#include "messages.hpp"
+#include "text_io/file_io.hpp"
+#include "text_io/text_io.hpp"
+
+namespace file_io {
+
+void write_buf(AFCB* file, const void* data, std::size_t size) {
+    // An empty block has nothing to send and cannot fail to be sent.
+    if (size == 0)
+        return;
+    if (platform::fwrite(data, size, 1, file->stream) != 1)
+        failures::raise_failure(failures::DEVICE_ERROR, text_io::messages::block_not_written);
+}
+
+}  // namespace file_io
+
+namespace text_io {
+namespace {
+
+// The form with a file and the form on current_out place a failed write
+// differently, so each passes the message that names its own call.
+void put_character(file_type file, char item, std::string_view failed_write) {
+    file_io::check_write_status(file);
+    if (platform::fputc(static_cast<unsigned char>(item), file->stream) == -1)
+        failures::raise_failure(failures::DEVICE_ERROR, failed_write);
+    characters::count_one(file->col);
+}
+
+// The longest tail of a line that goes out in one write with its mark.
+constexpr std::size_t staged_characters = 512;
+
+}  // namespace
+
+void putc(int code, file_type file) {
+    // A closed file has no stream left to write: refused as the status
+    // checks refuse a file that is not open. No mode check, no counter:
+    // the callers keep both.
+    if (!file_io::is_open(file)) [[unlikely]]
+        file_io::check_write_status(file);
+    if (platform::fputc(code, file->stream) == -1)
+        failures::raise_failure(failures::DEVICE_ERROR, messages::mark_not_written);
+}
+
+void put(file_type file, char item) { put_character(file, item, messages::put_with_file_failed); }
+
+void put(char item) { put_character(current_out, item, messages::put_on_current_failed); }
+
+void put(file_type file, std::string_view item) {
+    file_io::check_write_status(file);
+    if (item.empty())
+        return;
+    file_io::write_buf(file, item.data(), item.size());
+    // Line marks inside the string are not looked for: they are columns.
+    characters::count_up(file->col, item.size());
+}
+
+void put(std::string_view item) { put(current_out, item); }
+
+void put_line(file_type file, std::string_view item) {
+    file_io::check_write_status(file);
+    // A longer line sends its head on its own, so that the tail and the
+    // mark still fit the staging area: 600 characters go out as 88, then
+    // as 512 and the line mark.
+    if (item.size() > staged_characters) {
+        const std::size_t head = item.size() - staged_characters;
+        file_io::write_buf(file, item.data(), head);
+        item.remove_prefix(head);
+    }
+    char staging[staged_characters + 1];
+    std::copy(item.begin(), item.end(), staging);
+    staging[item.size()] = '\n';
+    // Counted before the write: a failed final write leaves the line
+    // counted and the column where it was.
+    characters::count_one(file->line);
+    file_io::write_buf(file, staging, item.size() + 1);
+    file->col = 1;
+}
+
+void put_line(std::string_view item) { put_line(current_out, item); }
+
+void new_line(file_type file, positive_count spacing) {
+    // A spacing below 1 is a fault of the caller's value, found before the
+    // file is looked at.
+    if (spacing < 1)
+        failures::rcheck_04(characters::messages::checks_unit, messages::spacing_check_line);
+    file_io::check_write_status(file);
+    for (positive_count mark = 0; mark < spacing; ++mark) {
+        putc('\n', file);
+        characters::count_one(file->line);
+    }
+    file->col = 1;
+}
+
+void new_line(positive_count spacing) { new_line(current_out, spacing); }
+
+}  // namespace text_io

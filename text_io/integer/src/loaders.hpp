@@ -1,0 +1,193 @@
+// The loaders: the characters of one integer literal taken from a text file
+// into a fixed buffer, each read once through the character layer, and the
+// character that ends the literal pushed back.
+//
+//   generic_aux   the character-level loading operations: the skip before
+//                 a number, store_char, load of one wanted character, the
+//                 runs of digits, the fixed-width field;
+//   integer_aux   the loading of one integer literal, load_integer, in the
+//                 order its syntax gives.
+//
+// The plain decimal literal that nearly every read meets is loaded and
+// valued inline, as it is read, without storing its digits; the loaders
+// that store what they load, and everything after a plain start
+// (underscores, a based part, an exponent, a long run), are out of line, in
+// loaders.cpp.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+
+#include "characters/characters.hpp"
+#include "digits.hpp"
+#include "messages.hpp"
+#include "text_io/file_io.hpp"
+#include "text_io/text_afcb.hpp"
+
+namespace generic_aux {
+
+using text_io::file_type;
+
+// The length of the load buffer and the largest field width.
+inline constexpr int field_last = 255;
+
+// The characters of one literal, local to one read. The load position that
+// goes with it counts the characters stored, 0 to 255, and the last one
+// stored is text[position - 1].
+struct load_buffer {
+    char text[field_last];
+    // A character was loaded while all 255 places were taken: the literal
+    // is longer than any the buffer can hold, so its value cannot be known.
+    bool overflowed = false;
+};
+
+// The loaders read each character of the file once, through the
+// character layer, with their own failures: DEVICE_ERROR "a-tigeau:101" for
+// a read error, "a-tigeau:471" for a refused push-back. The character
+// that decides where loading goes next is carried from one loader to the
+// next as `next`, the look-ahead: read from the file, neither stored nor
+// pushed back yet. A loader that takes it stores it and reads the one
+// after; one that does not leaves it for the next loader. Only the
+// look-ahead left when loading ends is pushed back, so the file sees the
+// same reads as if every loader had pushed back what it did not take, and
+// the platform is never asked to push back more than one character.
+
+// Takes a file. Checks that it may be read (STATUS_ERROR "s-fileio:174",
+// MODE_ERROR "s-fileio:176"), then passes over blanks, line marks and (on a
+// regular file) page marks, each counted as the text layer's get of a
+// character counts it, with get's failures: END_ERROR "a-textio:409" at the
+// end of the input, DEVICE_ERROR "a-textio:778" on a read error. Gives the
+// first other character as the look-ahead; it is counted in col when it is
+// stored, but a column already at 2147483647 cannot take it, and that
+// raises now, as get would when it read it.
+inline int load_skip(file_type file) {
+    if (!file_io::is_open(file) || (file->mode != file_io::file_mode::IN_FILE &&
+                                    file->mode != file_io::file_mode::INOUT_FILE)) [[unlikely]]
+        file_io::check_read_status(file);
+    const int code = text_io::characters::get_past_marks<true>(file);
+    if (file->col == std::numeric_limits<text_io::count>::max()) [[unlikely]]
+        text_io::characters::raise_counter_overflow();
+    return code;
+}
+
+// Takes a file, a width 1..255, the load buffer and the load position.
+// Checks that the file may be read (as load_skip), fails with DATA_ERROR
+// "a-tigeau:369" when the file stands before a line mark it has logically
+// read, then stores up to `width` characters: no blanks are skipped, end of
+// input ends the field, and a line mark ends it and is pushed back.
+void load_width(file_type file, int width, load_buffer& buffer, int& position);
+
+}  // namespace generic_aux
+
+namespace integer_aux {
+
+using generic_aux::load_buffer;
+using text_io::file_type;
+
+// The longest digit run that loading values as it reads: any 19 digits
+// are below 10^19, which fits 64 bits (2^64 - 1 is about 1.8 * 10^19), so
+// no step of the valuing can overflow. Longer runs, which only leading
+// zeros can keep in range, go to the scanner.
+inline constexpr int plain_digits_limit = 19;
+
+// What loading found out about a literal on the way. `plain` says that the
+// loaded text is a sign or none, then 1 to plain_digits_limit digits and
+// nothing else; `minus` and `magnitude` then give its value exactly, as
+// the scanner would find it, so the text need not be scanned again.
+struct plain_decimal {
+    bool plain = false;
+    bool minus = false;
+    std::uint64_t magnitude = 0;
+};
+
+// Takes the code that ended a plain decimal run; true when the literal may
+// go on past it: a digit (the run stopped at its limit), an underscore, a
+// base mark or an exponent mark. All of these lie at or above "#", so the
+// line mark or blank that usually ends a number is told apart by the first
+// comparison.
+constexpr bool may_go_on(int code) {
+    return code >= '#' && (val_util::code_digit_value(code) < 10 || code == '_' || code == '#' ||
+                           code == ':' || code == 'E' || code == 'e');
+}
+
+// Takes over from load_integer's plain path: `next` is a digit the path
+// had no room for, or the underscore, base mark or exponent mark that ended
+// its run. Loads the rest of the literal with the loaders, pushes back the
+// character that ends it, and gives the new load position.
+int load_rest(file_type file, load_buffer& buffer, int position, int next);
+
+// The same, after the plain path read `count` digits of the value
+// `magnitude` without storing them: they are stored first.
+int load_rest_after_digits(file_type file, load_buffer& buffer, int position, int count,
+                           std::uint64_t magnitude, int next);
+
+// Takes a file, the load buffer and the load position (0). Passes over
+// blanks and line marks (load_skip), then loads [sign] digits, and only
+// after digits a based part (mark, extended digits, the same mark again)
+// and an exponent part (mark, [sign], digits). The first character that
+// cannot continue the literal is pushed back. Gives the new load position,
+// stop, and fills `literal`. Raises as load_skip and the loaders do.
+//
+// Always inline in the read that calls it: a plain literal then goes from
+// the file to its value with no call but the platform's push-back.
+[[gnu::always_inline]] inline int load_integer(file_type file, load_buffer& buffer, int position,
+                                               plain_decimal& literal) {
+    literal.plain = false;
+    int code = generic_aux::load_skip(file);
+    literal.minus = code == '-';
+    if (code == '+' || code == '-') {
+        // Stored as store_char stores a character, without its two tests:
+        // the buffer is empty, and load_skip has made sure that the column
+        // can take one more.
+        ++file->col;
+        buffer.text[position++] = static_cast<char>(code);
+        code = text_io::characters::next(file, integer_messages::read_error);
+    }
+    unsigned digit = static_cast<unsigned>(code) - '0';
+    if (digit > 9) {
+        // No digit: nothing else is loaded, and the scan will refuse what was.
+        text_io::characters::push_back(code, file, integer_messages::push_back_refused);
+        return position;
+    }
+
+    // The decimal run, valued as it is read while nothing asks for
+    // store_char's rules: at most plain_digits_limit digits, which keeps
+    // the value within 64 bits, the buffer (after a sign) far from full,
+    // and, unless the line is already about 2147483647 characters long,
+    // col within its range; such a line leaves the run to the loaders. The
+    // column is counted once for the whole stretch, and a read error
+    // raises only after it is, where store_char would have counted each
+    // digit before the read that failed.
+    static_assert(1 + plain_digits_limit <= generic_aux::field_last);
+    constexpr text_io::count last_roomy_column =
+        std::numeric_limits<text_io::count>::max() - plain_digits_limit;
+    if (file->col > last_roomy_column) [[unlikely]]
+        return load_rest(file, buffer, position, code);
+    std::uint64_t magnitude = 0;
+    int stored = 0;
+    // Unrolled whole, so that each step needs no test of the count. The
+    // digits are not written to the buffer here: a character store may
+    // change any memory as far as the compiler knows, the platform's
+    // pointer to replaced calls included, and would make it test that
+    // pointer again for every digit instead of once.
+#pragma GCC unroll plain_digits_limit
+    while (stored < plain_digits_limit) {
+        ++stored;
+        magnitude = magnitude * 10 + digit;
+        code = text_io::characters::read(file);
+        digit = static_cast<unsigned>(code) - '0';
+        if (digit > 9)
+            break;
+    }
+    file->col += stored;
+    text_io::characters::check_read(file, code, integer_messages::read_error);
+
+    if (may_go_on(code))
+        return load_rest_after_digits(file, buffer, position, stored, magnitude, code);
+    literal.plain = true;
+    literal.magnitude = magnitude;
+    text_io::characters::push_back(code, file, integer_messages::push_back_refused);
+    return position + stored;
+}
+
+}  // namespace integer_aux

@@ -1,0 +1,50 @@
+// The file record of the file-independent layer (file_io): AFCB, what
+// every open file has, whatever its kind. The operations on it (the chain
+// of open files, the checks, closing) are the files layer's, in
+// "text_io/file_io.hpp".
+#pragma once
+
+#include <cstdint>
+
+#include "platform/stream.hpp"
+
+namespace file_io {
+
+// What a file may be used for; the values are the record's `mode` byte.
+enum class file_mode : std::uint8_t { IN_FILE = 0, INOUT_FILE = 1, OUT_FILE = 2, APPEND_FILE = 3 };
+
+// AFCB, the file control block: the stream of an open file, its mode, and
+// its links in the chain of open files. Only text files exist here; the
+// text layer's part of closing is the one operation the kinds of file would
+// differ in.
+class AFCB {
+public:
+    AFCB(const AFCB&) = delete;
+    AFCB& operator=(const AFCB&) = delete;
+
+    // The text layer's part of closing, run by close before the file leaves
+    // the chain of open files.
+    virtual void afcb_close() = 0;
+
+    platform::stream stream = nullptr;  // null: not open
+    file_mode mode = file_mode::IN_FILE;
+    bool is_regular_file = false;  // a disk file, which has pages and can be read ahead
+    AFCB* next_open = nullptr;     // towards older files
+    AFCB* prev_open = nullptr;     // towards the head
+
+protected:
+    constexpr explicit AFCB(file_mode usage) : mode(usage) {}
+    AFCB(platform::stream opened, file_mode usage, bool regular_file)
+        : stream(opened), mode(usage), is_regular_file(regular_file) {}
+    // Records are static or owned by their creator, never deleted through
+    // this base. A record that ends while chained leaves the chain first,
+    // so that the shut-down never walks into a record that is gone (defined
+    // with the chain, in the files layer).
+    ~AFCB();
+};
+
+// True for a file that is open: a record with a stream. A null handle, a
+// standard file before the start-up and a closed file are not open.
+inline bool is_open(const AFCB* file) { return file != nullptr && file->stream != nullptr; }
+
+}  // namespace file_io

@@ -1,0 +1,83 @@
+// The text file's record, Text_AFCB: the file record with the page, line
+// and column of a line-oriented text file, and the handle that stands for
+// one. Every layer of the text files reads it; the operations on it are
+// in "text_io/text_io.hpp".
+#pragma once
+
+#include <cstdint>
+
+#include "platform/stream.hpp"
+#include "text_io/file_control_block.hpp"
+
+namespace text_io {
+
+namespace characters {
+struct kept_ahead;
+}  // namespace characters
+
+using count = std::int32_t;           // 0 .. 2147483647
+using positive_count = std::int32_t;  // 1 .. 2147483647
+
+// Text_AFCB: a text file's record. Not copyable: the chain of open files
+// and the handles point at the record itself.
+class Text_AFCB final : public file_io::AFCB {
+public:
+    // A record of mode `usage` that is not open: every operation on it
+    // raises STATUS_ERROR until `attach` opens it. Constant, so that the
+    // static standard records need no code at start-up.
+    constexpr explicit Text_AFCB(file_io::file_mode usage = file_io::file_mode::IN_FILE)
+        : AFCB(usage) {}
+    // An open text file of mode `usage` over `opened`, at page 1, line 1,
+    // column 1, with unbounded lines. Whether it is a disk file (which has
+    // pages, and can be read ahead by seeking) is asked of the platform,
+    // unless `regular_file` says it. A null stream (a failed fopen) gives a
+    // record that is not open, on which every operation raises
+    // STATUS_ERROR. The record is not chained: the stream stays the owner's
+    // to close, and file_io::close ends its open last line (terminate_line)
+    // and leaves it not open; chain_file lets the shut-down do that. A file
+    // that is written, over a descriptor set non-blocking, makes its stream
+    // unbuffered: a write refused for now then waits, and nothing is lost.
+    Text_AFCB(platform::stream opened, file_io::file_mode usage);
+    Text_AFCB(platform::stream opened, file_io::file_mode usage, bool regular_file);
+
+    // Takes a record that is not open (never opened, or closed); opens it
+    // over `opened` as the constructor above does: counters at 1, lines
+    // unbounded, nothing read ahead. A record that is open: STATUS_ERROR
+    // "attach to a file that is open", the record left as it was. A null
+    // stream leaves the record not open.
+    void attach(platform::stream opened);
+
+    // The text layer's part of closing: the file stops being the current
+    // file it was (input first, then output, then error), then its open last
+    // line is ended (terminate_line, and what that raises).
+    void afcb_close() override;
+
+    count page = 1;
+    count line = 1;
+    count col = 1;
+    // The longest line that output may write, 0 for unbounded; put of a
+    // number ends a line that its image would not fit. Nothing sets it yet:
+    // set_line_length, which comes with files of one's own, will.
+    count line_length = 0;
+    // Set when a read has logically passed the line mark ahead; a fixed
+    // width read of a number then refuses to start. Nothing sets it yet:
+    // the look-ahead operations that come with files of one's own
+    // (look_ahead, end_of_page) will.
+    bool before_line_mark = false;
+
+private:
+    // Characters read ahead of a stream that cannot seek back, kept for the
+    // reads that follow: `look_ahead_marks` line marks, then the code
+    // `look_ahead_code` (a character, or -1 for the end of the input);
+    // no_look_ahead when nothing is kept. The character layer alone reads
+    // and writes them, through characters::kept_ahead.
+    friend struct characters::kept_ahead;
+    static constexpr int no_look_ahead = -2;
+    count look_ahead_marks = 0;
+    int look_ahead_code = no_look_ahead;
+};
+
+// A file handle; null stands for a file that is not open.
+using file_type = Text_AFCB*;
+
+}  // namespace text_io
