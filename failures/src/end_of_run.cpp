@@ -40,8 +40,11 @@ std::terminate_handler handler_before = nullptr;
 
 // Where the end of the run stands. It only moves forward: from running to
 // the normal end (shutting_down, then ended_normally) or to the end by a
-// failure (failing), which may also come after ended_normally.
-enum end_state : int { running, shutting_down, ended_normally, failing };
+// failure (failing), which may also come after ended_normally. A failure on
+// another thread during the normal shut-down waits for it (failure_waits);
+// the normal end then hands the end over (handed_over) and ends nothing
+// itself, so that the process cannot end with status 0 after a failure.
+enum end_state : int { running, shutting_down, ended_normally, failure_waits, handed_over, failing };
 std::atomic<int> end_of_run{running};
 
 // Whether this thread runs the normal end, and whether it has taken the
@@ -59,17 +62,13 @@ thread_local bool ends_by_failure_here = false;
 enum class failure_end {
     // Nothing of the end has run: the shut-down, the report, the exit.
     whole,
-    // This thread's own normal shut-down let the failure escape: the
-    // shut-down is over; the report, the exit.
-    shut_down_failed,
-    // The normal end is over, and the process may be exiting already: the
-    // report, and the process ends at once. On the thread that ran the
-    // normal end (a static object's destructor, say) the streams are
-    // flushed first; on any other thread they are not, since a flush takes
-    // the lock of every stream, and the thread that ended the run may hold
-    // one for ever (a read of standard input that waits for a line).
-    after_the_end_here,
-    after_the_end_elsewhere,
+    // The shut-down is over (this thread's own let the failure escape, or
+    // the normal end handed the end over after it): the report, the exit.
+    shut_down_over,
+    // The normal end is over, and the process may be exiting already (on
+    // this thread, a static object's destructor, say): the report, and the
+    // process ends at once, with no exit handler run a second time.
+    after_the_end,
 };
 
 // Takes the end of the run for a failure on the calling thread, or waits
@@ -85,17 +84,23 @@ failure_end take_end_for_failure() noexcept {
         case shutting_down:
             if (ends_normally_here) {
                 if (end_of_run.compare_exchange_strong(seen, failing))
-                    return failure_end::shut_down_failed;
+                    return failure_end::shut_down_over;
                 break;
             }
             // The normal end's shut-down writes the end of the output
-            // first; the report follows it.
-            end_of_run.wait(shutting_down);
+            // first; then it hands the end over, and the report follows.
+            if (end_of_run.compare_exchange_strong(seen, failure_waits)) {
+                while (end_of_run.load() == failure_waits)
+                    end_of_run.wait(failure_waits);
+                int handed = handed_over;
+                if (end_of_run.compare_exchange_strong(handed, failing))
+                    return failure_end::shut_down_over;
+                wait_for_the_process_to_end();  // a signal ended the run
+            }
             break;
         case ended_normally:
             if (end_of_run.compare_exchange_strong(seen, failing))
-                return ends_normally_here ? failure_end::after_the_end_here
-                                          : failure_end::after_the_end_elsewhere;
+                return failure_end::after_the_end;
             break;
         default:
             // Another failure, or a signal, ends the process; its report is
@@ -209,10 +214,14 @@ void begin_normal_end() noexcept {
 
 void finish_normal_end() noexcept {
     int seen = shutting_down;
-    // A signal that ended the run meanwhile ends the process on its own.
-    if (!end_of_run.compare_exchange_strong(seen, ended_normally))
-        wait_for_the_process_to_end();
-    end_of_run.notify_all();
+    if (end_of_run.compare_exchange_strong(seen, ended_normally))
+        return;
+    // A failure waits for the shut-down: it is over, and the failure ends
+    // the process. (A signal that ended the run meanwhile ends it on its
+    // own.)
+    if (seen == failure_waits && end_of_run.compare_exchange_strong(seen, handed_over))
+        end_of_run.notify_all();
+    wait_for_the_process_to_end();
 }
 
 void register_signal_safe_finalizer(finalizer action) {
@@ -224,10 +233,16 @@ void register_signal_safe_finalizer(finalizer action) {
 namespace {
 
 // The failure that ends the run and how its end goes on, kept for the rest
-// of the end, which may go on on another stack. Only the thread that took
-// the end writes them.
+// of the end, which may go on on another stack, and whether its report is
+// out. Only the thread that took the end writes them.
 exception_occurrence ending_failure;
 failure_end ending_road = failure_end::whole;
+bool ending_failure_reported = false;
+
+void report_ending_failure() {
+    write_termination_report(ending_failure);
+    ending_failure_reported = true;
+}
 
 [[noreturn]] void finish_the_end() {
     switch (ending_road) {
@@ -239,19 +254,16 @@ failure_end ending_road = failure_end::whole;
             shut_down();
         } catch (...) {
         }
-        write_termination_report(ending_failure);
+        report_ending_failure();
         os_exit(1);
-    case failure_end::shut_down_failed:
-        write_termination_report(ending_failure);
+    case failure_end::shut_down_over:
+        report_ending_failure();
         os_exit(1);
-    case failure_end::after_the_end_here:
-        write_termination_report(ending_failure);
-        platform::exit_at_once(1);
-    case failure_end::after_the_end_elsewhere:
+    case failure_end::after_the_end:
         break;
     }
-    write_termination_report(ending_failure);
-    platform::exit_immediately(1);
+    report_ending_failure();
+    platform::exit_at_once(1);
 }
 
 }  // namespace
@@ -266,12 +278,13 @@ void last_chance_handler(const exception_occurrence& x) {
         save_occurrence(reported, x);
 
     // A second failure on the thread that ends the run comes from its
-    // shut-down where nothing could take it, or from its exit handlers:
-    // its report is all that can still be written, and the process ends at
-    // once, since it may be exiting already (to exit again from inside exit
-    // is not allowed).
+    // shut-down where nothing could take it, or from its exit handlers. The
+    // failure that ended the run is reported if it is not yet (the report
+    // names the failure that ended the run, not one of its shut-down);
+    // after it, the newer one. The process ends at once, since it may be
+    // exiting already (to exit again from inside exit is not allowed).
     if (ends_by_failure_here) {
-        write_termination_report(reported);
+        write_termination_report(ending_failure_reported ? reported : ending_failure);
         platform::exit_at_once(1);
     }
     ending_road = take_end_for_failure();
@@ -291,7 +304,7 @@ void last_chance_handler(const exception_occurrence& x) {
     int seen = end_of_run.load();
     do {
         // A failure ends the run already, with its report and status 1.
-        if (seen == failing)
+        if (seen == failing || seen == failure_waits || seen == handed_over)
             return;
     } while (!end_of_run.compare_exchange_weak(seen, failing));
     // Nothing here allocates or takes a lock: the signal may have stopped
@@ -314,7 +327,10 @@ void os_exit(int status) { platform::exit(status); }
 void write_termination_report(const exception_occurrence& x) noexcept {
     report_text report;
     form_termination_report(x, report);
-    platform::write_all(platform::standard_error(), report.text, report.length);
+    // Straight to the descriptor, with no lock of the stream's: another
+    // thread may hold it for ever. Standard error is unbuffered, so nothing
+    // written before is left behind.
+    platform::write_at_once(platform::standard_error(), report.text, report.length);
 }
 
 }  // namespace failures

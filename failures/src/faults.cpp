@@ -105,15 +105,19 @@ bool looks_like_stack_overflow(std::uintptr_t address, std::uintptr_t stack_poin
 
 // A fault signal that a process sent (kill, sigqueue, tgkill, raise) comes
 // with a code of 0 or below; the kernel gives each fault of an instruction
-// a code above 0, SI_KERNEL included.
-bool sent_by_a_process(const siginfo_t& info) { return info.si_code <= 0; }
+// a code above 0, SI_KERNEL included. One kernel code is no fault of an
+// instruction either: a memory error found in the background
+// (BUS_MCEERR_AO), which arrives at whatever the thread was doing.
+bool at_an_arbitrary_point(int signal, const siginfo_t& info) {
+    return info.si_code <= 0 || (signal == SIGBUS && info.si_code == BUS_MCEERR_AO);
+}
 
 void on_fault(int signal, siginfo_t* info, void* context) {
     fault_failure failure = fault_table(signal, info->si_code);
     // A sent signal stopped the program at an arbitrary point, inside the
     // allocator perhaps: no failure can be raised there, and the run ends
     // the way the termination report ends it, unless it is ending already.
-    if (sent_by_a_process(*info)) {
+    if (at_an_arbitrary_point(signal, *info)) {
         end_run_by_signal(*failure.kind, failure.text);
         return;
     }
@@ -159,7 +163,11 @@ void* map_guarded_stack(std::size_t size) {
                           MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK, -1, 0);
     if (mapped == MAP_FAILED)
         return nullptr;
-    ::mprotect(mapped, guard_size, PROT_NONE);
+    // A stack whose guard cannot be set up is not used at all.
+    if (::mprotect(mapped, guard_size, PROT_NONE) != 0) {
+        ::munmap(mapped, guard_size + size);
+        return nullptr;
+    }
     return static_cast<std::byte*>(mapped) + guard_size;
 }
 

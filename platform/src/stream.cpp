@@ -203,7 +203,11 @@ bool is_non_blocking(stream s) {
 void exit_at_once(int status) {
     if (installed != nullptr && installed->exit != nullptr)
         installed->exit(status);
-    std::fflush(nullptr);
+    // Standard output and error only, without their locks: a flush of every
+    // stream would take each one's lock, and another thread may hold one
+    // for ever (a read of standard input that waits for a line).
+    fflush_unlocked(stdout);
+    fflush_unlocked(stderr);
     std::_Exit(status);
 }
 

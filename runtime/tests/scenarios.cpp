@@ -154,7 +154,50 @@ struct scenario {
     void (*body)();
 };
 
+// A finalization during which a worker fails: the worker's failure comes
+// while the normal end shuts the run-time down.
+void worker_fails_meanwhile() {
+    std::thread([] { failures::raise_failure(failures::TASKING_ERROR, "during the shut-down"); })
+        .detach();
+    ::usleep(50'000);
+}
+
+[[gnu::noinline]] void raises_use_error_in_noexcept() noexcept {
+    failures::raise_failure(failures::USE_ERROR, "in the shut-down");
+}
+
+// Blocks for ever in a C stdio read of a pipe that nothing writes, holding
+// that stream's lock.
+void reads_for_ever() {
+    int ends[2];
+    if (::pipe(ends) != 0)
+        return;
+    std::FILE* never_written = ::fdopen(ends[0], "r");
+    char line[16];
+    static_cast<void>(std::fgets(line, sizeof line, never_written));
+}
+
 const scenario scenarios[] = {
+    {"worker_fails_during_the_shut_down",
+     [] {
+         failures::register_finalizer(&worker_fails_meanwhile);
+         text_io::put("an open line");
+     }},
+    // The failure that ends the run is the one reported, even when its
+    // shut-down fails where nothing can take it.
+    {"failure_escapes_the_shut_down_of_a_failure",
+     [] {
+         failures::register_finalizer(&raises_use_error_in_noexcept);
+         failures::raise_failure(failures::DATA_ERROR, "A");
+     }},
+    // A failure while the process exits, with another thread blocked in a
+    // read that holds its stream's lock: the report, and the process ends.
+    {"failure_after_the_run_beside_a_blocked_reader",
+     [] {
+         std::thread(&reads_for_ever).detach();
+         ::usleep(50'000);
+         static raises_when_destroyed made_last;
+     }},
     {"normal_end", [] { text_io::put("an open line"); }},
     {"failure_after_the_run",
      [] {

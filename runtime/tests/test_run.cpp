@@ -87,6 +87,14 @@ INSTANTIATE_TEST_SUITE_P(
                  "\nraised TASKING_ERROR : worker failed\n", 1},
         run_case{"worker_fails_while_main_exits", "body done\n",
                  "\nraised TASKING_ERROR : worker failed\n", 1},
+        // A failure of the shut-down's, where nothing can take it, after a
+        // failure: the report names the failure that ended the run.
+        run_case{"failure_escapes_the_shut_down_of_a_failure", "",
+                 "\nraised RUNTIME.IO_EXCEPTIONS.DATA_ERROR : A\n", 1},
+        // Ending the process takes no stream's lock: another thread holds
+        // one for ever.
+        run_case{"failure_after_the_run_beside_a_blocked_reader", "",
+                 "\nraised PROGRAM_ERROR : after the run\n", 1},
         run_case{"run_inside_run", "",
                  "\nraised PROGRAM_ERROR : runtime::run: the run-time runs once in a process\n",
                  1},
@@ -177,6 +185,19 @@ INSTANTIATE_TEST_SUITE_P(
                     // To the main thread, the one that allocates.
                     sender{"tgkill", [](int child) { ::tgkill(child, child, SIGFPE); }}),
     [](const testing::TestParamInfo<sender>& row) { return std::string(row.param.name); });
+
+TEST(Ends, AFailureDuringTheNormalShutDownEndsTheRunWithItsReportAndStatusOne) {
+    // The shut-down finishes, its open line ended, then the failure ends
+    // the process: never status 0, never without the report.
+    for (int round = 0; round < 20; ++round) {
+        const auto result =
+            test_support::run_program(SCENARIOS_PATH, {"worker_fails_during_the_shut_down"});
+        EXPECT_EQ(result, (test_support::child_result{
+                              "an open line\n",
+                              "\nraised TASKING_ERROR : during the shut-down\n", 1}))
+            << "round " << round;
+    }
+}
 
 TEST(Ends, AnExceptionThatIsNoFailureGoesOnToTheCxxRunTimeAfterTheShutDown) {
     const auto result = test_support::run_program(SCENARIOS_PATH, {"no_failure_leaves_the_body"});

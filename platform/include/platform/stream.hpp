@@ -44,8 +44,9 @@
 //   make_unbuffered  every later write reaches its destination at once
 //   is_regular_file  the stream's descriptor names a regular disk file
 //   is_non_blocking  the stream's descriptor is set non-blocking
-//   exit_at_once  flushes the streams and ends the process, no exit
-//              handler run
+//   exit_at_once  flushes standard output and error, taking no lock, and
+//              ends the process, no exit handler run; other streams'
+//              buffers are not flushed
 //   write_at_once, exit_immediately  what a signal handler may still do:
 //              a block straight to the descriptor, the end of the process
 //   exit       runs the exit handlers, flushes and closes the streams, ends
@@ -196,7 +197,8 @@ bool is_non_blocking(stream s);
 [[noreturn]] void exit(int status);
 
 // Ends the process with `status` at once, for a process that is already
-// exiting: the streams are flushed, no exit handler runs. A replacement
+// exiting: standard output and error are flushed without their locks (the
+// buffers of other streams are not), no exit handler runs. A replacement
 // `exit` call is made first, as for exit.
 [[noreturn]] void exit_at_once(int status);
 

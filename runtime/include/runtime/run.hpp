@@ -5,7 +5,10 @@
 // order (the failure kinds and the unhandled road, then the standard text
 // files), runs the body once, shuts the run-time down once and gives the
 // exit status: 0, unless the program has set another (failures::
-// set_exit_status). A process runs it once, from its main thread.
+// set_exit_status). A process runs it once, from its main thread. The body
+// ends by returning or by a failure, never by std::exit: an exit from
+// inside the body skips the shut-down and the end of the run, and a failure
+// during its exit handlers would then exit a second time.
 //
 // A failure that the body does not take leaves it like any C++ exception:
 // the frames are left and their clean-ups run (destructors, the ends of the
@@ -30,7 +33,7 @@
 // status 1 (the shut-down has run already; the process ends at once, no
 // exit handler runs after the report). A failure that comes while the
 // normal end shuts the run-time down waits for the shut-down to finish
-// first. A thread whose failure comes once another failure has taken the
+// first, then ends the process in its place. A thread whose failure comes once another failure has taken the
 // end waits while that one ends the process; so does `main` when its body
 // returns then. Nothing waits for an end that does not come. A thread
 // still running when the process ends with status 0 ends with it, as
@@ -38,8 +41,8 @@
 //
 // After a fault that no handler takes, the end of the run (shut-down,
 // report, exit handlers) goes on on a fresh stack the size of the main
-// thread's stack reserve, not on the small stack the fault handler runs
-// on. A fault signal that another process sends (kill, sigqueue, tgkill)
+// thread's stack reserve (at most 64 MiB), not on the small stack the
+// fault handler runs on. A fault signal that another process sends (kill, sigqueue, tgkill)
 // is no fault of the program's: it comes at an arbitrary point, where no
 // failure can be raised soundly, so no handler ever takes it. It ends the
 // run at once with nothing that allocates or takes a lock: the open lines

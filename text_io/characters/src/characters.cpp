@@ -16,8 +16,8 @@ void raise_end_of_input() { failures::raise_failure(failures::END_ERROR, message
 void check_end_of_input(file_type file, std::string_view read_error) {
     // The end-of-file value alone does not say why no character came: the
     // stream's error indicator tells a read error from the end of input.
-    // Characters kept read ahead ended without an error, or the read ahead
-    // would have raised it then.
+    // An end kept read ahead that was a read error (kept before the read
+    // ahead raised it) is one still: the indicator stays set.
     if (platform::ferror(file->stream) != 0)
         failures::raise_failure(failures::DEVICE_ERROR, read_error);
 }
