@@ -102,6 +102,13 @@ failure_end take_end_for_failure() noexcept {
             if (end_of_run.compare_exchange_strong(seen, failing))
                 return failure_end::after_the_end;
             break;
+        case failure_waits:
+            // This thread's shut-down failed while another thread's failure
+            // waited for it: the shut-down is over, and the failure that
+            // came first ends the process.
+            if (ends_normally_here)
+                finish_normal_end();
+            wait_for_the_process_to_end();
         default:
             // Another failure, or a signal, ends the process; its report is
             // the one written.

@@ -177,7 +177,17 @@ void reads_for_ever() {
     static_cast<void>(std::fgets(line, sizeof line, never_written));
 }
 
+void worker_fails_then_this_one_too() {
+    worker_fails_meanwhile();
+    failures::raise_failure(failures::PROGRAM_ERROR, "in a finalizer");
+}
+
 const scenario scenarios[] = {
+    {"shut_down_fails_while_a_worker_waits",
+     [] {
+         failures::register_finalizer(&worker_fails_then_this_one_too);
+         text_io::put("an open line");
+     }},
     {"worker_fails_during_the_shut_down",
      [] {
          failures::register_finalizer(&worker_fails_meanwhile);

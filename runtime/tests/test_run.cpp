@@ -95,6 +95,10 @@ INSTANTIATE_TEST_SUITE_P(
         // one for ever.
         run_case{"failure_after_the_run_beside_a_blocked_reader", "",
                  "\nraised PROGRAM_ERROR : after the run\n", 1},
+        // The shut-down fails while a worker's failure waits for it: the
+        // failure that came first ends the run.
+        run_case{"shut_down_fails_while_a_worker_waits", "an open line\n",
+                 "\nraised TASKING_ERROR : during the shut-down\n", 1},
         run_case{"run_inside_run", "",
                  "\nraised PROGRAM_ERROR : runtime::run: the run-time runs once in a process\n",
                  1},
