@@ -7,7 +7,18 @@
 
 #include <string_view>
 
+#include "failures/exception_data.hpp"
+
 namespace text_io::messages {
+
+// Raises `kind` with a message in plain words that names the file: `what`,
+// then the file's name in double quotes (or "the file" for a record that
+// has no name, over a stream of the caller's own), then `why`, cut to the
+// 200 characters a message holds. Example: raise_about_file(NAME_ERROR,
+// "cannot open ", "notes.txt", ": no such file or directory") raises
+// `cannot open "notes.txt": no such file or directory`.
+[[noreturn]] void raise_about_file(failures::exception_data& kind, std::string_view what,
+                                   std::string_view name, std::string_view why);
 
 // The checks that open every operation.
 inline constexpr std::string_view not_open = "s-fileio:163";           // close, terminate_line

@@ -11,9 +11,9 @@
 
 namespace text_io {
 
-constinit Text_AFCB standard_in_afcb{file_io::file_mode::IN_FILE};
-constinit Text_AFCB standard_out_afcb{file_io::file_mode::OUT_FILE};
-constinit Text_AFCB standard_err_afcb{file_io::file_mode::OUT_FILE};
+constinit Text_AFCB standard_in_afcb{file_io::file_mode::IN_FILE, "*stdin"};
+constinit Text_AFCB standard_out_afcb{file_io::file_mode::OUT_FILE, "*stdout"};
+constinit Text_AFCB standard_err_afcb{file_io::file_mode::OUT_FILE, "*stderr"};
 
 constinit file_type const standard_in = &standard_in_afcb;
 constinit file_type const standard_out = &standard_out_afcb;

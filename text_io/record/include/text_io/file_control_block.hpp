@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "platform/stream.hpp"
 
@@ -27,13 +28,20 @@ public:
     virtual void afcb_close() = 0;
 
     platform::stream stream = nullptr;  // null: not open
+    // The name the failures about the file give, and the form it was
+    // opened with: "*stdin", "*stdout" and "*stderr" for the standard
+    // files, the full name for a file opened by name, empty for a record
+    // over a stream of the caller's own. The characters are the opener's to
+    // keep for as long as the file is open.
+    std::string_view name;
+    std::string_view form;
     file_mode mode = file_mode::IN_FILE;
     bool is_regular_file = false;  // a disk file, which has pages and can be read ahead
     AFCB* next_open = nullptr;     // towards older files
     AFCB* prev_open = nullptr;     // towards the head
 
 protected:
-    constexpr explicit AFCB(file_mode usage) : mode(usage) {}
+    constexpr AFCB(file_mode usage, std::string_view file_name) : name(file_name), mode(usage) {}
     AFCB(platform::stream opened, file_mode usage, bool regular_file)
         : stream(opened), mode(usage), is_regular_file(regular_file) {}
     // Records are static or owned by their creator, never deleted through

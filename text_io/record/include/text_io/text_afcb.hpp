@@ -24,9 +24,11 @@ class Text_AFCB final : public file_io::AFCB {
 public:
     // A record of mode `usage` that is not open: every operation on it
     // raises STATUS_ERROR until `attach` opens it. Constant, so that the
-    // static standard records need no code at start-up.
-    constexpr explicit Text_AFCB(file_io::file_mode usage = file_io::file_mode::IN_FILE)
-        : AFCB(usage) {}
+    // static standard records need no code at start-up. `file_name` is the
+    // name the record's failures give once it is open.
+    constexpr explicit Text_AFCB(file_io::file_mode usage = file_io::file_mode::IN_FILE,
+                                 std::string_view file_name = {})
+        : AFCB(usage, file_name) {}
     // An open text file of mode `usage` over `opened`, at page 1, line 1,
     // column 1, with unbounded lines. Whether it is a disk file (which has
     // pages, and can be read ahead by seeking) is asked of the platform,
