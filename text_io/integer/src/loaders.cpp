@@ -95,8 +95,6 @@ bool load_extended_digits(file_type file, load_buffer& buffer, int& position, in
 
 void load_width(file_type file, int width, load_buffer& buffer, int& position) {
     file_io::check_read_status(file);
-    if (file->before_line_mark)
-        failures::raise_failure(failures::DATA_ERROR, integer_messages::before_line_mark);
     for (int taken = 0; taken < width; ++taken) {
         const int code = text_io::characters::next(file, integer_messages::read_error);
         if (code == text_io::characters::end_of_input)

@@ -71,10 +71,9 @@ inline int load_skip(file_type file) {
 }
 
 // Takes a file, a width 1..255, the load buffer and the load position.
-// Checks that the file may be read (as load_skip), fails with DATA_ERROR
-// "a-tigeau:369" when the file stands before a line mark it has logically
-// read, then stores up to `width` characters: no blanks are skipped, end of
-// input ends the field, and a line mark ends it and is pushed back.
+// Checks that the file may be read (as load_skip), then stores up to
+// `width` characters: no blanks are skipped, end of input ends the field,
+// and a line mark ends it and is pushed back.
 void load_width(file_type file, int width, load_buffer& buffer, int& position);
 
 }  // namespace generic_aux

@@ -15,7 +15,6 @@ inline constexpr std::string_view read_error = "a-tigeau:101";         // a load
 inline constexpr std::string_view push_back_refused = "a-tigeau:471";  // a loader's push-back
 inline constexpr std::string_view unused_text = "a-tigeau:59";         // width 0
 inline constexpr std::string_view unused_field_text = "a-tigeau:64";   // width above 0
-inline constexpr std::string_view before_line_mark = "a-tigeau:369";   // width above 0
 inline constexpr std::string_view empty_field = "a-tigeau:452";
 inline constexpr std::string_view image_longer_than_line = "a-tigeau:83";
 

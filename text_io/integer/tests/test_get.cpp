@@ -375,14 +375,8 @@ TEST(GetWidthAboveZero, Fields) {
     }
 }
 
-TEST(GetWidthAboveZero, BeforeLineMarkAndCounters) {
-    text_file file("12\n");
-    file.record.before_line_mark = true;
+TEST(GetWidthAboveZero, Counters) {
     std::int32_t item = 0;
-    EXPECT_EQ(raised([&] { integer_text_io::get(&file.record, item, 2); }),
-              failure(failures::DATA_ERROR, "a-tigeau:369"));
-    EXPECT_EQ(file.rest(), "12\n");
-
     text_file counted("  12  \n");
     integer_text_io::get(&counted.record, item, 6);
     EXPECT_EQ(counted.record.col, 7);

@@ -44,8 +44,7 @@ public:
     // or "a-tiinio:89" (on current_in), each followed by " instantiated at
     // a-inteio:18" for 32 bits, for a literal that does not scan, does not
     // fit Num, or is longer than 255 characters; DATA_ERROR "a-tigeau:59" /
-    // "a-tigeau:64" for loaded text the number did not use; DATA_ERROR
-    // "a-tigeau:369" before a logically read line mark; END_ERROR
+    // "a-tigeau:64" for loaded text the number did not use; END_ERROR
     // "a-textio:409" (width 0) or "a-tigeau:452" (an empty or blank field);
     // STATUS_ERROR "s-fileio:174", MODE_ERROR "s-fileio:176"; DEVICE_ERROR
     // "a-tigeau:101", "a-tigeau:471" or "a-textio:778" on read errors.

@@ -31,8 +31,7 @@ inline number_base& default_base = detail::instance::default_base;  // 10
 // at a-inteio:18" (on current_in) for a literal that does not scan, does not
 // fit, or is longer than 255 characters; DATA_ERROR "a-tigeau:59" (width 0)
 // or "a-tigeau:64" (width above 0) for loaded text the number did not use;
-// DATA_ERROR "a-tigeau:369" before a logically read line mark; END_ERROR
-// "a-textio:409" (width 0) or "a-tigeau:452" (an empty or blank field);
+// END_ERROR "a-textio:409" (width 0) or "a-tigeau:452" (an empty or blank field);
 // STATUS_ERROR "s-fileio:174"; MODE_ERROR "s-fileio:176"; DEVICE_ERROR
 // "a-tigeau:101", "a-tigeau:471" or "a-textio:778". CONSTRAINT_ERROR for a
 // width outside 0..255.
