@@ -5,6 +5,7 @@
 
 #include "characters/characters.hpp"
 #include "failures/raise.hpp"
+#include "line_skipping.hpp"
 #include "messages.hpp"
 #include "text_io/file_io.hpp"
 #include "text_io/text_io.hpp"
@@ -79,10 +80,8 @@ bool only_marks_left_on_stream(file_type file) {
 
 }  // namespace
 
-void skip_line(file_type file, positive_count spacing) {
-    if (spacing < 1)
-        failures::raise_failure(failures::CONSTRAINT_ERROR, spacing_below_one);
-    file_io::check_read_status(file);
+void skip_lines(file_type file, positive_count spacing, std::string_view end_message,
+                std::string_view read_error) {
     // A line has a character or a mark; page marks alone are none, as for
     // get_line: "a\n\f" holds one line, not two. A line already under way
     // (a column past 1) has had its characters: when the input ends in it,
@@ -104,21 +103,28 @@ void skip_line(file_type file, positive_count spacing) {
         const count line_before = file->line;
         bool has_character = under_way;
         under_way = false;
-        int code = characters::next(file, skip_line_read_error);
+        int code = characters::next(file, read_error);
         while (code != line_mark && code != end_of_input) {
             if (!characters::passes_page_mark(file, code))
                 has_character = true;
-            code = characters::next(file, skip_line_read_error);
+            code = characters::next(file, read_error);
         }
         if (!has_character && code == end_of_input) {
             file->page = page_before;
             file->line = line_before;
-            failures::raise_failure(failures::END_ERROR, skip_line_end);
+            failures::raise_failure(failures::END_ERROR, end_message);
         }
         // The end of the input ends a last line as its mark would: counted
         // the same, so that the line is not under way any more.
         characters::pass_line_mark(file);
     }
+}
+
+void skip_line(file_type file, positive_count spacing) {
+    if (spacing < 1)
+        failures::raise_failure(failures::CONSTRAINT_ERROR, spacing_below_one);
+    file_io::check_read_status(file);
+    skip_lines(file, spacing, skip_line_end, skip_line_read_error);
 }
 
 void skip_line(positive_count spacing) { skip_line(current_in, spacing); }

@@ -59,4 +59,40 @@ inline constexpr std::string_view end_of_file_read_error = "read error in end_of
 inline constexpr std::string_view end_of_file_refused = "push-back refused in end_of_file";
 inline constexpr std::string_view cannot_read_ahead = "cannot read ahead in end_of_file";
 
+// The layout operations. A file that is not open, or of the wrong mode, is
+// named: raise_about_file(kind, "<operation> of ", name, ", which ...").
+inline constexpr std::string_view which_is_not_open = ", which is not open";
+inline constexpr std::string_view which_is_an_input_file = ", which is an input file";
+inline constexpr std::string_view which_is_an_output_file = ", which is an output file";
+inline constexpr std::string_view col_of = "col of ";
+inline constexpr std::string_view line_of = "line of ";
+inline constexpr std::string_view page_of = "page of ";
+inline constexpr std::string_view line_length_of = "line_length of ";
+inline constexpr std::string_view page_length_of = "page_length of ";
+inline constexpr std::string_view set_line_length_of = "set_line_length of ";
+inline constexpr std::string_view set_page_length_of = "set_page_length of ";
+inline constexpr std::string_view new_page_of = "new_page of ";
+inline constexpr std::string_view set_col_of = "set_col of ";
+inline constexpr std::string_view set_line_of = "set_line of ";
+inline constexpr std::string_view skip_page_of = "skip_page of ";
+inline constexpr std::string_view end_of_page_of = "end_of_page of ";
+inline constexpr std::string_view line_length_below_zero = "line length below 0 in set_line_length";
+inline constexpr std::string_view page_length_below_zero = "page length below 0 in set_page_length";
+inline constexpr std::string_view column_below_one = "column below 1 in set_col";
+inline constexpr std::string_view line_below_one = "line below 1 in set_line";
+inline constexpr std::string_view set_col_past_line_length = "set_col past the line length of ";
+inline constexpr std::string_view set_line_past_page_length = "set_line past the page length of ";
+inline constexpr std::string_view new_page_not_written = "new_page could not write to ";
+inline constexpr std::string_view set_col_not_written = "set_col could not write to ";
+inline constexpr std::string_view set_col_end = "end of input in set_col";
+inline constexpr std::string_view set_col_read_error = "read error in set_col";
+inline constexpr std::string_view set_col_refused = "push-back refused in set_col";
+inline constexpr std::string_view set_line_end = "end of input in set_line";
+inline constexpr std::string_view set_line_read_error = "read error in set_line";
+inline constexpr std::string_view skip_page_end = "end of input in skip_page";
+inline constexpr std::string_view skip_page_read_error = "read error in skip_page";
+inline constexpr std::string_view end_of_page_read_error = "read error in end_of_page";
+inline constexpr std::string_view end_of_page_refused = "push-back refused in end_of_page";
+inline constexpr std::string_view end_of_page_cannot_read_ahead = "cannot read ahead in end_of_page";
+
 }  // namespace text_io::messages

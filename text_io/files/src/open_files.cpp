@@ -104,7 +104,7 @@ void Text_AFCB::attach(platform::stream opened) {
     line = 1;
     col = 1;
     line_length = 0;
-    before_line_mark = false;
+    page_length = 0;
     characters::kept_ahead::forget(*this);
 }
 

@@ -4,6 +4,12 @@
 // their marks as lines. An unbuffered console gets as few platform writes
 // as the text allows: a string is one block write, a line of up to 512
 // characters one block write with its mark.
+//
+// A file with a bounded line length breaks what it is given into lines of
+// that length, and one with a bounded page length follows the line mark
+// that ends a full page with a page mark. The standard files, and the
+// dialogue that writes them, are unbounded: each operation tests for a
+// bound once, and the bounded work is out of line.
 #include <algorithm>
 
 #include "characters/characters.hpp"
@@ -28,10 +34,66 @@ void write_buf(AFCB* file, const void* data, std::size_t size) {
 namespace text_io {
 namespace {
 
+// Bounded output, out of line.
+
+// Takes a file of bounded line length; a line that is full (the column
+// past the length) is ended, so that the next character starts a line.
+[[gnu::noinline]] void end_full_line(file_type file) {
+    if (file->col > file->line_length)
+        new_line(file, 1);
+}
+
+// Takes a text that is not empty and a file of bounded line length. Writes
+// the text line by line, each piece in one block and each full line ended
+// by new_line, except the last piece, which fits what is left of the
+// current line and is given back unwritten. With a line length of 4 and
+// the column at 3, "abcdefg" writes "ab", a line mark and "cdef", a line
+// mark, and gives back "g".
+std::string_view put_leading_pieces(file_type file, std::string_view item) {
+    end_full_line(file);
+    for (;;) {
+        const auto room = static_cast<std::size_t>(file->line_length - file->col) + 1;
+        if (item.size() <= room)
+            return item;
+        file_io::write_buf(file, item.data(), room);
+        characters::count_up(file->col, room);
+        item.remove_prefix(room);
+        new_line(file, 1);
+    }
+}
+
+[[gnu::noinline]] void put_in_lines(file_type file, std::string_view item) {
+    item = put_leading_pieces(file, item);
+    file_io::write_buf(file, item.data(), item.size());
+    characters::count_up(file->col, item.size());
+}
+
+// Takes a file whose line counter just moved past a line mark written;
+// when a bounded page is full, writes the page mark after it: the next
+// page starts, at line 1.
+void end_full_page(file_type file) {
+    if (file->page_length == 0 || file->line <= file->page_length)
+        return;
+    putc('\f', file);
+    characters::count_one(file->page);
+    file->line = 1;
+}
+
+[[gnu::noinline]] void new_lines_in_pages(file_type file, positive_count spacing) {
+    for (positive_count mark = 0; mark < spacing; ++mark) {
+        putc('\n', file);
+        characters::count_one(file->line);
+        end_full_page(file);
+    }
+    file->col = 1;
+}
+
 // The form with a file and the form on current_out place a failed write
 // differently, so each passes the message that names its own call.
 void put_character(file_type file, char item, std::string_view failed_write) {
     file_io::check_write_status(file);
+    if (file->line_length != 0) [[unlikely]]
+        end_full_line(file);
     if (platform::fputc(static_cast<unsigned char>(item), file->stream) == -1)
         failures::raise_failure(failures::DEVICE_ERROR, failed_write);
     characters::count_one(file->col);
@@ -39,6 +101,38 @@ void put_character(file_type file, char item, std::string_view failed_write) {
 
 // The longest tail of a line that goes out in one write with its mark.
 constexpr std::size_t staged_characters = 512;
+
+// Takes a file that may be written; writes the text and a line mark, the
+// mark in one block with up to 512 characters before it. Inline in both
+// put_lines, so that the unbounded one stays a single function.
+[[gnu::always_inline]] inline void put_staged_line(file_type file, std::string_view item) {
+    // A longer line sends its head on its own, so that the tail and the
+    // mark still fit the staging area: 600 characters go out as 88, then
+    // as 512 and the line mark.
+    if (item.size() > staged_characters) {
+        const std::size_t head = item.size() - staged_characters;
+        file_io::write_buf(file, item.data(), head);
+        item.remove_prefix(head);
+    }
+    char staging[staged_characters + 1];
+    std::copy(item.begin(), item.end(), staging);
+    staging[item.size()] = '\n';
+    // Counted before the write: a failed final write leaves the line
+    // counted and the column where it was.
+    characters::count_one(file->line);
+    file_io::write_buf(file, staging, item.size() + 1);
+    file->col = 1;
+}
+
+// put_line on a file with a bounded line or page length: the lines before
+// the last piece as put writes them, the last piece with the mark in one
+// block, and a page mark when that mark ended a full page.
+[[gnu::noinline]] void put_line_bounded(file_type file, std::string_view item) {
+    if (file->line_length != 0 && !item.empty())
+        item = put_leading_pieces(file, item);
+    put_staged_line(file, item);
+    end_full_page(file);
+}
 
 }  // namespace
 
@@ -60,6 +154,10 @@ void put(file_type file, std::string_view item) {
     file_io::check_write_status(file);
     if (item.empty())
         return;
+    if (file->line_length != 0) [[unlikely]] {
+        put_in_lines(file, item);
+        return;
+    }
     file_io::write_buf(file, item.data(), item.size());
     // Line marks inside the string are not looked for: they are columns.
     characters::count_up(file->col, item.size());
@@ -69,22 +167,12 @@ void put(std::string_view item) { put(current_out, item); }
 
 void put_line(file_type file, std::string_view item) {
     file_io::check_write_status(file);
-    // A longer line sends its head on its own, so that the tail and the
-    // mark still fit the staging area: 600 characters go out as 88, then
-    // as 512 and the line mark.
-    if (item.size() > staged_characters) {
-        const std::size_t head = item.size() - staged_characters;
-        file_io::write_buf(file, item.data(), head);
-        item.remove_prefix(head);
+    // Both lengths tested at once: an unbounded file has them both 0.
+    if ((file->line_length | file->page_length) != 0) [[unlikely]] {
+        put_line_bounded(file, item);
+        return;
     }
-    char staging[staged_characters + 1];
-    std::copy(item.begin(), item.end(), staging);
-    staging[item.size()] = '\n';
-    // Counted before the write: a failed final write leaves the line
-    // counted and the column where it was.
-    characters::count_one(file->line);
-    file_io::write_buf(file, staging, item.size() + 1);
-    file->col = 1;
+    put_staged_line(file, item);
 }
 
 void put_line(std::string_view item) { put_line(current_out, item); }
@@ -95,6 +183,10 @@ void new_line(file_type file, positive_count spacing) {
     if (spacing < 1)
         failures::rcheck_04(characters::messages::checks_unit, messages::spacing_check_line);
     file_io::check_write_status(file);
+    if (file->page_length != 0) [[unlikely]] {
+        new_lines_in_pages(file, spacing);
+        return;
+    }
     for (positive_count mark = 0; mark < spacing; ++mark) {
         putc('\n', file);
         characters::count_one(file->line);

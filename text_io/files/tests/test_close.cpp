@@ -140,7 +140,7 @@ TEST(OwnRecords, AttachOpensOnlyARecordThatIsNotOpen) {
     EXPECT_EQ(raised([&] { first.record.attach(second.record.stream); }),
               failure(failures::STATUS_ERROR, "attach to a file that is open"));
     first.record.line_length = 5;
-    first.record.before_line_mark = true;
+    first.record.page_length = 3;
     text_io::put(first.handle(), "ab");
     file_io::AFCB* handle = first.handle();
     file_io::close(handle);
@@ -150,7 +150,7 @@ TEST(OwnRecords, AttachOpensOnlyARecordThatIsNotOpen) {
     first.record.attach(second.record.stream);
     EXPECT_EQ(position_of(first.record), (position{1, 1, 1}));
     EXPECT_EQ(first.record.line_length, 0);
-    EXPECT_FALSE(first.record.before_line_mark);
+    EXPECT_EQ(first.record.page_length, 0);
 }
 
 TEST(Close, EndsTheOpenLineAndLeavesTheCurrentFiles) {

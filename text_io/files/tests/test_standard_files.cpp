@@ -41,7 +41,7 @@ std::string describe(const text_io::Text_AFCB& f) {
     const auto number = [](auto value) { return std::to_string(static_cast<long>(value)); };
     return "mode=" + number(f.mode) + " regular=" + number(f.is_regular_file) +
            " counters=" + number(f.page) + "," + number(f.line) + "," + number(f.col) + "," +
-           number(f.line_length) + " before_mark=" + number(f.before_line_mark) +
+           number(f.line_length) + "," + number(f.page_length) +
            " stream=" + stream_name(f.stream) + "\n";
 }
 
@@ -78,9 +78,9 @@ TEST(StandardFiles, StartUpSetsUpChainsAndPointsTheCurrentFiles) {
         EXPECT_EQ(result.out, "");
         EXPECT_EQ(result.err,
                   std::string("mode=0 regular=") + row.input_regular +
-                      " counters=1,1,1,0 before_mark=0 stream=stdin\n"
-                      "mode=2 regular=0 counters=1,1,1,0 before_mark=0 stream=stdout\n"
-                      "mode=2 regular=0 counters=1,1,1,0 before_mark=0 stream=stderr\n"
+                      " counters=1,1,1,0,0 stream=stdin\n"
+                      "mode=2 regular=0 counters=1,1,1,0,0 stream=stdout\n"
+                      "mode=2 regular=0 counters=1,1,1,0,0 stream=stderr\n"
                       "chain=err out in current=in,out,err\n");
     }
 }

@@ -87,11 +87,16 @@ inline void check_on_one_line(file_type file, int length) {
         slow_check_on_one_line(file, length);
 }
 
-// Takes a file and an image. Runs check_on_one_line for its length, then
-// writes it with the text layer's put of a string, in one block.
+// Takes a file and an image (never empty). Runs check_on_one_line for its
+// length, then writes it as the text layer's put of a string writes, in
+// one block counted in col. The check has already done what that put would
+// do before writing: the file may be written, and the image fits the line
+// (a new line was started if it did not), so put's own tests of the status
+// and of a bounded line would only be made twice.
 inline void put_item(file_type file, std::string_view image) {
     check_on_one_line(file, static_cast<int>(image.size()));
-    text_io::put(file, image);
+    file_io::write_buf(file, image.data(), image.size());
+    text_io::characters::count_up(file->col, image.size());
 }
 
 }  // namespace

@@ -57,15 +57,14 @@ public:
     count page = 1;
     count line = 1;
     count col = 1;
-    // The longest line that output may write, 0 for unbounded; put of a
-    // number ends a line that its image would not fit. Nothing sets it yet:
-    // set_line_length, which comes with files of one's own, will.
+    // The longest line that output may write, 0 for unbounded: a longer
+    // text is broken into lines of this length, and put of a number ends a
+    // line that its image would not fit. Set by set_line_length.
     count line_length = 0;
-    // Set when a read has logically passed the line mark ahead; a fixed
-    // width read of a number then refuses to start. Nothing sets it yet:
-    // the look-ahead operations that come with files of one's own
-    // (look_ahead, end_of_page) will.
-    bool before_line_mark = false;
+    // The most lines a page of output may hold, 0 for unbounded: the line
+    // mark that ends the last line of a page is followed by a page mark.
+    // Set by set_page_length.
+    count page_length = 0;
 
 private:
     // Characters read ahead of a stream that cannot seek back, kept for the

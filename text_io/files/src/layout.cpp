@@ -1,0 +1,325 @@
+// The layout of a text file: the position queries, the line and page
+// bounds, the moves to a column or a line, and the page operations. None
+// of them is on the console's hot path; the bounded writing itself lives
+// with the other writes (output.cpp).
+#include "text_io/layout.hpp"
+
+#include <algorithm>
+#include <cstddef>
+#include <string_view>
+
+#include "characters/characters.hpp"
+#include "failures/raise.hpp"
+#include "line_skipping.hpp"
+#include "messages.hpp"
+#include "text_io/file_io.hpp"
+#include "text_io/text_io.hpp"
+
+namespace text_io {
+namespace {
+
+using characters::end_of_input;
+using characters::line_mark;
+using characters::page_mark;
+
+using namespace messages;
+
+// What an operation needs of its file besides being open.
+enum class use { any, writing, reading };
+
+// Takes a file and the operation's "<operation> of "; STATUS_ERROR for a
+// file that is not open, MODE_ERROR for one whose mode does not allow the
+// use, each naming the file. The modes are those the status checks of get
+// and put allow.
+void check_file(file_type file, use wanted, std::string_view operation_of) {
+    if (!file_io::is_open(file))
+        raise_about_file(failures::STATUS_ERROR, operation_of,
+                         file == nullptr ? std::string_view{} : file->name, which_is_not_open);
+    if (wanted == use::writing && file->mode == file_io::file_mode::IN_FILE)
+        raise_about_file(failures::MODE_ERROR, operation_of, file->name, which_is_an_input_file);
+    if (wanted == use::reading && (file->mode == file_io::file_mode::OUT_FILE ||
+                                   file->mode == file_io::file_mode::APPEND_FILE))
+        raise_about_file(failures::MODE_ERROR, operation_of, file->name, which_is_an_output_file);
+}
+
+bool is_input(file_type file) { return file->mode == file_io::file_mode::IN_FILE; }
+
+// Takes a file that may be written; writes `size` bytes as one block, or
+// raises DEVICE_ERROR `<not_written>"name"`.
+void write_block(file_type file, const char* data, std::size_t size,
+                 std::string_view not_written) {
+    if (size != 0 && platform::fwrite(data, size, 1, file->stream) != 1)
+        raise_about_file(failures::DEVICE_ERROR, not_written, file->name, {});
+}
+
+// Takes a file that may be written; writes `count` blanks, a block of them
+// at a time, each counted as a column once written.
+void put_blanks(file_type file, count blanks) {
+    static constexpr char some_blanks[] = "                                                                ";
+    constexpr count at_once = sizeof some_blanks - 1;
+    while (blanks > 0) {
+        const count now = std::min(blanks, at_once);
+        write_block(file, some_blanks, static_cast<std::size_t>(now), set_col_not_written);
+        characters::count_up(file->col, static_cast<std::size_t>(now));
+        blanks -= now;
+    }
+}
+
+// Takes a file that may be written; writes one mark, or raises
+// DEVICE_ERROR `new_page could not write to "name"`.
+void put_mark(file_type file, char mark) { write_block(file, &mark, 1, new_page_not_written); }
+
+// skip_page's discarding, with the messages of the operation that runs it.
+// The counters move only once the page is skipped: a failure leaves them
+// as they were.
+void skip_to_next_page(file_type file, std::string_view end_message,
+                       std::string_view read_error) {
+    // A page under way (past its first column) has had something: when
+    // the input ends in it, it was the last page, without its mark.
+    bool has_anything = file->line > 1 || file->col > 1;
+    for (;;) {
+        const int code = characters::next(file, read_error);
+        if (code == end_of_input) {
+            if (!has_anything)
+                failures::raise_failure(failures::END_ERROR, end_message);
+            break;
+        }
+        // From a pipe or a terminal an FF is a character like any other.
+        if (code == page_mark && file->is_regular_file)
+            break;
+        has_anything = true;
+    }
+    characters::count_one(file->page);
+    file->line = 1;
+    file->col = 1;
+}
+
+// Takes the code that follows what end_of_page looked at (a line mark
+// looked at, or nothing); true when it ends the page.
+bool ends_page(file_type file, int code) {
+    return code == end_of_input || (code == page_mark && file->is_regular_file);
+}
+
+// end_of_page with characters kept read ahead in the record: `marks` line
+// marks, then the kept code.
+bool page_ends_in_look_ahead(file_type file) {
+    const count marks = characters::kept_ahead::marks(*file);
+    const int kept = characters::kept_ahead::code(*file);
+    characters::check_read(file, kept, end_of_page_read_error);
+    return marks <= 1 && ends_page(file, kept);
+}
+
+// end_of_page on a disk file: as end_of_file reads ahead (line_operations),
+// the first code is taken and pushed back, and only what lies after a line
+// mark is read ahead and sought back to.
+bool page_ends_on_disk(file_type file) {
+    const int first = characters::read(file);
+    if (first != line_mark) {
+        characters::check_read(file, first, end_of_page_read_error);
+        characters::push_back(first, file, end_of_page_refused);
+        return ends_page(file, first);
+    }
+    const long after_first = platform::tell(file->stream);
+    int second = end_of_input;
+    if (after_first >= 0)
+        second = characters::read(file);
+    // A read error stays set on the stream through the seek, to be raised
+    // after it.
+    const bool set_back = after_first >= 0 && platform::seek(file->stream, after_first);
+    characters::push_back(first, file, end_of_page_refused);
+    if (!set_back)
+        failures::raise_failure(failures::DEVICE_ERROR, end_of_page_cannot_read_ahead);
+    characters::check_read(file, second, end_of_page_read_error);
+    return ends_page(file, second);
+}
+
+// end_of_page on a stream that cannot be set back: the line marks read
+// ahead, and the code after them, are kept in the record for the reads
+// that follow. What is kept is always whole marks, then the code after
+// them, as end_of_file keeps it; so past a line mark the marks are read to
+// their end, although a second one already says no.
+bool page_ends_on_stream(file_type file) {
+    int code = characters::read(file);
+    count marks = 0;
+    while (code == line_mark) {
+        characters::count_one(marks);
+        code = characters::read(file);
+    }
+    if (marks == 0) {
+        characters::check_read(file, code, end_of_page_read_error);
+        characters::push_back(code, file, end_of_page_refused);
+        return ends_page(file, code);
+    }
+    // Kept before a read error is raised, so that the marks are not lost
+    // with it.
+    characters::kept_ahead::keep(*file, marks, code);
+    characters::check_read(file, code, end_of_page_read_error);
+    return marks == 1 && ends_page(file, code);
+}
+
+void set_col_of_output(file_type file, positive_count to) {
+    if (file->line_length != 0 && to > file->line_length)
+        raise_about_file(failures::LAYOUT_ERROR, set_col_past_line_length, file->name, {});
+    if (to == file->col)
+        return;
+    if (to < file->col)
+        new_line(file, 1);
+    put_blanks(file, to - file->col);
+}
+
+void set_col_of_input(file_type file, positive_count to) {
+    // Already there: nothing is read.
+    if (to == file->col)
+        return;
+    for (;;) {
+        const int code = characters::next(file, set_col_read_error);
+        if (code == end_of_input)
+            failures::raise_failure(failures::END_ERROR, set_col_end);
+        if (code == line_mark) {
+            characters::pass_line_mark(file);
+        } else if (!characters::passes_page_mark(file, code)) {
+            if (file->col == to) {
+                characters::push_back(code, file, set_col_refused);
+                return;
+            }
+            characters::count_one(file->col);
+        }
+    }
+}
+
+void set_line_of_output(file_type file, positive_count to) {
+    if (file->page_length != 0 && to > file->page_length)
+        raise_about_file(failures::LAYOUT_ERROR, set_line_past_page_length, file->name, {});
+    if (to == file->line)
+        return;
+    if (to < file->line) {
+        new_page(file);
+        if (to > 1)
+            new_line(file, to - 1);
+        return;
+    }
+    new_line(file, to - file->line);
+}
+
+void set_line_of_input(file_type file, positive_count to) {
+    if (to < file->line)
+        skip_to_next_page(file, set_line_end, set_line_read_error);
+    // A page mark passed on the way starts the count again from line 1,
+    // so the lines are discarded one at a time.
+    while (file->line < to)
+        skip_lines(file, 1, set_line_end, set_line_read_error);
+}
+
+}  // namespace
+
+count col(file_type file) {
+    check_file(file, use::any, col_of);
+    return file->col;
+}
+
+count col() { return col(current_out); }
+
+count line(file_type file) {
+    check_file(file, use::any, line_of);
+    return file->line;
+}
+
+count line() { return line(current_out); }
+
+count page(file_type file) {
+    check_file(file, use::any, page_of);
+    return file->page;
+}
+
+count page() { return page(current_out); }
+
+void set_line_length(file_type file, count to) {
+    if (to < 0)
+        failures::raise_failure(failures::CONSTRAINT_ERROR, line_length_below_zero);
+    check_file(file, use::writing, set_line_length_of);
+    file->line_length = to;
+}
+
+void set_line_length(count to) { set_line_length(current_out, to); }
+
+void set_page_length(file_type file, count to) {
+    if (to < 0)
+        failures::raise_failure(failures::CONSTRAINT_ERROR, page_length_below_zero);
+    check_file(file, use::writing, set_page_length_of);
+    file->page_length = to;
+}
+
+void set_page_length(count to) { set_page_length(current_out, to); }
+
+count line_length(file_type file) {
+    check_file(file, use::writing, line_length_of);
+    return file->line_length;
+}
+
+count line_length() { return line_length(current_out); }
+
+count page_length(file_type file) {
+    check_file(file, use::writing, page_length_of);
+    return file->page_length;
+}
+
+count page_length() { return page_length(current_out); }
+
+void new_page(file_type file) {
+    check_file(file, use::writing, new_page_of);
+    // An open line is ended; so is an empty page, which gets an empty
+    // line: a page is never without one.
+    if (file->col != 1 || file->line == 1) {
+        put_mark(file, '\n');
+        characters::count_one(file->line);
+        file->col = 1;
+    }
+    put_mark(file, '\f');
+    characters::count_one(file->page);
+    file->line = 1;
+    file->col = 1;
+}
+
+void new_page() { new_page(current_out); }
+
+void set_col(file_type file, positive_count to) {
+    if (to < 1)
+        failures::raise_failure(failures::CONSTRAINT_ERROR, column_below_one);
+    check_file(file, use::any, set_col_of);
+    if (is_input(file))
+        set_col_of_input(file, to);
+    else
+        set_col_of_output(file, to);
+}
+
+void set_col(positive_count to) { set_col(current_out, to); }
+
+void set_line(file_type file, positive_count to) {
+    if (to < 1)
+        failures::raise_failure(failures::CONSTRAINT_ERROR, line_below_one);
+    check_file(file, use::any, set_line_of);
+    if (is_input(file))
+        set_line_of_input(file, to);
+    else
+        set_line_of_output(file, to);
+}
+
+void set_line(positive_count to) { set_line(current_out, to); }
+
+void skip_page(file_type file) {
+    check_file(file, use::reading, skip_page_of);
+    skip_to_next_page(file, skip_page_end, skip_page_read_error);
+}
+
+void skip_page() { skip_page(current_in); }
+
+bool end_of_page(file_type file) {
+    check_file(file, use::reading, end_of_page_of);
+    if (characters::has_look_ahead(file))
+        return page_ends_in_look_ahead(file);
+    return file->is_regular_file ? page_ends_on_disk(file) : page_ends_on_stream(file);
+}
+
+bool end_of_page() { return end_of_page(current_in); }
+
+}  // namespace text_io
