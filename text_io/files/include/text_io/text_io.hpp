@@ -1,7 +1,9 @@
 // The text layer (text_io): the standard files as line-oriented text files,
 // with page, line and column accounting. The record of a text file,
 // Text_AFCB, is in "text_io/text_afcb.hpp"; the file-independent operations
-// (closing, the chain of open files) in "text_io/file_io.hpp".
+// (closing, the chain of open files) in "text_io/file_io.hpp"; the layout
+// (position queries, line and page lengths, set_col, set_line and the page
+// operations) in "text_io/layout.hpp", included here.
 //
 // Operations without a file argument read `current_in` or write
 // `current_out`. Every failure is raised through the failure layer with the
@@ -47,6 +49,11 @@ void open_standard_files();
 // STATUS_ERROR "s-fileio:187" for a null handle and MODE_ERROR
 // "s-fileio:189" for a file of mode IN_FILE. A counter pushed past
 // 2147483647 raises CONSTRAINT_ERROR "a-textio overflow check failed".
+// What is said of the blocks written holds for a file with unbounded lines
+// and pages, as the standard files are; with a bounded line length a text
+// is broken into lines, one block per line piece, and with a bounded page
+// length the line mark that ends a full page is followed by a page mark
+// (set_line_length and set_page_length, "text_io/layout.hpp").
 
 // Writes one byte; col goes up by one, whatever the byte (a line mark
 // written this way is a column). A failed write: DEVICE_ERROR
