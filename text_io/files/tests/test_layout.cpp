@@ -576,6 +576,31 @@ TEST(LayoutFailures, FormsWithoutAFileRefuseANullCurrentFile) {
               failure(failures::STATUS_ERROR, "end_of_page of the file, which is not open"));
 }
 
+// A read that fails is a read error, not the end of the input: each input
+// move says so in its own words.
+TEST(LayoutFailures, AReadErrorIsADeviceErrorOfTheOperation) {
+    struct {
+        const char* name;
+        std::function<void(file_type)> action;
+        const char* message;
+    } const cases[] = {
+        {"set_col", [](file_type f) { text_io::set_col(f, 3); }, "read error in set_col"},
+        {"set_line", [](file_type f) { text_io::set_line(f, 2); }, "read error in set_line"},
+        {"skip_page", [](file_type f) { text_io::skip_page(f); }, "read error in skip_page"},
+        {"end_of_page", [](file_type f) { text_io::end_of_page(f); },
+         "read error in end_of_page"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        text_file file("ab\ncd\n");
+        recording_platform seam;
+        recording_platform::state().fgetc_gives_end = true;
+        recording_platform::state().ferror_result = 1;
+        EXPECT_EQ(raised([&] { row.action(file.handle()); }),
+                  failure(failures::DEVICE_ERROR, row.message));
+    }
+}
+
 // A write that fails names the file; the counters stay where the last
 // write that succeeded left them.
 TEST(LayoutFailures, AFailedWriteIsADeviceError) {
