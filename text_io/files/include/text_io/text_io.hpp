@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "text_io/file_io.hpp"
+#include "text_io/files_by_name.hpp"
 #include "text_io/text_afcb.hpp"
 
 namespace text_io {
