@@ -228,3 +228,175 @@ void exit(int status) {
 }
 
 }  // namespace platform
+
+// ---------------------------------------------------------------------------
+// Files opened by name.
+
+namespace platform {
+namespace {
+
+int open_flags(access use, bool create) {
+    int flags = 0;
+    switch (use) {
+    case access::read:
+        // A file made to be read is made empty, as for writing: opened for
+        // both, since emptying a file opened only for reading is left open.
+        flags = create ? O_RDWR | O_TRUNC : O_RDONLY;
+        break;
+    case access::write:
+        flags = O_WRONLY | O_TRUNC;
+        break;
+    case access::append:
+        flags = O_WRONLY | O_APPEND;
+        break;
+    }
+    return create ? flags | O_CREAT : flags;
+}
+
+const char* stdio_mode(access use) {
+    switch (use) {
+    case access::read:
+        return "r";
+    case access::write:
+        return "w";
+    case access::append:
+        return "a";
+    }
+    return "r";
+}
+
+// A stream over `descriptor`, which it then owns; null with the errno
+// value, the descriptor closed, when the stream cannot be made.
+stream stream_over(int descriptor, access use, int& error) {
+    stream opened = ::fdopen(descriptor, stdio_mode(use));
+    if (opened == nullptr) {
+        error = errno;
+        ::close(descriptor);
+    }
+    return opened;
+}
+
+}  // namespace
+
+stream open_file(const char* path, access use, bool create, int& error) {
+    int descriptor;
+    do {
+        descriptor = ::open(path, open_flags(use, create), 0666);
+    } while (descriptor < 0 && errno == EINTR);
+    if (descriptor < 0) {
+        error = errno;
+        return nullptr;
+    }
+    // A directory opens for reading, and reads then fail: it is refused
+    // here, as opening it for writing is.
+    struct stat status {};
+    if (::fstat(descriptor, &status) == 0 && S_ISDIR(status.st_mode)) {
+        ::close(descriptor);
+        error = EISDIR;
+        return nullptr;
+    }
+    return stream_over(descriptor, use, error);
+}
+
+std::string temporary_directory() {
+    const char* const directory = std::getenv("TMPDIR");
+    return directory != nullptr && *directory != '\0' ? directory : "/tmp";
+}
+
+stream create_temporary(std::string_view directory, access use, std::string& path, int& error) {
+    path.assign(directory);
+    path += "/text_XXXXXX";
+    const int descriptor = ::mkstemp(path.data());
+    if (descriptor < 0) {
+        error = errno;
+        path.assign(directory);
+        return nullptr;
+    }
+    stream opened = stream_over(descriptor, use, error);
+    if (opened == nullptr)
+        ::unlink(path.c_str());
+    return opened;
+}
+
+int set_buffering(stream s, buffering kind) {
+    const int platform_kind = kind == buffering::full ? _IOFBF
+                              : kind == buffering::line ? _IOLBF
+                                                        : _IONBF;
+    const std::size_t size = kind == buffering::none ? 0 : BUFSIZ;
+    if (installed != nullptr && installed->setvbuf != nullptr)
+        return installed->setvbuf(s, nullptr, platform_kind, size);
+    return std::setvbuf(s, nullptr, platform_kind, size);
+}
+
+int flush(stream s) { return std::fflush(s) == 0 ? 0 : errno; }
+
+int close_stream(stream s) {
+    // fclose releases the stream and its descriptor even when writing out
+    // the buffer fails; the failure is still told.
+    errno = 0;
+    return std::fclose(s) == 0 ? 0 : (errno != 0 ? errno : EIO);
+}
+
+int remove_file(const char* path) { return ::unlink(path) == 0 ? 0 : errno; }
+
+std::string full_name(const char* path) {
+    char* const resolved = ::realpath(path, nullptr);
+    if (resolved == nullptr)
+        return {};
+    std::string name(resolved);
+    std::free(resolved);
+    return name;
+}
+
+std::string_view error_words(int error) {
+    // Fixed words, not strerror: strerror's buffer is shared between
+    // threads, and its words depend on the locale.
+    switch (error) {
+    case ENOENT:
+        return "no such file or directory";
+    case EACCES:
+        return "permission denied";
+    case EPERM:
+        return "operation not permitted";
+    case EISDIR:
+        return "it is a directory";
+    case ENOTDIR:
+        return "a part of the path is not a directory";
+    case ENAMETOOLONG:
+        return "the name is too long";
+    case ELOOP:
+        return "too many symbolic links";
+    case EMFILE:
+    case ENFILE:
+        return "too many open files";
+    case ENOSPC:
+        return "no space left on the device";
+    case EDQUOT:
+        return "the disk quota is used up";
+    case EROFS:
+        return "the file system is read-only";
+    case ETXTBSY:
+        return "the file is a running program";
+    case EBUSY:
+        return "the device is busy";
+    case ENXIO:
+    case ENODEV:
+        return "no such device";
+    case EIO:
+        return "input/output error";
+    case EFBIG:
+        return "the file is too large";
+    case EPIPE:
+        return "the reader has gone";
+    case ENOMEM:
+        return "out of memory";
+    case EINVAL:
+        return "invalid argument";
+    case EEXIST:
+        return "the file exists";
+    default:
+        return "the system refused it";
+    }
+}
+
+}  // namespace platform

@@ -51,6 +51,24 @@
 //              a block straight to the descriptor, the end of the process
 //   exit       runs the exit handlers, flushes and closes the streams, ends
 //              the process with the status
+//   open_file  a stream over the file at a path, for reading, writing
+//              (emptied first) or appending; with `create`, a missing file
+//              is made, else refused, and for reading an existing one is
+//              emptied; a directory is refused, even for reading; null with
+//              the errno value when refused
+//   temporary_directory  $TMPDIR when it is set and not empty, else /tmp
+//   create_temporary  a stream over a fresh file of a unique name under a
+//              directory, made as mkstemp makes it; null with the errno
+//              value when refused
+//   set_buffering  the stream's buffering, before its first read or write
+//   flush      writes out what the stream holds; 0, or the errno value
+//   close_stream  writes out what the stream holds, releases its
+//              descriptor and the stream, whatever fails; 0, or the errno
+//              value of the first failure
+//   remove_file  removes the file at a path; 0, or the errno value
+//   full_name  the absolute path of a file, links resolved; empty when it
+//              cannot be found
+//   error_words  a few plain lower-case words for an errno value
 //
 // The waits of fputc and fwrite are made on a stream without a buffer of
 // its own (as the standard output and error are, from start-up). A stream
@@ -62,7 +80,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
+#include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -192,6 +213,21 @@ bool is_regular_file(stream s);
 // reports it set non-blocking, so that a write may be refused for now; a
 // failed query or a null stream give false.
 bool is_non_blocking(stream s);
+
+// Files opened by name (see the contracts above). `path` ends with a NUL.
+enum class access : std::uint8_t { read, write, append };
+enum class buffering : std::uint8_t { full, line, none };
+stream open_file(const char* path, access use, bool create, int& error);
+std::string temporary_directory();
+// The path of the file made goes to `path`: `directory`, a slash and a
+// unique name.
+stream create_temporary(std::string_view directory, access use, std::string& path, int& error);
+int set_buffering(stream s, buffering kind);
+int flush(stream s);
+int close_stream(stream s);
+int remove_file(const char* path);
+std::string full_name(const char* path);
+std::string_view error_words(int error);
 
 // Ends the process with `status` after the platform's exit handlers.
 [[noreturn]] void exit(int status);

@@ -47,6 +47,47 @@ inline constexpr int spacing_check_line = 901;  // new_line
 // Opening a record.
 inline constexpr std::string_view attach_to_open_file = "attach to a file that is open";
 
+// Files by name and the current files: `what`, the file's name and `why`
+// for raise_about_file, or the start of `why` when the reason follows it.
+inline constexpr std::string_view cannot_open = "cannot open ";
+inline constexpr std::string_view cannot_create = "cannot create ";
+inline constexpr std::string_view cannot_create_temporary = "cannot create a temporary file in ";
+inline constexpr std::string_view cannot_close = "cannot close ";
+inline constexpr std::string_view cannot_delete = "cannot delete ";
+inline constexpr std::string_view cannot_reset = "cannot reset ";
+inline constexpr std::string_view cannot_reopen = "cannot reopen ";
+inline constexpr std::string_view cannot_flush = "cannot flush ";
+inline constexpr std::string_view cannot_ask_mode = "cannot ask the mode of ";
+inline constexpr std::string_view cannot_ask_name = "cannot ask the name of ";
+inline constexpr std::string_view cannot_ask_form = "cannot ask the form of ";
+inline constexpr std::string_view cannot_make_current = "cannot make ";
+inline constexpr std::string_view reason_follows = ": ";
+inline constexpr std::string_view is_open_already = " is open already";
+inline constexpr std::string_view is_not_open = ": it is not open";
+inline constexpr std::string_view empty_name = ": the name is empty";
+inline constexpr std::string_view name_holds_nul = ": the name holds a NUL character";
+inline constexpr std::string_view read_and_write = ": a text file is read or written, not both";
+inline constexpr std::string_view form_refused_start = " with the form \"";
+inline constexpr std::string_view form_refused_end =
+    "\": a form is empty, buffering=full, buffering=line or buffering=none";
+inline constexpr std::string_view not_by_name = ": it was not opened by name";
+inline constexpr std::string_view not_by_name_other_mode = " to another mode: it was not opened by name";
+inline constexpr std::string_view cannot_go_back = ": it cannot go back to its start";
+inline constexpr std::string_view for_writing_current_input = " for writing: it is the current input";
+inline constexpr std::string_view for_reading_current_output = " for reading: it is the current output";
+inline constexpr std::string_view for_reading_current_error =
+    " for reading: it is the current error output";
+inline constexpr std::string_view is_an_input_file = ": it is an input file";
+inline constexpr std::string_view current_input_not_open = " the current input: it is not open";
+inline constexpr std::string_view current_output_not_open = " the current output: it is not open";
+inline constexpr std::string_view current_error_not_open =
+    " the current error output: it is not open";
+inline constexpr std::string_view current_input_wrong_mode = " the current input: it is an output file";
+inline constexpr std::string_view current_output_wrong_mode =
+    " the current output: it is an input file";
+inline constexpr std::string_view current_error_wrong_mode =
+    " the current error output: it is an input file";
+
 // The line operations.
 inline constexpr std::string_view spacing_below_one = "spacing below 1 in skip_line";
 inline constexpr std::string_view skip_line_end = "end of input in skip_line";

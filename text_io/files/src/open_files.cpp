@@ -4,6 +4,7 @@
 #include "characters/characters.hpp"
 #include "failures/raise.hpp"
 #include "failures/shut_down.hpp"
+#include "file_storage.hpp"
 #include "messages.hpp"
 #include "text_io/file_io.hpp"
 #include "text_io/text_io.hpp"
@@ -145,6 +146,12 @@ namespace file_io {
 
 void close(AFCB*& file) {
     check_file_open(file);
+    // A file opened by name is the layer's own: its stream is closed and
+    // its record freed, on every path.
+    if (file->storage != nullptr) [[unlikely]] {
+        close_by_name(file);
+        return;
+    }
     file->afcb_close();
     // The stream is not closed here: a standard file's stream stays open,
     // and the platform flushes and closes it at exit, after everything else
@@ -163,8 +170,8 @@ void close(AFCB*& file) {
 void finalize() {
     // Each file's successor is taken before the file is closed, since
     // closing unchains it. A failure in a close goes on to the caller as it
-    // is; the files after it stay open. Nothing here makes temporary files,
-    // so there are none to delete afterwards.
+    // is; the files after it stay open. A temporary file is deleted by its
+    // own close.
     AFCB* file = open_files;
     while (file != nullptr) {
         AFCB* const older = file->next_open;

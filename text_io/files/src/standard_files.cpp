@@ -5,6 +5,7 @@
 // initial values, before any code of the program runs, and no constructor
 // or destructor of theirs is ever called.
 #include "failures/end_of_run.hpp"
+#include "messages.hpp"
 #include "platform/stream.hpp"
 #include "text_io/file_io.hpp"
 #include "text_io/text_io.hpp"
@@ -70,5 +71,54 @@ void open_standard_files() {
     file_io::make_unbuffered(standard_err);
     failures::register_signal_safe_finalizer(&end_open_lines_at_once);
 }
+
+// ---------------------------------------------------------------------------
+// Changing the current files, and the handles as values.
+
+namespace {
+
+// Takes the file to make current, and the words that end its failures; a
+// file that is not open, or open in the other direction, stays out.
+void check_current(file_type file, bool for_input, std::string_view not_open,
+                   std::string_view wrong_mode) {
+    if (!file_io::is_open(file))
+        messages::raise_about_file(failures::STATUS_ERROR, messages::cannot_make_current,
+                                   file == nullptr ? std::string_view() : file->name, not_open);
+    // As the read and write checks have it: input refuses the output modes,
+    // output refuses IN_FILE.
+    const bool wrong = for_input ? file->mode == file_io::file_mode::OUT_FILE ||
+                                       file->mode == file_io::file_mode::APPEND_FILE
+                                 : file->mode == file_io::file_mode::IN_FILE;
+    if (wrong)
+        messages::raise_about_file(failures::MODE_ERROR, messages::cannot_make_current,
+                                   file->name, wrong_mode);
+}
+
+}  // namespace
+
+void set_input(file_type file) {
+    check_current(file, true, messages::current_input_not_open,
+                  messages::current_input_wrong_mode);
+    current_in = file;
+}
+
+void set_output(file_type file) {
+    check_current(file, false, messages::current_output_not_open,
+                  messages::current_output_wrong_mode);
+    current_out = file;
+}
+
+void set_error(file_type file) {
+    check_current(file, false, messages::current_error_not_open,
+                  messages::current_error_wrong_mode);
+    current_err = file;
+}
+
+file_type standard_input() { return standard_in; }
+file_type standard_output() { return standard_out; }
+file_type standard_error() { return standard_err; }
+file_type current_input() { return current_in; }
+file_type current_output() { return current_out; }
+file_type current_error() { return current_err; }
 
 }  // namespace text_io

@@ -44,12 +44,15 @@ void write_buf(AFCB* file, const void* data, std::size_t size);
 // the handle to null. The record itself is then not open: every operation
 // through any handle to it raises as on a null handle, and closing it again
 // changes nothing. A failure of afcb_close goes on with the file still open
-// and chained.
+// and chained. A file opened by name (text_io::create, text_io::open) is
+// closed as text_io::close closes it instead: its stream closed and its
+// record freed on every path, the handle null even when it raises.
 void close(AFCB*& file);
 
 // The clean-up object's finalization: closes every open file, head first
-// (standard error, standard output, standard input). A failure of a close
-// goes on to the caller; the files after it stay open.
+// (files opened by name, newest first, then standard error, standard
+// output, standard input). A failure of a close goes on to the caller; the
+// files after it stay open.
 void finalize();
 
 // Registers `finalize` with the shut-down, which runs it once, at the

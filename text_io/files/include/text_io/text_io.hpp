@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "text_io/file_io.hpp"
+#include "text_io/files_by_name.hpp"
 #include "text_io/layout.hpp"
 #include "text_io/text_afcb.hpp"
 
@@ -31,8 +32,9 @@ extern file_type const standard_in;
 extern file_type const standard_out;
 extern file_type const standard_err;
 
-// The current files: null until start-up, the standard files from then on,
-// null again once the shut-down has closed them.
+// The current files: null until start-up, the standard files from then on
+// unless set_input, set_output or set_error ("text_io/files_by_name.hpp")
+// change them; null again once the file that is current is closed.
 extern file_type current_in;
 extern file_type current_out;
 extern file_type current_err;

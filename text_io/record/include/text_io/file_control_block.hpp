@@ -14,6 +14,10 @@ namespace file_io {
 // What a file may be used for; the values are the record's `mode` byte.
 enum class file_mode : std::uint8_t { IN_FILE = 0, INOUT_FILE = 1, OUT_FILE = 2, APPEND_FILE = 3 };
 
+// What the files layer allocated for a file it opened by name: the record,
+// and its name and form. Defined by the files layer.
+struct file_storage;
+
 // AFCB, the file control block: the stream of an open file, its mode, and
 // its links in the chain of open files. Only text files exist here; the
 // text layer's part of closing is the one operation the kinds of file would
@@ -39,6 +43,11 @@ public:
     bool is_regular_file = false;  // a disk file, which has pages and can be read ahead
     AFCB* next_open = nullptr;     // towards older files
     AFCB* prev_open = nullptr;     // towards the head
+    // Set for a file that the files layer opened by name: closing it
+    // closes its stream and frees the record. Null for the standard files
+    // and for records over streams of the caller's own, which closing
+    // leaves to their owners.
+    file_storage* storage = nullptr;
 
 protected:
     constexpr AFCB(file_mode usage, std::string_view file_name) : name(file_name), mode(usage) {}

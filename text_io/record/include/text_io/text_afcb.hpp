@@ -81,4 +81,10 @@ private:
 // A file handle; null stands for a file that is not open.
 using file_type = Text_AFCB*;
 
+// The modes a text file is opened in: read, written from its start, or
+// written at its end.
+inline constexpr file_io::file_mode IN_FILE = file_io::file_mode::IN_FILE;
+inline constexpr file_io::file_mode OUT_FILE = file_io::file_mode::OUT_FILE;
+inline constexpr file_io::file_mode APPEND_FILE = file_io::file_mode::APPEND_FILE;
+
 }  // namespace text_io

@@ -1,0 +1,44 @@
+// What the files layer allocates for a file it opens by name, and the
+// closing of such a file, which the chain's close hands it to.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "platform/stream.hpp"
+#include "text_io/file_io.hpp"
+#include "text_io/text_afcb.hpp"
+
+namespace file_io {
+
+// One allocation per file: the record, and the characters of its name and
+// form, which the record's views refer to.
+struct file_storage {
+    file_storage(platform::stream opened, file_mode mode, std::string full_name,
+                 std::string_view given_form, bool temporary)
+        : record(opened, mode), name(std::move(full_name)), form(given_form),
+          is_temporary(temporary) {
+        record.name = name;
+        record.form = form;
+        record.storage = this;
+    }
+    file_storage(const file_storage&) = delete;
+    file_storage& operator=(const file_storage&) = delete;
+
+    text_io::Text_AFCB record;
+    std::string name;  // the full name; for a temporary file, its path
+    std::string form;  // as given
+    bool is_temporary;
+};
+
+// Takes an open file that the files layer opened by name (its storage set),
+// through a handle that it sets to null first. Ends its open last line
+// (afcb_close), then, whatever that raised, writes out and closes its
+// stream, deletes a temporary file, unchains and frees the record; the
+// first failure goes on afterwards: what afcb_close raised, else
+// DEVICE_ERROR `cannot close "name": why`, else USE_ERROR for a temporary
+// file whose removal was refused.
+void close_by_name(AFCB*& file);
+
+}  // namespace file_io

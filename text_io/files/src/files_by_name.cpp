@@ -1,0 +1,387 @@
+// Files of one's own, opened by name: create, open, close, delete_file,
+// reset, flush and the queries. Opening a file is no hot path: the names
+// and messages here may use the heap.
+#include <cerrno>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "characters/characters.hpp"
+#include "failures/failure.hpp"
+#include "failures/raise.hpp"
+#include "file_storage.hpp"
+#include "messages.hpp"
+#include "platform/stream.hpp"
+#include "text_io/file_io.hpp"
+#include "text_io/files_by_name.hpp"
+#include "text_io/text_io.hpp"
+
+namespace text_io {
+namespace {
+
+using file_io::file_mode;
+using file_io::file_storage;
+
+std::string_view name_of(const file_io::AFCB* file) {
+    return file == nullptr ? std::string_view() : file->name;
+}
+
+[[noreturn]] void raise_with_reason(failures::exception_data& kind, std::string_view what,
+                                    std::string_view name, int error) {
+    std::string why(messages::reason_follows);
+    why += platform::error_words(error);
+    messages::raise_about_file(kind, what, name, why);
+}
+
+// STATUS_ERROR `what "name": it is not open` unless the file is open.
+void check_open(file_type file, std::string_view what) {
+    if (!file_io::is_open(file)) [[unlikely]]
+        messages::raise_about_file(failures::STATUS_ERROR, what, name_of(file),
+                                   messages::is_not_open);
+}
+
+platform::access access_for(file_mode mode) {
+    switch (mode) {
+    case file_mode::OUT_FILE:
+        return platform::access::write;
+    case file_mode::APPEND_FILE:
+        return platform::access::append;
+    default:
+        return platform::access::read;
+    }
+}
+
+// The buffering a form asks for; false for a form that is not understood.
+bool buffering_of(std::string_view form, platform::buffering& kind) {
+    if (form.empty() || form == "buffering=full")
+        kind = platform::buffering::full;
+    else if (form == "buffering=line")
+        kind = platform::buffering::line;
+    else if (form == "buffering=none")
+        kind = platform::buffering::none;
+    else
+        return false;
+    return true;
+}
+
+// What create and open refuse before they touch the file system: an open
+// handle, a mode a text file is not opened in, a form not understood.
+// Gives the buffering that the form asks for.
+platform::buffering check_opening(file_type file, file_mode mode, std::string_view name,
+                                  std::string_view form, std::string_view what) {
+    // Opening over an open record would lose its stream and what it holds.
+    if (file_io::is_open(file))
+        messages::raise_about_file(failures::STATUS_ERROR, "", file->name,
+                                   messages::is_open_already);
+    if (mode == file_mode::INOUT_FILE)
+        messages::raise_about_file(failures::USE_ERROR, what, name, messages::read_and_write);
+    platform::buffering kind{};
+    if (!buffering_of(form, kind)) {
+        std::string why(messages::form_refused_start);
+        why += form;
+        why += messages::form_refused_end;
+        messages::raise_about_file(failures::USE_ERROR, what, name, why);
+    }
+    return kind;
+}
+
+// The C call would stop at a NUL inside the name, and open another file.
+void check_no_nul(std::string_view name, std::string_view what) {
+    const std::size_t nul = name.find('\0');
+    if (nul != std::string_view::npos)
+        messages::raise_about_file(failures::NAME_ERROR, what, name.substr(0, nul),
+                                   messages::name_holds_nul);
+}
+
+// Closes a stream that could not be handed to a record.
+struct stream_guard {
+    platform::stream held;
+    ~stream_guard() {
+        if (held != nullptr)
+            static_cast<void>(platform::close_stream(held));
+    }
+};
+
+// Gives `opened` a fresh record, chained, and sets `file` to it.
+void take_opened(file_type& file, platform::stream opened, file_mode mode,
+                 platform::buffering kind, std::string full_name, std::string_view form,
+                 bool temporary) {
+    stream_guard guard{opened};
+    // Before the first read or write, as the platform requires. A refused
+    // setting leaves the platform's own buffering, which loses nothing.
+    static_cast<void>(platform::set_buffering(opened, kind));
+    auto* storage = new file_storage(opened, mode, std::move(full_name), form, temporary);
+    guard.held = nullptr;
+    file_io::chain_file(&storage->record);
+    file = &storage->record;
+}
+
+std::string full_name_or(const std::string& path) {
+    std::string full = platform::full_name(path.c_str());
+    return full.empty() ? path : full;
+}
+
+}  // namespace
+
+void create(file_type& file, file_mode mode, std::string_view name, std::string_view form) {
+    const platform::buffering kind =
+        check_opening(file, mode, name, form, messages::cannot_create);
+    int error = 0;
+    if (name.empty()) {
+        const std::string directory = platform::temporary_directory();
+        std::string path;
+        platform::stream opened =
+            platform::create_temporary(directory, access_for(mode), path, error);
+        if (opened == nullptr)
+            raise_with_reason(failures::NAME_ERROR, messages::cannot_create_temporary, directory,
+                              error);
+        take_opened(file, opened, mode, kind, full_name_or(path), form, true);
+        return;
+    }
+    check_no_nul(name, messages::cannot_create);
+    const std::string path(name);
+    platform::stream opened = platform::open_file(path.c_str(), access_for(mode), true, error);
+    if (opened == nullptr)
+        raise_with_reason(failures::NAME_ERROR, messages::cannot_create, name, error);
+    take_opened(file, opened, mode, kind, full_name_or(path), form, false);
+}
+
+void open(file_type& file, file_mode mode, std::string_view name, std::string_view form) {
+    const platform::buffering kind = check_opening(file, mode, name, form, messages::cannot_open);
+    if (name.empty())
+        messages::raise_about_file(failures::NAME_ERROR, messages::cannot_open, name,
+                                   messages::empty_name);
+    check_no_nul(name, messages::cannot_open);
+    const std::string path(name);
+    int error = 0;
+    platform::stream opened = platform::open_file(path.c_str(), access_for(mode), false, error);
+    if (opened == nullptr)
+        raise_with_reason(failures::NAME_ERROR, messages::cannot_open, name, error);
+    take_opened(file, opened, mode, kind, full_name_or(path), form, false);
+}
+
+void close(file_type& file) {
+    check_open(file, messages::cannot_close);
+    file_io::AFCB* handle = file;
+    // A file opened by name is freed whatever its close raises: no handle
+    // may go on referring to it.
+    if (file->storage != nullptr)
+        file = nullptr;
+    file_io::close(handle);
+    file = nullptr;
+}
+
+void delete_file(file_type& file) {
+    check_open(file, messages::cannot_delete);
+    if (file->storage == nullptr)
+        messages::raise_about_file(failures::USE_ERROR, messages::cannot_delete, file->name,
+                                   messages::not_by_name);
+    const std::string path = file->storage->name;
+    const bool removed_by_close = file->storage->is_temporary;
+    close(file);
+    if (removed_by_close)
+        return;
+    const int error = platform::remove_file(path.c_str());
+    if (error != 0)
+        raise_with_reason(failures::USE_ERROR, messages::cannot_delete, path, error);
+}
+
+namespace {
+
+void counters_back_to_start(Text_AFCB& file) {
+    file.page = 1;
+    file.line = 1;
+    file.col = 1;
+    file.before_line_mark = false;
+    characters::kept_ahead::forget(file);
+}
+
+// Writes out what an output file's stream holds; DEVICE_ERROR `what
+// "name": why` when that fails.
+void write_out(file_type file, std::string_view what) {
+    if (file->mode == file_mode::IN_FILE)
+        return;
+    const int error = platform::flush(file->stream);
+    if (error != 0)
+        raise_with_reason(failures::DEVICE_ERROR, what, file->name, error);
+}
+
+// A standard file or a record over a caller's stream: its stream is not the
+// layer's to reopen or to empty.
+void reset_in_place(file_type file) {
+    if (file->mode == file_mode::IN_FILE) {
+        if (!file->is_regular_file || !platform::seek(file->stream, 0))
+            messages::raise_about_file(failures::USE_ERROR, messages::cannot_reset, file->name,
+                                       messages::cannot_go_back);
+    } else {
+        terminate_line(file);
+        write_out(file, messages::cannot_reset);
+    }
+    counters_back_to_start(*file);
+}
+
+}  // namespace
+
+void reset(file_type file) {
+    check_open(file, messages::cannot_reset);
+    reset(file, file->mode);
+}
+
+void reset(file_type file, file_mode mode) {
+    check_open(file, messages::cannot_reset);
+    if (mode == file_mode::INOUT_FILE)
+        messages::raise_about_file(failures::USE_ERROR, messages::cannot_reset, file->name,
+                                   messages::read_and_write);
+    // The current files keep the direction that get and put without a file
+    // argument rely on.
+    if (file == current_in && mode != file_mode::IN_FILE)
+        messages::raise_about_file(failures::MODE_ERROR, messages::cannot_reset, file->name,
+                                   messages::for_writing_current_input);
+    if (mode == file_mode::IN_FILE && file == current_out)
+        messages::raise_about_file(failures::MODE_ERROR, messages::cannot_reset, file->name,
+                                   messages::for_reading_current_output);
+    if (mode == file_mode::IN_FILE && file == current_err)
+        messages::raise_about_file(failures::MODE_ERROR, messages::cannot_reset, file->name,
+                                   messages::for_reading_current_error);
+    file_storage* const storage = file->storage;
+    if (storage == nullptr) {
+        if (mode != file->mode)
+            messages::raise_about_file(failures::USE_ERROR, messages::cannot_reset, file->name,
+                                       messages::not_by_name_other_mode);
+        reset_in_place(file);
+        return;
+    }
+    terminate_line(file);
+    write_out(file, messages::cannot_reset);
+    // The new stream is opened before the old one is closed, so that a file
+    // that cannot be opened again stays open as it was. Output is made as
+    // create makes it (emptied for OUT_FILE); input is never made.
+    int error = 0;
+    platform::stream opened = platform::open_file(storage->name.c_str(), access_for(mode),
+                                                  mode != file_mode::IN_FILE, error);
+    if (opened == nullptr)
+        raise_with_reason(failures::NAME_ERROR, messages::cannot_reopen, file->name, error);
+    platform::buffering kind{};
+    static_cast<void>(buffering_of(storage->form, kind));
+    static_cast<void>(platform::set_buffering(opened, kind));
+    const int close_error = platform::close_stream(file->stream);
+    file->stream = nullptr;
+    file->mode = mode;
+    file->attach(opened);
+    // Everything was written out above: a failure here is of the old
+    // descriptor alone, told once the file is open again.
+    if (close_error != 0)
+        raise_with_reason(failures::DEVICE_ERROR, messages::cannot_reset, file->name,
+                          close_error);
+}
+
+bool is_open(file_type file) { return file_io::is_open(file); }
+
+file_mode mode(file_type file) {
+    check_open(file, messages::cannot_ask_mode);
+    return file->mode;
+}
+
+std::string_view name(file_type file) {
+    check_open(file, messages::cannot_ask_name);
+    return file->name;
+}
+
+std::string_view form(file_type file) {
+    check_open(file, messages::cannot_ask_form);
+    return file->form;
+}
+
+void flush(file_type file) {
+    check_open(file, messages::cannot_flush);
+    if (file->mode == file_mode::IN_FILE)
+        messages::raise_about_file(failures::MODE_ERROR, messages::cannot_flush, file->name,
+                                   messages::is_an_input_file);
+    write_out(file, messages::cannot_flush);
+}
+
+text_file& text_file::operator=(text_file&& other) noexcept {
+    if (this != &other) {
+        close_dropping_failure();
+        file_ = std::exchange(other.file_, nullptr);
+    }
+    return *this;
+}
+
+void text_file::close_dropping_failure() noexcept {
+    if (file_ == nullptr)
+        return;
+    try {
+        text_io::close(file_);
+    } catch (const failures::failure&) {
+        // As a stream's destructor does: close() is the call that reports.
+    }
+    file_ = nullptr;
+}
+
+}  // namespace text_io
+
+namespace file_io {
+namespace {
+
+// The end of a close that must happen on every path: the stream closed,
+// a temporary file removed. Runs once, from finish() or, when the
+// text layer's part of closing raised, from the destructor.
+class release_on_every_path {
+public:
+    explicit release_on_every_path(file_storage& storage) : storage_(storage) {}
+    release_on_every_path(const release_on_every_path&) = delete;
+    release_on_every_path& operator=(const release_on_every_path&) = delete;
+    ~release_on_every_path() {
+        if (!done_)
+            static_cast<void>(finish());
+    }
+
+    struct errors {
+        int close = 0;
+        int remove = 0;
+    };
+
+    errors finish() noexcept {
+        done_ = true;
+        errors seen;
+        seen.close = platform::close_stream(storage_.record.stream);
+        storage_.record.stream = nullptr;
+        if (storage_.is_temporary) {
+            seen.remove = platform::remove_file(storage_.name.c_str());
+            // Removed by someone else already: the file is gone, as wanted.
+            if (seen.remove == ENOENT)
+                seen.remove = 0;
+        }
+        return seen;
+    }
+
+private:
+    file_storage& storage_;
+    bool done_ = false;
+};
+
+}  // namespace
+
+void close_by_name(AFCB*& file) {
+    file_storage* const storage = file->storage;
+    file = nullptr;
+    // Declared first, freed last: the record leaves the chain as it is
+    // freed, after the failure's message has been made from its name.
+    const std::unique_ptr<file_storage> owned(storage);
+    release_on_every_path release(*storage);
+    storage->record.afcb_close();
+    const release_on_every_path::errors seen = release.finish();
+    if (seen.close != 0)
+        text_io::messages::raise_about_file(
+            failures::DEVICE_ERROR, text_io::messages::cannot_close, storage->name,
+            std::string(text_io::messages::reason_follows) +
+                std::string(platform::error_words(seen.close)));
+    if (seen.remove != 0)
+        text_io::messages::raise_about_file(
+            failures::USE_ERROR, text_io::messages::cannot_delete, storage->name,
+            std::string(text_io::messages::reason_follows) +
+                std::string(platform::error_words(seen.remove)));
+}
+
+}  // namespace file_io

@@ -1,0 +1,681 @@
+// Files of one's own, opened by name: create, open, close, delete_file,
+// reset, flush and the queries, through disk files in a scratch folder of
+// the test's own, a FIFO, /dev/full and a temporary file.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "failures/end_of_run.hpp"
+#include "failures/exception_data.hpp"
+#include "test_support/child_process.hpp"
+#include "test_support/descriptors.hpp"
+#include "test_support/raised.hpp"
+#include "test_support/text_file.hpp"
+#include "text_io/files_by_name.hpp"
+#include "text_io/text_io.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::failure;
+using test_support::no_failure;
+using test_support::raised;
+using text_io::file_type;
+using file_mode = file_io::file_mode;
+
+// A fresh folder for one test, its path free of links (so that it is the
+// full name the layer gives), removed with what it holds at the end.
+class scratch_folder {
+public:
+    scratch_folder() {
+        std::string pattern = (fs::temp_directory_path() / "files_by_name_XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("mkdtemp failed");
+        path_ = fs::canonical(pattern).string();
+    }
+    ~scratch_folder() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    scratch_folder(const scratch_folder&) = delete;
+    scratch_folder& operator=(const scratch_folder&) = delete;
+
+    const std::string& path() const { return path_; }
+    std::string operator/(std::string_view leaf) const { return path_ + "/" + std::string(leaf); }
+
+private:
+    std::string path_;
+};
+
+std::string contents_of(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+void write_file(const std::string& path, std::string_view content) {
+    std::ofstream(path, std::ios::binary) << content;
+}
+
+// Everything left in an input file, read with get_line, lines joined by
+// LF; the end of input ends it.
+std::string read_lines(file_type file) {
+    std::string all;
+    while (!text_io::end_of_file(file)) {
+        char line[256];
+        all.append(line, text_io::get_line(file, line, sizeof line));
+        all += '\n';
+    }
+    return all;
+}
+
+// Every file a test opened is closed by the end of it; the chain is empty.
+class FilesByName : public testing::Test {
+protected:
+    void TearDown() override {
+        EXPECT_EQ(file_io::open_files, nullptr) << "a file was left open";
+        file_io::finalize();
+    }
+    scratch_folder folder;
+};
+
+enum class opened_by { create, open };
+
+struct output_case {
+    const char* what;
+    std::optional<std::string> before;  // none: the file does not exist
+    opened_by how;
+    file_mode mode;
+    std::string written;
+    std::string after;  // what the file holds once closed
+};
+
+TEST_F(FilesByName, WriteThroughCreateAndOpen) {
+    const output_case cases[] = {
+        {"create makes a missing file", std::nullopt, opened_by::create, text_io::OUT_FILE, "abc",
+         "abc\n"},
+        {"create empties a file", "old\n", opened_by::create, text_io::OUT_FILE, "new", "new\n"},
+        {"create in APPEND_FILE keeps the content", "old\n", opened_by::create,
+         text_io::APPEND_FILE, "new", "old\nnew\n"},
+        {"create in APPEND_FILE of a missing file", std::nullopt, opened_by::create,
+         text_io::APPEND_FILE, "x", "x\n"},
+        {"open in OUT_FILE empties the file", "an old line\n", opened_by::open, text_io::OUT_FILE,
+         "new", "new\n"},
+        {"open in APPEND_FILE writes at the end", "old\n", opened_by::open, text_io::APPEND_FILE,
+         "more", "old\nmore\n"},
+        {"an output file never written is given one line", "old\n", opened_by::open,
+         text_io::OUT_FILE, "", "\n"},
+        {"an appended file never written is left alone", "old\n", opened_by::open,
+         text_io::APPEND_FILE, "", "old\n"},
+        {"a line ended already is not ended again", std::nullopt, opened_by::create,
+         text_io::OUT_FILE, "done\n", "done\n"},
+    };
+    for (const output_case& row : cases) {
+        SCOPED_TRACE(row.what);
+        const std::string path = folder / "out.txt";
+        fs::remove(path);
+        if (row.before)
+            write_file(path, *row.before);
+        file_type file = nullptr;
+        if (row.how == opened_by::create)
+            text_io::create(file, row.mode, path);
+        else
+            text_io::open(file, row.mode, path);
+        ASSERT_TRUE(text_io::is_open(file));
+        EXPECT_EQ(text_io::mode(file), row.mode);
+        EXPECT_EQ(text_io::name(file), path);
+        EXPECT_EQ(text_io::form(file), "");
+        for (const char c : row.written) {
+            if (c == '\n')
+                text_io::new_line(file);
+            else
+                text_io::put(file, c);
+        }
+        text_io::close(file);
+        EXPECT_EQ(file, nullptr);
+        EXPECT_FALSE(text_io::is_open(file));
+        EXPECT_EQ(contents_of(path), row.after);
+    }
+}
+
+TEST_F(FilesByName, ReadWhatWasWritten) {
+    const std::string path = folder / "lines.txt";
+    file_type file = nullptr;
+    text_io::create(file, text_io::OUT_FILE, path);
+    text_io::put_line(file, "first");
+    text_io::put(file, "second, ended by close");
+    text_io::close(file);
+
+    text_io::open(file, text_io::IN_FILE, path);
+    EXPECT_EQ(read_lines(file), "first\nsecond, ended by close\n");
+    EXPECT_EQ(file->line, 3);
+    EXPECT_EQ(raised([&] { text_io::get(file); }), failure(failures::END_ERROR, "a-textio:409"));
+    text_io::close(file);
+
+    // create in IN_FILE makes the file empty, to be read.
+    text_io::create(file, text_io::IN_FILE, path);
+    EXPECT_EQ(contents_of(path), "");
+    EXPECT_EQ(raised([&] { text_io::get(file); }), failure(failures::END_ERROR, "a-textio:409"));
+    text_io::close(file);
+}
+
+// name() is the full name of the file opened: relative paths, "..", and
+// links resolved.
+TEST_F(FilesByName, NameIsTheFullNameOfTheFileOpened) {
+    const std::string real = folder / "real.txt";
+    write_file(real, "x");
+    fs::create_directory(folder / "sub");
+    fs::create_symlink(real, folder / "link.txt");
+    const std::string roundabout = fs::relative(folder / "sub/../link.txt").string();
+    ASSERT_NE(roundabout.front(), '/');
+    file_type file = nullptr;
+    text_io::open(file, text_io::IN_FILE, roundabout, "buffering=line");
+    EXPECT_EQ(text_io::name(file), real);
+    EXPECT_EQ(text_io::form(file), "buffering=line");
+    text_io::close(file);
+}
+
+// What reaches the disk before any flush, per form: the buffering that the
+// form names is the stream's.
+TEST_F(FilesByName, FormSetsTheBuffering) {
+    struct form_case {
+        const char* form;
+        std::string after_put;       // after put of "ab"
+        std::string after_new_line;  // then new_line
+    };
+    const form_case cases[] = {
+        {"", "", ""},
+        {"buffering=full", "", ""},
+        {"buffering=line", "", "ab\n"},
+        {"buffering=none", "ab", "ab\n"},
+    };
+    for (const form_case& row : cases) {
+        SCOPED_TRACE(row.form);
+        const std::string path = folder / "buffered.txt";
+        file_type file = nullptr;
+        text_io::create(file, text_io::OUT_FILE, path, row.form);
+        text_io::put(file, "ab");
+        EXPECT_EQ(contents_of(path), row.after_put);
+        text_io::new_line(file);
+        EXPECT_EQ(contents_of(path), row.after_new_line);
+        text_io::flush(file);
+        EXPECT_EQ(contents_of(path), "ab\n");
+        text_io::close(file);
+    }
+}
+
+// reset goes back to the start, in the file's own mode or another; the
+// handle stays the file's.
+TEST_F(FilesByName, ResetReopensByName) {
+    const std::string path = folder / "reset.txt";
+    file_type file = nullptr;
+    text_io::create(file, text_io::OUT_FILE, path);
+    const file_type same = file;
+    text_io::put(file, "first");
+
+    text_io::reset(file, text_io::IN_FILE);  // the open line ended first
+    EXPECT_EQ(file, same);
+    EXPECT_EQ(text_io::mode(file), text_io::IN_FILE);
+    EXPECT_EQ(text_io::get(file), 'f');
+    EXPECT_EQ(text_io::get(file), 'i');
+    EXPECT_EQ(test_support::position_of(*file), (test_support::position{1, 1, 3}));
+
+    text_io::reset(file);  // from the start again, counters at 1
+    EXPECT_EQ(test_support::position_of(*file), (test_support::position{1, 1, 1}));
+    EXPECT_EQ(read_lines(file), "first\n");
+
+    text_io::reset(file, text_io::OUT_FILE);  // emptied, as create does
+    EXPECT_EQ(contents_of(path), "");
+    text_io::put_line(file, "second");
+    text_io::reset(file, text_io::APPEND_FILE);
+    text_io::put(file, "third");
+    text_io::reset(file);  // in APPEND_FILE: the line ended, nothing lost
+    text_io::put(file, "fourth");
+    text_io::close(file);
+    EXPECT_EQ(contents_of(path), "second\nthird\nfourth\n");
+}
+
+// A record over a caller's stream keeps its stream: a disk file is read
+// again from its start; output goes on where it is, its line ended.
+TEST_F(FilesByName, ResetOfARecordOverACallersStream) {
+    test_support::text_file input("ab\ncd\n");
+    EXPECT_EQ(text_io::get(input.handle()), 'a');
+    EXPECT_EQ(text_io::get(input.handle()), 'b');
+    EXPECT_EQ(text_io::get(input.handle()), 'c');
+    text_io::reset(input.handle());
+    EXPECT_EQ(test_support::position_of(input.record), (test_support::position{1, 1, 1}));
+    EXPECT_EQ(text_io::get(input.handle()), 'a');
+
+    test_support::text_file output(text_io::OUT_FILE);
+    text_io::put(output.handle(), "xy");
+    text_io::reset(output.handle());
+    EXPECT_EQ(test_support::position_of(output.record), (test_support::position{1, 1, 1}));
+    text_io::put(output.handle(), "z");
+    EXPECT_EQ(output.contents(), "xy\nz");
+}
+
+// A temporary file lives under $TMPDIR while it is open, and is gone once
+// closed; reset keeps it.
+TEST_F(FilesByName, TemporaryFileIsDeletedWhenClosed) {
+    const char* const before = std::getenv("TMPDIR");
+    const std::optional<std::string> saved = before ? std::optional<std::string>(before)
+                                                    : std::nullopt;
+    ::setenv("TMPDIR", folder.path().c_str(), 1);
+    file_type file = nullptr;
+    text_io::create(file);
+    if (saved)
+        ::setenv("TMPDIR", saved->c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
+
+    const std::string path(text_io::name(file));
+    EXPECT_EQ(fs::path(path).parent_path().string(), folder.path());
+    EXPECT_EQ(text_io::mode(file), text_io::OUT_FILE);
+    EXPECT_TRUE(fs::exists(path));
+    text_io::put(file, "kept");
+    text_io::reset(file, text_io::IN_FILE);
+    EXPECT_EQ(read_lines(file), "kept\n");
+    text_io::close(file);
+    EXPECT_FALSE(fs::exists(path));
+
+    // delete_file of a temporary file: removed by its close, no failure.
+    text_io::create(file, text_io::OUT_FILE, "", "buffering=none");
+    const std::string second(text_io::name(file));
+    EXPECT_EQ(raised([&] { text_io::delete_file(file); }), no_failure);
+    EXPECT_FALSE(fs::exists(second));
+    EXPECT_EQ(file, nullptr);
+}
+
+TEST_F(FilesByName, DeleteFileClosesThenRemoves) {
+    const std::string path = folder / "doomed.txt";
+    file_type file = nullptr;
+    text_io::create(file, text_io::OUT_FILE, path);
+    text_io::put(file, "x");
+    text_io::delete_file(file);
+    EXPECT_EQ(file, nullptr);
+    EXPECT_FALSE(fs::exists(path));
+}
+
+// A FIFO is no disk file: opened by name, it is read and written as a pipe,
+// and a form feed from it is a character.
+TEST_F(FilesByName, OpenOfAFifo) {
+    const std::string path = folder / "fifo";
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+
+    std::thread writer([&] {
+        std::ofstream(path, std::ios::binary) << "one\n\ftwo\n";
+    });
+    file_type file = nullptr;
+    text_io::open(file, text_io::IN_FILE, path);
+    EXPECT_FALSE(file->is_regular_file);
+    EXPECT_EQ(read_lines(file), "one\n\ftwo\n");
+    text_io::close(file);
+    writer.join();
+
+    std::string received;
+    std::thread reader([&] { received = contents_of(path); });
+    text_io::open(file, text_io::OUT_FILE, path);
+    text_io::put_line(file, "to the reader");
+    text_io::put(file, "last");
+    text_io::close(file);
+    reader.join();
+    EXPECT_EQ(received, "to the reader\nlast\n");
+}
+
+// What bad use gets, each row on files of its own: the kind, and a message
+// in plain words that names the file.
+TEST_F(FilesByName, BadUse) {
+    struct bad_use_case {
+        const char* what;
+        std::function<void()> use;
+        const failures::exception_data& kind;
+        std::string message;
+    };
+    const std::string dir = folder.path();
+    const std::string data = folder / "data.txt";
+    write_file(data, "data\n");
+    file_type input = nullptr;
+    text_io::open(input, text_io::IN_FILE, data);
+    file_type full = nullptr;
+    text_io::open(full, text_io::OUT_FILE, "/dev/full");
+    test_support::text_file own_input("ab", test_support::stream_kind::pipe);
+    test_support::text_file own_output(text_io::OUT_FILE);
+    file_type nothing = nullptr;
+    file_type unused = nullptr;
+
+    const bad_use_case cases[] = {
+        // Names that cannot be opened or created.
+        {"open of a missing file", [&] { text_io::open(unused, text_io::IN_FILE, dir + "/missing.txt"); },
+         failures::NAME_ERROR, "cannot open \"" + dir + "/missing.txt\": no such file or directory"},
+        {"open in OUT_FILE makes no file", [&] { text_io::open(unused, text_io::OUT_FILE, dir + "/missing.txt"); },
+         failures::NAME_ERROR, "cannot open \"" + dir + "/missing.txt\": no such file or directory"},
+        {"open in APPEND_FILE makes no file", [&] { text_io::open(unused, text_io::APPEND_FILE, dir + "/missing.txt"); },
+         failures::NAME_ERROR, "cannot open \"" + dir + "/missing.txt\": no such file or directory"},
+        {"open of a folder for reading", [&] { text_io::open(unused, text_io::IN_FILE, dir); },
+         failures::NAME_ERROR, "cannot open \"" + dir + "\": it is a directory"},
+        {"create of a folder", [&] { text_io::create(unused, text_io::OUT_FILE, dir); },
+         failures::NAME_ERROR, "cannot create \"" + dir + "\": it is a directory"},
+        {"create in a missing folder", [&] { text_io::create(unused, text_io::OUT_FILE, dir + "/none/x.txt"); },
+         failures::NAME_ERROR, "cannot create \"" + dir + "/none/x.txt\": no such file or directory"},
+        {"a path through a file", [&] { text_io::open(unused, text_io::IN_FILE, data + "/x"); },
+         failures::NAME_ERROR, "cannot open \"" + data + "/x\": a part of the path is not a directory"},
+        {"open of an empty name", [&] { text_io::open(unused, text_io::IN_FILE, ""); },
+         failures::NAME_ERROR, "cannot open the file: the name is empty"},
+        {"a NUL in the name", [&] { text_io::open(unused, text_io::IN_FILE, data + std::string("\0x", 2)); },
+         failures::NAME_ERROR, "cannot open \"" + data + "\": the name holds a NUL character"},
+        // Modes and forms that are not a text file's.
+        {"create in INOUT_FILE", [&] { text_io::create(unused, file_mode::INOUT_FILE, dir + "/new.txt"); },
+         failures::USE_ERROR, "cannot create \"" + dir + "/new.txt\": a text file is read or written, not both"},
+        {"open in INOUT_FILE", [&] { text_io::open(unused, file_mode::INOUT_FILE, data); },
+         failures::USE_ERROR, "cannot open \"" + data + "\": a text file is read or written, not both"},
+        {"a form of another key", [&] { text_io::create(unused, text_io::OUT_FILE, dir + "/new.txt", "size=10"); },
+         failures::USE_ERROR, "cannot create \"" + dir + "/new.txt\" with the form \"size=10\": a form is empty, buffering=full, buffering=line or buffering=none"},
+        {"a form of another value", [&] { text_io::open(unused, text_io::IN_FILE, data, "buffering=some"); },
+         failures::USE_ERROR, "cannot open \"" + data + "\" with the form \"buffering=some\": a form is empty, buffering=full, buffering=line or buffering=none"},
+        {"reset in INOUT_FILE", [&] { text_io::reset(input, file_mode::INOUT_FILE); },
+         failures::USE_ERROR, "cannot reset \"" + data + "\": a text file is read or written, not both"},
+        // An open handle.
+        {"open on an open file", [&] { text_io::open(input, text_io::IN_FILE, dir + "/other.txt"); },
+         failures::STATUS_ERROR, "\"" + data + "\" is open already"},
+        {"create on an open file", [&] { text_io::create(input); },
+         failures::STATUS_ERROR, "\"" + data + "\" is open already"},
+        // Files that are not open.
+        {"close", [&] { text_io::close(nothing); }, failures::STATUS_ERROR, "cannot close the file: it is not open"},
+        {"delete_file", [&] { text_io::delete_file(nothing); }, failures::STATUS_ERROR, "cannot delete the file: it is not open"},
+        {"reset", [&] { text_io::reset(nothing); }, failures::STATUS_ERROR, "cannot reset the file: it is not open"},
+        {"reset to a mode", [&] { text_io::reset(nothing, text_io::IN_FILE); }, failures::STATUS_ERROR, "cannot reset the file: it is not open"},
+        {"flush", [&] { text_io::flush(nothing); }, failures::STATUS_ERROR, "cannot flush the file: it is not open"},
+        {"mode", [&] { text_io::mode(nothing); }, failures::STATUS_ERROR, "cannot ask the mode of the file: it is not open"},
+        {"name", [&] { text_io::name(nothing); }, failures::STATUS_ERROR, "cannot ask the name of the file: it is not open"},
+        {"form", [&] { text_io::form(nothing); }, failures::STATUS_ERROR, "cannot ask the form of the file: it is not open"},
+        // The wrong mode.
+        {"flush of an input file", [&] { text_io::flush(input); },
+         failures::MODE_ERROR, "cannot flush \"" + data + "\": it is an input file"},
+        // Records over a caller's stream.
+        {"delete_file of a caller's record", [&] { file_type handle = own_input.handle(); text_io::delete_file(handle); },
+         failures::USE_ERROR, "cannot delete the file: it was not opened by name"},
+        {"reset of a caller's record to another mode", [&] { text_io::reset(own_output.handle(), text_io::IN_FILE); },
+         failures::USE_ERROR, "cannot reset the file to another mode: it was not opened by name"},
+        {"reset of a pipe", [&] { text_io::reset(own_input.handle()); },
+         failures::USE_ERROR, "cannot reset the file: it cannot go back to its start"},
+        // A device that refuses every write.
+        {"flush to a full device", [&] { text_io::put(full, "x"); text_io::flush(full); },
+         failures::DEVICE_ERROR, "cannot flush \"/dev/full\": no space left on the device"},
+        {"reset of a full device", [&] { text_io::put(full, "x"); text_io::reset(full); },
+         failures::DEVICE_ERROR, "cannot reset \"/dev/full\": no space left on the device"},
+    };
+    for (const bad_use_case& row : cases) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(raised(row.use), failure(row.kind, row.message));
+        EXPECT_EQ(unused, nullptr);
+    }
+    // Nothing was made by the refused creates, and the open file that the
+    // refused opens were given is still open, where it was.
+    EXPECT_FALSE(fs::exists(dir + "/new.txt"));
+    EXPECT_FALSE(fs::exists(dir + "/missing.txt"));
+    EXPECT_EQ(text_io::name(input), data);
+    EXPECT_EQ(text_io::get(input), 'd');
+    text_io::close(input);
+    static_cast<void>(raised([&] { text_io::close(full); }));
+}
+
+// A refused open leaves the handle as it was, even one to a record that is
+// not open.
+TEST_F(FilesByName, ARefusedOpenLeavesTheHandle) {
+    text_io::Text_AFCB closed_record;
+    file_type handle = &closed_record;
+    EXPECT_EQ(raised([&] { text_io::open(handle, text_io::IN_FILE, folder / "missing"); }).kind,
+              &failures::NAME_ERROR);
+    EXPECT_EQ(handle, &closed_record);
+    // Opened by name instead, the handle takes a record of the layer's own.
+    write_file(folder / "there", "");
+    text_io::open(handle, text_io::IN_FILE, folder / "there");
+    EXPECT_NE(handle, &closed_record);
+    text_io::close(handle);
+}
+
+// A close whose writing out fails still closes: the record is freed and
+// unchained, the handle null, and it is no current file any more.
+TEST_F(FilesByName, AFailedCloseStillClosesTheFile) {
+    file_type file = nullptr;
+    text_io::open(file, text_io::OUT_FILE, "/dev/full");
+    const test_support::current_file current(text_io::current_out, file);
+    text_io::put(file, "abc");
+    EXPECT_EQ(raised([&] { text_io::close(file); }),
+              failure(failures::DEVICE_ERROR,
+                      "cannot close \"/dev/full\": no space left on the device"));
+    EXPECT_EQ(file, nullptr);
+    EXPECT_EQ(text_io::current_out, nullptr);
+    EXPECT_EQ(file_io::open_files, nullptr);
+
+    // Unbuffered, the line mark that close writes fails first: its failure
+    // goes on, and the file is closed all the same.
+    text_io::open(file, text_io::OUT_FILE, "/dev/full", "buffering=none");
+    file->col = 4;  // as if a line were open
+    EXPECT_EQ(raised([&] { text_io::close(file); }),
+              failure(failures::DEVICE_ERROR, "a-textio:1194"));
+    EXPECT_EQ(file, nullptr);
+    EXPECT_EQ(file_io::open_files, nullptr);
+}
+
+TEST_F(FilesByName, DeleteOfAFileRemovedMeanwhile) {
+    const std::string path = folder / "gone.txt";
+    file_type file = nullptr;
+    text_io::create(file, text_io::OUT_FILE, path);
+    fs::remove(path);
+    EXPECT_EQ(raised([&] { text_io::delete_file(file); }),
+              failure(failures::USE_ERROR,
+                      "cannot delete \"" + path + "\": no such file or directory"));
+    EXPECT_EQ(file, nullptr);
+}
+
+// Files that may not be read or written, as a user who is not their
+// owner (the test runs that part as "nobody" when it runs as root).
+TEST_F(FilesByName, PermissionDenied) {
+    const std::string secret = folder / "secret.txt";
+    write_file(secret, "s");
+    ::chmod(secret.c_str(), 0600);
+    ::chmod(folder.path().c_str(), 0755);
+    const auto result = test_support::run_in_child([&] {
+        if (::geteuid() == 0 && ::setuid(65534) != 0)
+            return 2;
+        std::string seen;
+        for (const auto& use : std::vector<std::function<void()>>{
+                 [&] { file_type f = nullptr; text_io::open(f, text_io::IN_FILE, secret); },
+                 [&] { file_type f = nullptr; text_io::open(f, text_io::APPEND_FILE, secret); },
+                 [&] { file_type f = nullptr; text_io::create(f, text_io::OUT_FILE, folder / "new"); }})
+            seen += raised(use).text() + "\n";
+        test_support::write_all(1, seen);
+        return 0;
+    });
+    EXPECT_EQ(result, (test_support::child_result{
+                          "RUNTIME.IO_EXCEPTIONS.NAME_ERROR : cannot open \"" + secret +
+                              "\": permission denied\n"
+                              "RUNTIME.IO_EXCEPTIONS.NAME_ERROR : cannot open \"" + secret +
+                              "\": permission denied\n"
+                              "RUNTIME.IO_EXCEPTIONS.NAME_ERROR : cannot create \"" +
+                              folder / "new" + "\": permission denied\n",
+                          "", 0}));
+}
+
+// The owner closes its file as it ends, and drops a failure of that close;
+// close() reports it. Moving hands the file over.
+TEST_F(FilesByName, TheOwnerClosesItsFile) {
+    const std::string path = folder / "owned.txt";
+    {
+        text_io::text_file first;
+        first.create(text_io::OUT_FILE, path);
+        text_io::put(first.get(), "abc");
+        text_io::text_file second(std::move(first));
+        EXPECT_EQ(first.get(), nullptr);
+        EXPECT_TRUE(text_io::is_open(second.get()));
+        text_io::text_file third;
+        third = std::move(second);
+        EXPECT_EQ(contents_of(path), "");
+    }
+    EXPECT_EQ(contents_of(path), "abc\n");
+
+    {
+        text_io::text_file full;
+        full.open(text_io::OUT_FILE, "/dev/full");
+        text_io::put(full.get(), "lost");
+        // Moving another file in closes this one, dropping its failure.
+        full = text_io::text_file();
+        EXPECT_EQ(full.get(), nullptr);
+        full.open(text_io::OUT_FILE, "/dev/full");
+        text_io::put(full.get(), "lost");
+    }
+    EXPECT_EQ(file_io::open_files, nullptr);
+
+    text_io::text_file reported;
+    reported.open(text_io::OUT_FILE, "/dev/full");
+    text_io::put(reported.get(), "lost");
+    EXPECT_EQ(raised([&] { reported.close(); }),
+              failure(failures::DEVICE_ERROR,
+                      "cannot close \"/dev/full\": no space left on the device"));
+    EXPECT_EQ(reported.get(), nullptr);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Whole runs, in a child process: the shut-down, and many files in turn.
+
+namespace {
+
+void start_up() {
+    failures::start();
+    text_io::open_standard_files();
+}
+
+// The run's end closes every file of one's own, newest first and the
+// standard files last: an open last line ended, the buffer written out,
+// a temporary file deleted; input files are left as they were.
+TEST(FilesByNameAtTheEnd, TheShutDownClosesFilesOfOnesOwn) {
+    struct end_case {
+        const char* what;
+        bool failure_ends_it;
+    };
+    for (const end_case row : {end_case{"normal end", false}, end_case{"unhandled failure", true}}) {
+        SCOPED_TRACE(row.what);
+        scratch_folder folder;
+        write_file(folder / "input.txt", "in\n");
+        const auto result = test_support::run_in_child([&] {
+            ::setenv("TMPDIR", folder.path().c_str(), 1);
+            start_up();
+            file_type own = nullptr;
+            text_io::create(own, text_io::OUT_FILE, folder / "own.txt");
+            text_io::put(own, "abc");
+            file_type temporary = nullptr;
+            text_io::create(temporary);
+            text_io::put(temporary, "t");
+            file_type input = nullptr;
+            text_io::open(input, text_io::IN_FILE, folder / "input.txt");
+            static_cast<void>(text_io::get(input));
+            text_io::put(text_io::standard_out, "out");
+            if (row.failure_ends_it)
+                [&]() noexcept { text_io::get(text_io::standard_in); }();  // END_ERROR
+            failures::shut_down();
+            return 0;
+        });
+        EXPECT_EQ(result.exit_status, row.failure_ends_it ? 1 : 0);
+        EXPECT_EQ(result.out, "out\n");
+        EXPECT_EQ(contents_of(folder / "own.txt"), "abc\n");
+        EXPECT_EQ(contents_of(folder / "input.txt"), "in\n");
+        std::vector<std::string> left;
+        for (const auto& entry : fs::directory_iterator(folder.path()))
+            left.push_back(entry.path().filename().string());
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(left, (std::vector<std::string>{"input.txt", "own.txt"}));
+    }
+}
+
+int open_descriptors() {
+    int count = 0;
+    DIR* const listing = ::opendir("/proc/self/fd");
+    if (listing == nullptr)
+        return -1;
+    while (const dirent* entry = ::readdir(listing))
+        if (entry->d_name[0] != '.')
+            ++count;
+    ::closedir(listing);
+    return count - 1;  // the listing's own
+}
+
+// Opening, writing and closing many files in turn holds no descriptor
+// past its close, on the paths that fail too: a name that cannot be
+// opened, a folder (which opens, and is refused after), a close whose
+// writing out fails, a temporary file.
+TEST(FilesByNameAtTheEnd, ManyFilesInTurnLeaveNoDescriptorOpen) {
+    scratch_folder folder;
+    const auto result = test_support::run_in_child([&] {
+        ::setenv("TMPDIR", folder.path().c_str(), 1);
+        const std::string path = folder / "again.txt";
+        write_file(path, "");
+        const int before = open_descriptors();
+        // Appended to, not emptied: emptying a file that holds data makes
+        // some file systems write it out at once, which is slow.
+        for (int i = 0; i < 100000; ++i) {
+            file_type file = nullptr;
+            text_io::open(file, text_io::APPEND_FILE, path);
+            text_io::put(file, 'x');
+            text_io::close(file);
+        }
+        std::string failures_seen;
+        for (int i = 0; i < 1000; ++i) {
+            file_type file = nullptr;
+            const auto missing = raised([&] { text_io::open(file, text_io::IN_FILE, folder / "no"); });
+            const auto folder_opened = raised([&] { text_io::open(file, text_io::IN_FILE, folder.path()); });
+            text_io::open(file, text_io::OUT_FILE, "/dev/full");
+            text_io::put(file, 'x');
+            const auto full = raised([&] { text_io::close(file); });
+            text_io::create(file);
+            text_io::put(file, 't');
+            text_io::close(file);
+            if (i == 0)
+                failures_seen = std::string(missing.kind->full_name) + " " +
+                                folder_opened.kind->full_name + " " + full.kind->full_name;
+        }
+        const int after = open_descriptors();
+        test_support::write_all(1, std::to_string(before) + " " + std::to_string(after) + "\n" +
+                                       failures_seen + "\n" + contents_of(path));
+        return file_io::open_files == nullptr ? 0 : 3;
+    });
+    EXPECT_EQ(result.exit_status, 0);
+    std::istringstream out(result.out);
+    int before = -1;
+    int after = -2;
+    out >> before >> after;
+    EXPECT_GT(before, 0);
+    EXPECT_EQ(after, before);
+    std::string failures_line;
+    std::getline(out >> std::ws, failures_line);
+    EXPECT_EQ(failures_line,
+              "RUNTIME.IO_EXCEPTIONS.NAME_ERROR RUNTIME.IO_EXCEPTIONS.NAME_ERROR "
+              "RUNTIME.IO_EXCEPTIONS.DEVICE_ERROR");
+    std::string last_file;  // every close ended its line
+    std::getline(out, last_file, '\0');
+    std::string appended;
+    for (int i = 0; i < 100000; ++i)
+        appended += "x\n";
+    // Compared whole, but not shown whole: it is 200,000 bytes.
+    EXPECT_TRUE(last_file == appended) << "the file holds " << last_file.size() << " bytes";
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1);
+}
+
+}  // namespace
