@@ -15,6 +15,9 @@ void register_read_baselines(const number_data& data, const bench_files& files);
 // integer_text_io::get on a text file record over the number file.
 void register_read_with_get(const number_data& data, const bench_files& files);
 
+// The file's characters, line marks passed over: a loop of text_io::get
+// against text_io::get of a string.
+void register_read_characters(const number_data& data, const bench_files& files);
 // fprintf("%d") with and without a line feed, and std::to_chars with fwrite.
 void register_write_baselines(const number_data& data, const bench_files& files);
 

@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
 
         bench::register_read_with_get(data, files);
         bench::register_read_baselines(data, files);
+        bench::register_read_characters(data, files);
         bench::register_write_with_put(data, files);
         bench::register_write_baselines(data, files);
         benchmark::RunSpecifiedBenchmarks();

@@ -161,6 +161,36 @@ bool write_at_once(stream s, const void* data, std::size_t size) {
     return write_to_descriptor(s, data, size);
 }
 
+std::size_t buffered_input(stream s) {
+    if (s == nullptr)
+        return 0;
+    // The C library's own record of its buffer: the bytes between the read
+    // position and the end of what was read. A push-back that did not fit
+    // in front of the read position went to a backup area, and the main
+    // area waits behind it. A stream that is writing holds nothing to read.
+    constexpr int in_backup_area = 0x100;
+    if (s->_IO_write_ptr > s->_IO_write_base)
+        return 0;
+    std::size_t held = static_cast<std::size_t>(s->_IO_read_end - s->_IO_read_ptr);
+    if ((s->_flags & in_backup_area) != 0)
+        held += static_cast<std::size_t>(s->_IO_save_end - s->_IO_save_base);
+    return held;
+}
+
+bool input_ready_now(stream s) {
+    const int descriptor = s != nullptr ? fileno(s) : -1;
+    if (descriptor < 0)
+        return false;
+    pollfd wanted{descriptor, POLLIN, 0};
+    for (;;) {
+        const int ready = ::poll(&wanted, 1, 0);
+        if (ready >= 0)
+            return ready > 0;
+        if (errno != EINTR)
+            return true;  // the read says what is wrong
+    }
+}
+
 long tell(stream s) {
     if (installed != nullptr && installed->tell != nullptr)
         return installed->tell(s);

@@ -32,6 +32,12 @@
 //              each byte once and in order: a write stops short only on a
 //              real error
 //   ferror     non-zero when the stream's error indicator is set
+//   buffered_input  the bytes the stream holds read ahead of its
+//              descriptor, a pushed-back byte included: what the next reads
+//              take without asking the descriptor
+//   input_ready_now  whether a read of the stream's descriptor would give
+//              something at once (a byte, the end of the input, an error)
+//              rather than wait; asks without waiting
 //   tell       the position of the next byte to be read, a pushed-back
 //              byte counted as unread; -1 when the stream has none
 //   seek       back to a position that tell gave, the end-of-file
@@ -195,6 +201,11 @@ inline int ferror(stream s) {
 // that several processes write to one shared descriptor then never mixes
 // with another's (a pipe takes up to 4096 bytes in one piece).
 bool write_all(stream s, const void* data, std::size_t size);
+
+// Reading without waiting: see the contracts above. A null stream holds
+// nothing and is never ready.
+std::size_t buffered_input(stream s);
+bool input_ready_now(stream s);
 
 // Reading ahead on a disk file, and coming back: see the contracts above.
 long tell(stream s);

@@ -1,9 +1,11 @@
-// Character input: get of a character, and the primitives getc, ungetc and
-// nextc, all read through the character layer. get counts what it passes
-// over and what it gives; the primitives work on the stream alone, check
-// no mode and keep no counters, so their callers do both.
+// Character input: get of a character and of a string, look_ahead, and the
+// primitives getc, ungetc and nextc, all read through the character layer.
+// get counts what it passes over and what it gives; look_ahead reads
+// nothing and counts nothing; the primitives work on the stream alone,
+// check no mode and keep no counters, so their callers do both.
 #include "characters/characters.hpp"
 #include "characters/messages.hpp"
+#include "failures/raise.hpp"
 #include "messages.hpp"
 #include "text_io/file_io.hpp"
 #include "text_io/text_io.hpp"
@@ -28,6 +30,35 @@ char get(file_type file) {
 }
 
 char get() { return get(current_in); }
+
+void look_ahead(file_type file, char& item, bool& end_of_line) {
+    file_io::check_read_status(file);
+    const int code =
+        characters::peek(file, messages::look_ahead_read_error, messages::look_ahead_refused);
+    // A page mark of a disk file ends the page, and so its last line too.
+    const bool line_ends = code == characters::line_mark || code == characters::end_of_input ||
+                           (code == characters::page_mark && file->is_regular_file);
+    end_of_line = line_ends;
+    item = line_ends ? '\0' : static_cast<char>(code);
+}
+
+void look_ahead(char& item, bool& end_of_line) { look_ahead(current_in, item, end_of_line); }
+
+void get(file_type file, std::span<char> item) {
+    file_io::check_read_status(file);
+    // The file is checked once for the whole string: each character after
+    // that costs what get's own read costs.
+    for (char& slot : item) {
+        const int code =
+            characters::next_past_marks<false>(file, messages::get_string_read_error);
+        if (code == characters::end_of_input) [[unlikely]]
+            failures::raise_failure(failures::END_ERROR, messages::get_string_end);
+        characters::count_one(file->col);
+        slot = static_cast<char>(code);
+    }
+}
+
+void get(std::span<char> item) { get(current_in, item); }
 
 int getc(file_type file) {
     check_stream_for_reading(file);

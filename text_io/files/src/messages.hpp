@@ -44,6 +44,14 @@ inline constexpr std::string_view mark_not_written = "a-textio:1194";  // putc, 
 // explicit raise".
 inline constexpr int spacing_check_line = 901;  // new_line
 
+// Looking ahead, reading a string, and reading a key at once.
+inline constexpr std::string_view look_ahead_read_error = "read error in look_ahead";
+inline constexpr std::string_view look_ahead_refused = "push-back refused in look_ahead";
+inline constexpr std::string_view get_string_end = "end of input in get of a string";
+inline constexpr std::string_view get_string_read_error = "read error in get of a string";
+inline constexpr std::string_view get_immediate_end = "end of input in get_immediate";
+inline constexpr std::string_view get_immediate_read_error = "read error in get_immediate";
+
 // Opening a record.
 inline constexpr std::string_view attach_to_open_file = "attach to a file that is open";
 

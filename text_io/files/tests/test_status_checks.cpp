@@ -42,6 +42,36 @@ TEST(StatusChecks, EachOperationChecksItsFileFirst) {
          read_null,
          {ok, ok, read_mode, read_mode}},
         {"get", [](file_type f) { text_io::get(f); }, read_null, {ok, ok, read_mode, read_mode}},
+        {"look_ahead",
+         [](file_type f) {
+             char item = '#';
+             bool end_of_line = false;
+             text_io::look_ahead(f, item, end_of_line);
+         },
+         read_null,
+         {ok, ok, read_mode, read_mode}},
+        {"get of a string",
+         [](file_type f) {
+             char item[1] = {};
+             text_io::get(f, item);
+         },
+         read_null,
+         {ok, ok, read_mode, read_mode}},
+        {"get_immediate",
+         [](file_type f) {
+             char item = '#';
+             text_io::get_immediate(f, item);
+         },
+         read_null,
+         {ok, ok, read_mode, read_mode}},
+        {"get_immediate that never waits",
+         [](file_type f) {
+             char item = '#';
+             bool available = false;
+             text_io::get_immediate(f, item, available);
+         },
+         read_null,
+         {ok, ok, read_mode, read_mode}},
         {"check_write_status",
          [](file_type f) { file_io::check_write_status(f); },
          write_null,
@@ -101,6 +131,28 @@ TEST(StatusChecks, FormsWithoutAFileCheckTheCurrentFiles) {
     const raised_failure read_null = failure(failures::STATUS_ERROR, "s-fileio:174");
     const raised_failure write_null = failure(failures::STATUS_ERROR, "s-fileio:187");
     EXPECT_EQ(raised([] { text_io::get(); }), read_null);
+    EXPECT_EQ(raised([] {
+                  char item = '#';
+                  bool flag = false;
+                  text_io::look_ahead(item, flag);
+              }),
+              read_null);
+    EXPECT_EQ(raised([] {
+                  char item[1] = {};
+                  text_io::get(item);
+              }),
+              read_null);
+    EXPECT_EQ(raised([] {
+                  char item = '#';
+                  text_io::get_immediate(item);
+              }),
+              read_null);
+    EXPECT_EQ(raised([] {
+                  char item = '#';
+                  bool available = false;
+                  text_io::get_immediate(item, available);
+              }),
+              read_null);
     EXPECT_EQ(raised([] { text_io::put('x'); }), write_null);
     EXPECT_EQ(raised([] { text_io::put("xy"); }), write_null);
     EXPECT_EQ(raised([] { text_io::put_line("xy"); }), write_null);

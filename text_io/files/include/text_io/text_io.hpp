@@ -88,6 +88,113 @@ void new_line(positive_count spacing = 1);
 char get(file_type file);
 char get();
 
+// Looking ahead, reading a string, reading a key at once. Each takes a file
+// (or reads current_in) and checks it as get does. A counter pushed past
+// 2147483647: CONSTRAINT_ERROR "a-textio overflow check failed", the
+// character that would have moved it read all the same. A read error is a
+// DEVICE_ERROR that names the operation ("read error in look_ahead").
+
+// Tells what the next character is and whether the line ends there,
+// reading nothing: the character stays the next one read, and no counter
+// moves. `end_of_line` is true at a line mark, at the end of the input,
+// and at a page mark of a disk file (which ends its line as well); `item`
+// is then '\0', since there is no character of the line to give.
+// Otherwise `end_of_line` is false and `item` is the next character (an FF
+// from a terminal or a pipe included: there it is an ordinary character).
+// The marks that end_of_file read ahead of a pipe are looked at as any read
+// takes them. A refused push-back: DEVICE_ERROR "push-back refused in
+// look_ahead".
+//
+// Example:
+//
+//     #include "text_io/text_io.hpp"
+//
+//     // Reads a word of letters from standard input into `word` (at most
+//     // `size` characters) and gives its length; what ends it, a blank or
+//     // the line's end, stays unread.
+//     int read_word(char* word, int size) {
+//         int length = 0;
+//         char next = '\0';
+//         bool line_ends = false;
+//         while (length < size) {
+//             text_io::look_ahead(next, line_ends);
+//             const bool letter = (next >= 'a' && next <= 'z') || (next >= 'A' && next <= 'Z');
+//             if (line_ends || !letter)
+//                 break;
+//             word[length++] = text_io::get();
+//         }
+//         return length;
+//     }
+void look_ahead(file_type file, char& item, bool& end_of_line);
+void look_ahead(char& item, bool& end_of_line);
+
+// Fills the whole of `item`, each character read as get reads one: line
+// marks, and the page marks of a disk file, are passed over and counted,
+// and each character stored is a column. An empty span reads nothing.
+// END_ERROR "end of input in get of a string" when the input ends before
+// the span is full; the characters stored before the end stay stored (and
+// counted), the rest of the span is left as it was. A read error:
+// DEVICE_ERROR "read error in get of a string", likewise.
+//
+// Example:
+//
+//     #include <array>
+//     #include "text_io/text_io.hpp"
+//
+//     // Reads a three-letter code, such as "EUR", wherever the lines of the
+//     // input break it.
+//     std::array<char, 3> read_code() {
+//         std::array<char, 3> code{};
+//         text_io::get(text_io::standard_in, code);
+//         return code;
+//     }
+void get(file_type file, std::span<char> item);
+void get(std::span<char> item);
+
+// Gives the next character, whatever it is, without waiting for the end
+// of a line on a terminal: the user's key is given as soon as it is typed,
+// and not echoed. A line mark is given as '\n', not passed over, and is
+// counted as get counts a line mark it passes (line up by one, col 1); a
+// page mark of a disk file likewise is given as '\f' (page up by one, line
+// 1); every other character is a column. Characters already read ahead (a
+// character pushed back, the marks end_of_file keeps, what the stream has
+// buffered) come first, and the terminal is not touched for them. On a
+// terminal the read is made with line editing and echo switched off, and
+// the terminal's settings are put back as soon as the key is read, or, if
+// the run ends while it waits (a failure on another thread, Ctrl-C, a
+// termination signal), on the way out (see platform/terminal.hpp); the
+// interrupt keys keep working. A pipe or a disk file is read as it is.
+// END_ERROR "end of input in get_immediate" at the end of the input, which
+// a terminal gives only when it hangs up: Ctrl-D, read key by key, is the
+// character 4. A read error: DEVICE_ERROR "read error in get_immediate".
+//
+// Example:
+//
+//     #include <string_view>
+//     #include "text_io/text_io.hpp"
+//
+//     // Asks a question answered by one key, y or n, without Enter.
+//     bool confirmed(std::string_view question) {
+//         text_io::put(question);
+//         text_io::put(" (y/n) ");
+//         char key = '\0';
+//         do
+//             text_io::get_immediate(key);
+//         while (key != 'y' && key != 'n');
+//         text_io::put_line(key == 'y' ? "yes" : "no");
+//         return key == 'y';
+//     }
+void get_immediate(file_type file, char& item);
+void get_immediate(char& item);
+
+// As above, but never waits: `available` is false, and `item` '\0', when
+// no character is ready now (nothing read ahead, and nothing typed or sent
+// yet); otherwise `available` is true and `item` is the character, given
+// and counted as above. A disk file always has a character or its end
+// ready. END_ERROR "end of input in get_immediate" at the end of the input.
+void get_immediate(file_type file, char& item, bool& available);
+void get_immediate(char& item, bool& available);
+
 // Line operations. Each takes a file (or reads current_in) and checks it as
 // get does: STATUS_ERROR "s-fileio:174" for a file that is not open,
 // MODE_ERROR "s-fileio:176" for one of mode OUT_FILE or APPEND_FILE. Line
