@@ -9,6 +9,10 @@ opening of its file and, for the writers, the final check of the written
 file, which add about 1% to a million numbers).
 
     python3 bench/count_instructions.py build/bench/bench/number_io_bench
+
+Exit status 1 when a file opened by name costs more than 5% more
+instructions per number than the same work through a record over the
+benchmark's own stream.
 """
 import argparse
 import json
@@ -22,13 +26,20 @@ from callgrind import total_instructions
 
 CASES = ["read/get", "read/fscanf", "read/getc_unlocked_loop", "read/from_chars_in_memory",
          "write/put_new_line", "write/put", "write/fprintf_d_newline", "write/fprintf_d",
-         "write/to_chars_fwrite_newline"]
+         "write/to_chars_fwrite_newline", "read/get_named_file", "write/put_new_line_named_file"]
 RATIOS = [("fscanf / get", "read/fscanf", "read/get"),
           ("get / getc_unlocked loop", "read/get", "read/getc_unlocked_loop"),
           ("get / from_chars in memory", "read/get", "read/from_chars_in_memory"),
           ("fprintf(\"%d\\n\") / put+new_line", "write/fprintf_d_newline", "write/put_new_line"),
           ("fprintf(\"%d\") / put", "write/fprintf_d", "write/put"),
           ("put+new_line / to_chars+fwrite", "write/put_new_line", "write/to_chars_fwrite_newline")]
+# Ratios with a goal, stated in instructions because the wall times of the
+# named files include what the kernel does on a reset (emptying the file
+# written), which the case over the benchmark's own stream does not do: a
+# file that the layer opened costs at most 5% more per number.
+GOALS = [("get, named file / get", "read/get_named_file", "read/get", 1.05),
+         ("put+new_line, named file / put+new_line", "write/put_new_line_named_file",
+          "write/put_new_line", 1.05)]
 
 
 def count(program, case, work):
@@ -63,7 +74,14 @@ def main():
     print()
     for label, top, bottom in RATIOS:
         print(f"  {label:<36}{per_number[top] / per_number[bottom]:7.2f}")
-    return 0
+    missed = []
+    for label, top, bottom, goal in GOALS:
+        ratio = per_number[top] / per_number[bottom]
+        verdict = "goal met" if ratio <= goal else "GOAL MISSED"
+        print(f"  {label:<44}{ratio:7.3f}   (goal <= {goal}) {verdict}")
+        if ratio > goal:
+            missed.append(label)
+    return 1 if missed else 0
 
 
 if __name__ == "__main__":

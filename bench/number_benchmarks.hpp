@@ -25,4 +25,8 @@ void register_write_baselines(const number_data& data, const bench_files& files)
 // with and without text_io::new_line after each number.
 void register_write_with_put(const number_data& data, const bench_files& files);
 
+// get and put with new_line through files that text_io::open and
+// text_io::create opened by name, beside the two cases above.
+void register_named_files(const number_data& data, const bench_files& files);
+
 }  // namespace bench

@@ -22,6 +22,7 @@ READ_RATIOS = [
     ("fscanf / get", "read/fscanf", "read/get", lambda r: r >= 3.0, ">= 3"),
     ("get / getc_unlocked loop", "read/get", "read/getc_unlocked_loop", lambda r: r <= 1.5, "<= 1.5"),
     ("get / from_chars in memory", "read/get", "read/from_chars_in_memory", None, "reported"),
+    ("get, named file / get", "read/get_named_file", "read/get", None, "reported"),
 ]
 WRITE_RATIOS = [
     ("fprintf(\"%d\\n\") / put+new_line", "write/fprintf_d_newline", "write/put_new_line",
@@ -29,6 +30,8 @@ WRITE_RATIOS = [
     ("fprintf(\"%d\") / put", "write/fprintf_d", "write/put", lambda r: r >= 2.0, ">= 2"),
     ("put+new_line / to_chars+fwrite", "write/put_new_line", "write/to_chars_fwrite_newline",
      None, "reported"),
+    ("put+new_line, named file / put+new_line", "write/put_new_line_named_file",
+     "write/put_new_line", None, "reported"),
 ]
 
 

@@ -56,15 +56,16 @@ for tool in lintian dpkg-deb pkg-config gzip groff; do
     { echo "FAILED: $tool is not installed (lintian, dpkg-dev, pkgconf, gzip, groff-base)"; exit 1; }
 done
 
-# check NAME PROGRAM STDIN STDOUT STDERR STATUS: runs PROGRAM on STDIN and
-# compares its standard output, standard error and exit status. The three
-# texts are given with printf %b escapes (\n, \t).
+# check NAME PROGRAM STDIN STDOUT STDERR STATUS [ARGUMENT...]: runs PROGRAM
+# with the arguments on STDIN and compares its standard output, standard
+# error and exit status. The three texts are given with printf %b escapes
+# (\n, \t).
 check() {
   local name=$1 program=$2 status=0
   printf '%b' "$3" >"$work/stdin"
   printf '%b' "$4" >"$work/stdout.expected"
   printf '%b' "$5" >"$work/stderr.expected"
-  "$program" <"$work/stdin" >"$work/stdout" 2>"$work/stderr" || status=$?
+  "$program" "${@:7}" <"$work/stdin" >"$work/stdout" 2>"$work/stderr" || status=$?
   if cmp -s "$work/stdout" "$work/stdout.expected" &&
      cmp -s "$work/stderr" "$work/stderr.expected" && [ "$status" = "$6" ]; then
     echo "ok: $name"
@@ -190,6 +191,33 @@ check_hex() {
     'line 1: unexpected character 13 at column 3\nline 2: unexpected character 13 at column 3\n' 1
 }
 
+# check_numbered LABEL PROGRAM: the cases of examples/numbered, on files
+# made here: every line numbered in its column, empty lines and a last line
+# without a mark included, a line longer than the program's buffer copied
+# whole, several files with their headings, and a file that cannot be
+# opened (missing, a directory) reported with its name while the others
+# are still written, with exit status 1.
+check_numbered() {
+  local label=$1 numbered=$2 files=$work/numbered-files
+  mkdir -p "$files/folder"
+  printf 'one\n\nthree' >"$files/a.txt"
+  printf 'x\n' >"$files/b.txt"
+  local long
+  long=$(printf 'y%.0s' $(seq 5000))
+  printf '%s\nz\n' "$long" >"$files/long.txt"
+  check "$label: standard input" "$numbered" 'a\n\nb' '     1  a\n     2  \n     3  b\n' '' 0
+  check "$label: one file, an empty line, no last line mark" "$numbered" '' \
+    '     1  one\n     2  \n     3  three\n' '' 0 "$files/a.txt"
+  check "$label: a line longer than the buffer" "$numbered" '' \
+    "     1  $long\n     2  z\n" '' 0 "$files/long.txt"
+  check "$label: a missing file among others" "$numbered" '' \
+    "$files/a.txt\n     1  one\n     2  \n     3  three\n\n$files/b.txt\n     1  x\n" \
+    "numbered: cannot open \"$files/missing.txt\": no such file or directory\n" 1 \
+    "$files/a.txt" "$files/missing.txt" "$files/b.txt"
+  check "$label: a directory" "$numbered" '' '' \
+    "numbered: cannot open \"$files/folder\": it is a directory\n" 1 "$files/folder"
+}
+
 # build_against PROJECT COMPILER PREFIX BUILD_DIR: configures the CMake
 # project in $work/PROJECT against PREFIX alone and builds it under the
 # strict warning set; the package must be found in PREFIX. What the
@@ -236,11 +264,11 @@ code_generation_options() {
                              /^-f/ { print }' | sort -u | paste -sd ' '
 }
 
-for example_name in sum hex; do
+for example_name in sum hex numbered; do
   cp -r "examples/$example_name" "$work/$example_name"
 done
 for compiler in g++ clang++; do
-  for example_name in sum hex; do
+  for example_name in sum hex numbered; do
     build_with_cmake "$example_name" "$compiler" "$prefix" "$work/$example_name-$compiler" || true
   done
   check_sum "sum ($compiler)" "$work/sum-$compiler/sum"
@@ -252,6 +280,7 @@ for compiler in g++ clang++; do
   chmod +x "$work/hex-pipe-$compiler"
   check_hex "hex ($compiler)" "$hex"
   check_hex "hex ($compiler), through a pipe" "$work/hex-pipe-$compiler"
+  check_numbered "numbered ($compiler)" "$work/numbered-$compiler/numbered"
 done
 
 # 4. The manual page: the source page compressed reproducibly (no name and
@@ -455,7 +484,7 @@ for compiler in g++ clang++; do
     clang++) recursion_options=$(pkg_config --variable=recursion_faults_clang use_seq_search) ;;
   esac
   [ -n "$recursion_options" ] || fail "the pkg-config file has no recursion_faults options for $compiler"
-  for example_name in sum hex; do
+  for example_name in sum hex numbered; do
     build_with_cmake "$example_name" "$compiler" "$development_root/usr" \
       "$work/$example_name-$compiler-cmake-package" || true
     label="$example_name ($compiler, pkg-config)"
@@ -480,6 +509,7 @@ for compiler in g++ clang++; do
     check "hex ($compiler, development package, $way): literal forms and a malformed line" \
       "$work/hex-$compiler-$way/hex" '255 2#1010#\n2 x 3\n-1E3\n' '16#FF#\n16#A#\n16#2#\n-16#3E8#\n' \
       "line 2: unexpected 'x' at column 3\n" 1
+    check_numbered "numbered ($compiler, development package, $way)" "$work/numbered-$compiler-$way/numbered"
     check "recursion ($compiler, development package, $way): the stack overflow taken by its handler" \
       "$work/recursion-$compiler-$way/recursion" '' 'stack overflow (or erroneous memory access)\n' '' 0
   done

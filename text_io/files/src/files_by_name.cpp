@@ -192,7 +192,8 @@ void counters_back_to_start(Text_AFCB& file) {
     file.page = 1;
     file.line = 1;
     file.col = 1;
-    file.before_line_mark = false;
+    file.line_length = 0;
+    file.page_length = 0;
     characters::kept_ahead::forget(file);
 }
 

@@ -120,7 +120,8 @@ void delete_file(file_type& file);
 
 // Sets the file back to its start, in its own mode or in `mode`: an open
 // last output line is ended, what the file holds is written out, the page,
-// line and column counters go back to 1 and nothing read ahead is kept. A
+// line and column counters go back to 1, lines and pages are unbounded
+// again (as in a file just opened) and nothing read ahead is kept. A
 // file opened by name is opened again by its name: IN_FILE reads it from
 // its start, OUT_FILE empties it as create does, APPEND_FILE writes at its
 // end. A standard file or a record over a caller's stream keeps its stream

@@ -1,0 +1,101 @@
+// numbered: writes the lines of the files named on its command line, each
+// after its line number, as `cat -n` lays them out: the number
+// right-justified in six columns, the line's text from column 9.
+//
+//     $ numbered notes.txt
+//          1  buy milk
+//          2
+//          3  call the plumber
+//
+// With more than one file, each file's lines are numbered from 1 after a
+// heading line that gives the file's name as it was typed, and an empty
+// line parts one file from the next. With no file named, standard input is
+// numbered. Every line is numbered, empty ones and the last one without a
+// line mark included; lines of any length are copied whole.
+//
+// A file that cannot be opened (missing, a directory, not readable) is
+// reported on standard error in plain words with its name, such as
+//
+//     numbered: cannot open "todo.txt": no such file or directory
+//
+// and the other files are still written; the exit status is then 1, else
+// 0. Any other failure (a read error, say) is not handled here: it ends
+// the run through runtime::run with the termination report and status 1.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "failures/failure.hpp"
+#include "failures/shut_down.hpp"
+#include "runtime/command_line.hpp"
+#include "runtime/run.hpp"
+#include "text_io/integer_text_io.hpp"
+#include "text_io/text_io.hpp"
+
+namespace {
+
+// The code text_io::nextc gives at the end of the input.
+constexpr int end_of_input = -1;
+
+// Copies the rest of the current line of `from` to standard output, piece
+// by piece; its line mark is read and not copied.
+void copy_rest_of_line(text_io::file_type from) {
+    char piece[4096];
+    for (;;) {
+        const std::size_t length = text_io::get_line(from, piece);
+        text_io::put(std::string_view(piece, length));
+        if (length < sizeof piece)
+            return;
+        // A full piece leaves at least the line's mark unread; when only
+        // the mark (or the end of the input) is left, skip_line takes it.
+        if (text_io::end_of_line(from)) {
+            text_io::skip_line(from);
+            return;
+        }
+    }
+}
+
+// Writes every line of `from`, numbered from 1. The layout is made by the
+// column: the number takes columns 1 to 6, set_col moves on to column 9.
+void number_lines(text_io::file_type from) {
+    for (std::int32_t number = 1; text_io::nextc(from) != end_of_input; ++number) {
+        integer_text_io::put(number, 6);
+        text_io::set_col(9);
+        copy_rest_of_line(from);
+        text_io::new_line();
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return runtime::run(argc, argv, [] {
+        const int files = runtime::argument_count() - 1;
+        if (files == 0) {
+            number_lines(text_io::standard_input());
+            return;
+        }
+        bool first = true;
+        for (int named = 1; named <= files; ++named) {
+            const std::string_view name = runtime::argument(named);
+            text_io::file_type file = nullptr;
+            try {
+                text_io::open(file, text_io::IN_FILE, name);
+            } catch (const failures::failure_of<failures::NAME_ERROR>& refused) {
+                // The message names the file and says why, in plain words.
+                text_io::put(text_io::standard_error(), "numbered: ");
+                text_io::put_line(text_io::standard_error(), refused.message());
+                failures::set_exit_status(1);
+                continue;
+            }
+            if (files > 1) {
+                if (!first)
+                    text_io::new_line();
+                text_io::put_line(name);
+            }
+            first = false;
+            number_lines(file);
+            text_io::close(file);
+        }
+    });
+}
