@@ -11,7 +11,8 @@
 #      the pkg-config file, and every installed public header compiles on
 #      its own against the prefix alone, so none of them needs a header
 #      that stays in the tree.
-#   3. The examples, examples/sum and examples/hex, copied out of the
+#   3. The examples, examples/sum, examples/hex and examples/numbered,
+#      copied out of the
 #      tree, are each configured against that prefix by their own CMake
 #      project (find_package), built with g++ and with clang++ under the
 #      strict warning set without the compiler or the linker printing
@@ -23,6 +24,10 @@
 #      blanks and no last line mark, and a malformed or out-of-range number
 #      at the start, in the middle and at the end of a line, each reported
 #      with its line and skipped to the next line, with exit status 1.
+#      numbered, on files named on its command line and on standard input:
+#      the lines numbered in their column, and a missing file and a
+#      directory reported with their names while the rest is written, with
+#      exit status 1.
 #   4. The installed manual page is the source page compressed with
 #      gzip -9n, and renders without a single warning.
 #   5. The two packages hold between them the files of the install and the
@@ -34,7 +39,7 @@
 #      library it loads, and each changelog names the packages' version.
 #   6. Both packages unpacked into a temporary root: the program from there
 #      passes the worked example and ends a failed run with the termination
-#      report. With the development package alone in another root, both
+#      report. With the development package alone in another root, the three
 #      examples build against it, silently, through its CMake package and
 #      through its pkg-config file (with g++ and clang++), which give the
 #      compiler the same options, and run. A program that recurses under a
