@@ -41,6 +41,10 @@ LEFT_OUT = [
      "they are, or emulates"),
     ({"label": "compile"},
      "they run the compiler, whose own use of memory is not this project's to check"),
+    ({"name": r"^text_io_files_immediate\..*FaultSignalIsSent"},
+     "memcheck keeps a fault signal that another process sends from a process blocked in a "
+     "terminal read, which then waits on; the same end by a sent signal runs here for "
+     "processes that compute (runtime_run.Senders)"),
     ({"name": r"^hardening_real_faults\..*Closed"},
      "memcheck's core takes the lowest free descriptors for itself, so a closed standard "
      "descriptor does not stay closed under it"),
@@ -70,6 +74,9 @@ VALGRIND = [
     "valgrind", "--quiet", "--error-exitcode=99", "--leak-check=full",
     "--show-leak-kinds=definite,possible", "--errors-for-leak-kinds=definite,possible",
     "--trace-children=yes", "--child-silent-after-fork=no",
+    # No gdb server: its pipes, made as the user who starts the test, could
+    # not be removed by a test process that gives up its privileges.
+    "--vgdb=no",
     "--suppressions=" + os.path.join(HERE, "memcheck.supp"),
 ]
 

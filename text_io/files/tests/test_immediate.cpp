@@ -328,6 +328,24 @@ struct ending_case {
     child_result ended;
 };
 
+// Runs the child of `row` on a fresh terminal, ends its run while its read
+// waits, and expects its end and the terminal's settings as before.
+void expect_settings_back(const ending_case& row) {
+    SCOPED_TRACE(row.name);
+    pseudo_terminal terminal;
+    const std::string before = described(terminal.settings());
+    std::function<void(int)> act;
+    if (row.act)
+        act = [&](int child) { row.act(terminal, child); };
+    const watched_run run = run_watched(
+        terminal, [&] { return child_ended_while_reading(terminal, row.also); }, act);
+    if (row.act) {
+        ASSERT_TRUE(run.seen_raw);
+    }
+    EXPECT_EQ(run.result, row.ended);
+    EXPECT_EQ(described(terminal.settings()), before);
+}
+
 TEST(ImmediateOnATerminal, SettingsComeBackHoweverTheRunEndsDuringTheWait) {
     const std::function<void(pseudo_terminal&, int)> nothing;  // the child ends its run
     const auto send = [](int signal) {
@@ -342,29 +360,23 @@ TEST(ImmediateOnATerminal, SettingsComeBackHoweverTheRunEndsDuringTheWait) {
         {"Ctrl-\\: the child still dies of SIGQUIT", in_child::nothing, type("\x1c"),
          {"waiting\n", "", -1, SIGQUIT}},
         {"SIGTERM sent", in_child::nothing, send(SIGTERM), {"waiting\n", "", -1, SIGTERM}},
-        {"a fault signal sent", in_child::nothing, send(SIGSEGV),
-         {"waiting\n", "\nraised PROGRAM_ERROR : unhandled signal\n", 1, 0}},
         {"a failure on another thread", in_child::failure_on_another_thread, nothing,
          {"waiting\nraw\n", "\nraised PROGRAM_ERROR : raised on another thread\n", 1, 0}},
         {"the normal end while another thread reads",
          in_child::normal_end_while_another_thread_reads, nothing,
          {"waiting\nraw\n", "", 0, 0}},
     };
-    for (const ending_case& row : cases) {
-        SCOPED_TRACE(row.name);
-        pseudo_terminal terminal;
-        const std::string before = described(terminal.settings());
-        std::function<void(int)> act;
-        if (row.act)
-            act = [&](int child) { row.act(terminal, child); };
-        const watched_run run = run_watched(
-            terminal, [&] { return child_ended_while_reading(terminal, row.also); }, act);
-        if (row.act) {
-            ASSERT_TRUE(run.seen_raw);
-        }
-        EXPECT_EQ(run.result, row.ended);
-        EXPECT_EQ(described(terminal.settings()), before);
-    }
+    for (const ending_case& row : cases)
+        expect_settings_back(row);
+}
+
+// Apart from the others, so that a run under memcheck can leave it out:
+// memcheck keeps a fault signal that another process sends from a process
+// blocked in a terminal read.
+TEST(ImmediateOnATerminal, SettingsComeBackWhenAFaultSignalIsSentDuringTheWait) {
+    expect_settings_back({"a fault signal sent", in_child::nothing,
+                          [](pseudo_terminal&, int child) { ::kill(child, SIGSEGV); },
+                          {"waiting\n", "\nraised PROGRAM_ERROR : unhandled signal\n", 1, 0}});
 }
 
 // A handler of the program's own that lets the run go on: the read goes on
