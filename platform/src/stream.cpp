@@ -358,13 +358,38 @@ int set_buffering(stream s, buffering kind) {
     return std::setvbuf(s, nullptr, platform_kind, size);
 }
 
-int flush(stream s) { return std::fflush(s) == 0 ? 0 : errno; }
+namespace {
+
+// A buffer that the platform wrote out inside a write (a full buffer, or a
+// line mark on a line-buffered stream) and could not: the write itself
+// reported all its bytes taken, and the loss shows only in the error
+// indicator of a stream being written. Its errno is gone by now, hence the
+// general input/output error.
+int loss_seen_before(stream s) {
+    return ferror_unlocked(s) != 0 && __fwriting(s) != 0 ? EIO : 0;
+}
+
+}  // namespace
+
+int flush(stream s) {
+    const int lost = loss_seen_before(s);
+    if (std::fflush(s) != 0)
+        return errno;
+    // Told once: later writes that reach the file are no loss.
+    if (lost != 0)
+        clearerr_unlocked(s);
+    return lost;
+}
 
 int close_stream(stream s) {
     // fclose releases the stream and its descriptor even when writing out
-    // the buffer fails; the failure is still told.
+    // the buffer fails; the failure is still told, and so is a loss of an
+    // earlier write out.
+    const int lost = loss_seen_before(s);
     errno = 0;
-    return std::fclose(s) == 0 ? 0 : (errno != 0 ? errno : EIO);
+    if (std::fclose(s) != 0)
+        return errno != 0 ? errno : EIO;
+    return lost;
 }
 
 int remove_file(const char* path) { return ::unlink(path) == 0 ? 0 : errno; }

@@ -67,10 +67,13 @@
 //              directory, made as mkstemp makes it; null with the errno
 //              value when refused
 //   set_buffering  the stream's buffering, before its first read or write
-//   flush      writes out what the stream holds; 0, or the errno value
+//   flush      writes out what the stream holds; 0, or the errno value;
+//              EIO when an earlier write out of its buffer, made inside a
+//              write that reported its bytes taken, was lost (told once)
 //   close_stream  writes out what the stream holds, releases its
 //              descriptor and the stream, whatever fails; 0, or the errno
-//              value of the first failure
+//              value of the first failure (EIO for an earlier loss, as
+//              flush tells it)
 //   remove_file  removes the file at a path; 0, or the errno value
 //   full_name  the absolute path of a file, links resolved; empty when it
 //              cannot be found

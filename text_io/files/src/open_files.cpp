@@ -1,7 +1,10 @@
 // The files that are open: a text file record opened over a platform
 // stream, the chain of open files, closing one file, and the clean-up that
 // closes them all when the run ends, an open last output line ended first.
+#include <exception>
+
 #include "characters/characters.hpp"
+#include "failures/failure.hpp"
 #include "failures/raise.hpp"
 #include "failures/shut_down.hpp"
 #include "file_storage.hpp"
@@ -169,15 +172,25 @@ void close(AFCB*& file) {
 
 void finalize() {
     // Each file's successor is taken before the file is closed, since
-    // closing unchains it. A failure in a close goes on to the caller as it
-    // is; the files after it stay open. A temporary file is deleted by its
-    // own close.
+    // closing unchains it. A file that cannot be closed (a full disk) must
+    // not cost the others their last lines, their buffers or, for a
+    // temporary file, its deletion: every file is closed, and the first
+    // failure goes on to the caller afterwards, as it is. A temporary file
+    // is deleted by its own close.
+    std::exception_ptr first_failure;
     AFCB* file = open_files;
     while (file != nullptr) {
         AFCB* const older = file->next_open;
-        close(file);
+        try {
+            close(file);
+        } catch (const failures::failure&) {
+            if (!first_failure)
+                first_failure = std::current_exception();
+        }
         file = older;
     }
+    if (first_failure)
+        std::rethrow_exception(first_failure);
 }
 
 void register_closing() { failures::register_finalizer(&finalize); }

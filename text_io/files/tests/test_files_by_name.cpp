@@ -473,6 +473,33 @@ TEST_F(FilesByName, AFailedCloseStillClosesTheFile) {
     EXPECT_EQ(file_io::open_files, nullptr);
 }
 
+// A line-buffered file writes its buffer out inside put_line; when the
+// buffer held text already, the platform reports the line's bytes taken
+// though the device refused them all: the loss
+// is told by the next flush, or by close when no flush came first.
+TEST_F(FilesByName, AWriteOutLostInsideAWriteIsToldLater) {
+    for (const bool flush_first : {true, false}) {
+        SCOPED_TRACE(flush_first ? "flush, then close" : "close");
+        file_type file = nullptr;
+        text_io::open(file, text_io::OUT_FILE, "/dev/full", "buffering=line");
+        text_io::put(file, "name: ");         // kept in the buffer
+        text_io::put_line(file, "a record");  // taken with it, and lost
+        if (flush_first) {
+            EXPECT_EQ(raised([&] { text_io::flush(file); }),
+                      failure(failures::DEVICE_ERROR,
+                              "cannot flush \"/dev/full\": input/output error"));
+            // Told once: nothing more was lost since.
+            EXPECT_EQ(raised([&] { text_io::flush(file); }).kind, nullptr);
+            text_io::close(file);
+        } else {
+            EXPECT_EQ(raised([&] { text_io::close(file); }),
+                      failure(failures::DEVICE_ERROR,
+                              "cannot close \"/dev/full\": input/output error"));
+        }
+        EXPECT_EQ(file, nullptr);
+    }
+}
+
 TEST_F(FilesByName, DeleteOfAFileRemovedMeanwhile) {
     const std::string path = folder / "gone.txt";
     file_type file = nullptr;
@@ -570,8 +597,13 @@ TEST(FilesByNameAtTheEnd, TheShutDownClosesFilesOfOnesOwn) {
     struct end_case {
         const char* what;
         bool failure_ends_it;
+        // The newest file is /dev/full, whose close fails: the files after
+        // it are closed all the same, and its failure ends the run.
+        bool one_close_fails;
     };
-    for (const end_case row : {end_case{"normal end", false}, end_case{"unhandled failure", true}}) {
+    for (const end_case row : {end_case{"normal end", false, false},
+                               end_case{"unhandled failure", true, false},
+                               end_case{"a close that fails first", false, true}}) {
         SCOPED_TRACE(row.what);
         scratch_folder folder;
         write_file(folder / "input.txt", "in\n");
@@ -588,12 +620,21 @@ TEST(FilesByNameAtTheEnd, TheShutDownClosesFilesOfOnesOwn) {
             text_io::open(input, text_io::IN_FILE, folder / "input.txt");
             static_cast<void>(text_io::get(input));
             text_io::put(text_io::standard_out, "out");
+            if (row.one_close_fails) {
+                file_type full = nullptr;
+                text_io::open(full, text_io::OUT_FILE, "/dev/full");
+                text_io::put(full, "data");
+            }
             if (row.failure_ends_it)
                 [&]() noexcept { text_io::get(text_io::standard_in); }();  // END_ERROR
-            failures::shut_down();
+            [&]() noexcept { failures::shut_down(); }();
             return 0;
         });
-        EXPECT_EQ(result.exit_status, row.failure_ends_it ? 1 : 0);
+        EXPECT_EQ(result.exit_status, row.failure_ends_it || row.one_close_fails ? 1 : 0);
+        if (row.one_close_fails) {
+            EXPECT_NE(result.err.find("DEVICE_ERROR : cannot close \"/dev/full\""), std::string::npos)
+                << result.err;
+        }
         EXPECT_EQ(result.out, "out\n");
         EXPECT_EQ(contents_of(folder / "own.txt"), "abc\n");
         EXPECT_EQ(contents_of(folder / "input.txt"), "in\n");

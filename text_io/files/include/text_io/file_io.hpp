@@ -51,8 +51,10 @@ void close(AFCB*& file);
 
 // The clean-up object's finalization: closes every open file, head first
 // (files opened by name, newest first, then standard error, standard
-// output, standard input). A failure of a close goes on to the caller; the
-// files after it stay open.
+// output, standard input). A file whose close fails does not keep the
+// others open: each is closed (a standard file or a caller's record whose
+// close failed stays open and chained), then the first failure goes on to
+// the caller.
 void finalize();
 
 // Registers `finalize` with the shut-down, which runs it once, at the
