@@ -30,6 +30,9 @@ struct file_storage {
     std::string name;  // the full name; for a temporary file, its path
     std::string form;  // as given
     bool is_temporary;
+    // The handle of the text_file that owns the file, if one does: set to
+    // null as the record is freed, whoever closes it.
+    text_io::file_type* owner_slot = nullptr;
 };
 
 // Takes an open file that the files layer opened by name (its storage set),

@@ -252,6 +252,11 @@ void reset(file_type file, file_mode mode) {
         reset_in_place(file);
         return;
     }
+    // Input that is no disk file (a FIFO, a device) opened again by its
+    // name would not start over: it would drop what was not read yet.
+    if (mode == file_mode::IN_FILE && !file->is_regular_file)
+        messages::raise_about_file(failures::USE_ERROR, messages::cannot_reset, file->name,
+                                   messages::cannot_go_back);
     terminate_line(file);
     write_out(file, messages::cannot_reset);
     // The new stream is opened before the old one is closed, so that a file
@@ -305,8 +310,14 @@ text_file& text_file::operator=(text_file&& other) noexcept {
     if (this != &other) {
         close_dropping_failure();
         file_ = std::exchange(other.file_, nullptr);
+        watch(file_, &file_);
     }
     return *this;
+}
+
+void text_file::watch(file_type file, file_type* slot) noexcept {
+    if (file != nullptr && file->storage != nullptr)
+        file->storage->owner_slot = slot;
 }
 
 void text_file::close_dropping_failure() noexcept {
@@ -367,6 +378,9 @@ private:
 void close_by_name(AFCB*& file) {
     file_storage* const storage = file->storage;
     file = nullptr;
+    // An owner that did not close the file itself holds it no more.
+    if (storage->owner_slot != nullptr)
+        *storage->owner_slot = nullptr;
     // Declared first, freed last: the record leaves the chain as it is
     // freed, after the failure's message has been made from its name.
     const std::unique_ptr<file_storage> owned(storage);

@@ -14,7 +14,8 @@ namespace text_io::messages {
 // Raises `kind` with a message in plain words that names the file: `what`,
 // then the file's name in double quotes (or "the file" for a record that
 // has no name, over a stream of the caller's own), then `why`, cut to the
-// 200 characters a message holds. Example: raise_about_file(NAME_ERROR,
+// 200 characters a message holds; a name too long for them loses its middle
+// ("...") rather than the words after it. Example: raise_about_file(NAME_ERROR,
 // "cannot open ", "notes.txt", ": no such file or directory") raises
 // `cannot open "notes.txt": no such file or directory`.
 [[noreturn]] void raise_about_file(failures::exception_data& kind, std::string_view what,

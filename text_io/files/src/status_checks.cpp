@@ -3,7 +3,6 @@
 // file before the start-up) is not an open file either. And the one form of
 // the messages that name a file.
 #include <algorithm>
-#include <initializer_list>
 
 #include "failures/raise.hpp"
 #include "messages.hpp"
@@ -49,8 +48,21 @@ void raise_about_file(failures::exception_data& kind, std::string_view what, std
     if (name.empty()) {
         append("the file");
     } else {
-        for (std::string_view part : {std::string_view("\""), name, std::string_view("\"")})
-            append(part);
+        // A name too long for the message loses its middle, not the
+        // reason after it: the start and the end of a path say the most.
+        constexpr std::string_view elided = "...";
+        const std::size_t fixed = what.size() + why.size() + 2;
+        const std::size_t room = fixed < sizeof message ? sizeof message - fixed : 0;
+        append("\"");
+        if (name.size() <= room || room < 2 * elided.size()) {
+            append(name);
+        } else {
+            const std::size_t kept = room - elided.size();
+            append(name.substr(0, kept / 2));
+            append(elided);
+            append(name.substr(name.size() - (kept - kept / 2)));
+        }
+        append("\"");
     }
     append(why);
     failures::raise_failure(kind, std::string_view(message, length));

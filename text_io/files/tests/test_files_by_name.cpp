@@ -323,7 +323,13 @@ TEST_F(FilesByName, OpenOfAFifo) {
     file_type file = nullptr;
     text_io::open(file, text_io::IN_FILE, path);
     EXPECT_FALSE(file->is_regular_file);
-    EXPECT_EQ(read_lines(file), "one\n\ftwo\n");
+    EXPECT_EQ(text_io::get(file), 'o');
+    // Opened again by its name, a FIFO would not start over: it would drop
+    // what is not read yet.
+    EXPECT_EQ(raised([&] { text_io::reset(file); }),
+              failure(failures::USE_ERROR,
+                      "cannot reset \"" + path + "\": it cannot go back to its start"));
+    EXPECT_EQ(read_lines(file), "ne\n\ftwo\n");
     text_io::close(file);
     writer.join();
 
@@ -432,6 +438,24 @@ TEST_F(FilesByName, BadUse) {
     EXPECT_EQ(text_io::get(input), 'd');
     text_io::close(input);
     static_cast<void>(raised([&] { text_io::close(full); }));
+}
+
+// A name too long for a message keeps its start, its end and the reason:
+// what is cut is its middle.
+TEST_F(FilesByName, ALongNameLosesItsMiddleNotTheReason) {
+    std::string name = folder.path();
+    for (int step = 0; step < 6; ++step)
+        name += "/" + std::string(50, 'a');
+    name += "/z.txt";
+    file_type file = nullptr;
+    const auto refused = raised([&] { text_io::open(file, text_io::IN_FILE, name); });
+    ASSERT_EQ(refused.kind, &failures::NAME_ERROR);
+    const std::string_view message = refused.message;
+    EXPECT_EQ(message.size(), 200u);
+    EXPECT_TRUE(message.starts_with("cannot open \"" + folder.path() + "/aaa"))
+        << message;
+    EXPECT_NE(message.find("..."), std::string_view::npos) << message;
+    EXPECT_TRUE(message.ends_with("z.txt\": no such file or directory")) << message;
 }
 
 // A refused open leaves the handle as it was, even one to a record that is
@@ -569,6 +593,18 @@ TEST_F(FilesByName, TheOwnerClosesItsFile) {
     }
     EXPECT_EQ(file_io::open_files, nullptr);
 
+    // Closed through a copy of the handle, after a move: the owner that
+    // holds it then holds nothing, and its end closes nothing twice.
+    {
+        text_io::text_file moved_from;
+        moved_from.create(text_io::OUT_FILE, path);
+        text_io::text_file owner(std::move(moved_from));
+        file_type copy = owner.get();
+        text_io::close(copy);
+        EXPECT_EQ(owner.get(), nullptr);
+    }
+    EXPECT_EQ(file_io::open_files, nullptr);
+
     text_io::text_file reported;
     reported.open(text_io::OUT_FILE, "/dev/full");
     text_io::put(reported.get(), "lost");
@@ -609,7 +645,13 @@ TEST(FilesByNameAtTheEnd, TheShutDownClosesFilesOfOnesOwn) {
         write_file(folder / "input.txt", "in\n");
         const auto result = test_support::run_in_child([&] {
             ::setenv("TMPDIR", folder.path().c_str(), 1);
+            // An owner that outlives the shut-down, as one in main's scope
+            // outlives runtime::run: its file is closed and freed there,
+            // and the owner's own end must find nothing left to close.
+            text_io::text_file outliving;
             start_up();
+            outliving.create(text_io::OUT_FILE, folder / "owned.txt");
+            text_io::put(outliving.get(), "o");
             file_type own = nullptr;
             text_io::create(own, text_io::OUT_FILE, folder / "own.txt");
             text_io::put(own, "abc");
@@ -628,7 +670,7 @@ TEST(FilesByNameAtTheEnd, TheShutDownClosesFilesOfOnesOwn) {
             if (row.failure_ends_it)
                 [&]() noexcept { text_io::get(text_io::standard_in); }();  // END_ERROR
             [&]() noexcept { failures::shut_down(); }();
-            return 0;
+            return outliving.get() == nullptr ? 0 : 5;
         });
         EXPECT_EQ(result.exit_status, row.failure_ends_it || row.one_close_fails ? 1 : 0);
         if (row.one_close_fails) {
@@ -637,12 +679,13 @@ TEST(FilesByNameAtTheEnd, TheShutDownClosesFilesOfOnesOwn) {
         }
         EXPECT_EQ(result.out, "out\n");
         EXPECT_EQ(contents_of(folder / "own.txt"), "abc\n");
+        EXPECT_EQ(contents_of(folder / "owned.txt"), "o\n");
         EXPECT_EQ(contents_of(folder / "input.txt"), "in\n");
         std::vector<std::string> left;
         for (const auto& entry : fs::directory_iterator(folder.path()))
             left.push_back(entry.path().filename().string());
         std::sort(left.begin(), left.end());
-        EXPECT_EQ(left, (std::vector<std::string>{"input.txt", "own.txt"}));
+        EXPECT_EQ(left, (std::vector<std::string>{"input.txt", "own.txt", "owned.txt"}));
     }
 }
 

@@ -27,7 +27,10 @@ namespace text_io {
 // which keeps what it holds and writes at its end. IN_FILE makes (or
 // empties) the file and reads it. An empty name makes a temporary file,
 // with a unique name under $TMPDIR (or /tmp when that is not set), which
-// closing the file (or the shut-down) deletes; name() is its path.
+// closing the file (or the shut-down) deletes; name() is its path. A
+// process that ends without the shut-down (killed by a signal, or by
+// std::exit from inside runtime::run) leaves it behind, as it leaves the
+// buffers of its files unwritten.
 // The file is buffered as `form` says: empty or "buffering=full" (the
 // default: written out when the buffer is full, on flush and on close),
 // "buffering=line" (at every line mark too) or "buffering=none". The file
@@ -176,12 +179,19 @@ void flush(file_type file);
 //     #include "text_io/text_io.hpp"
 //
 //     // Writes a greeting to a file of one's own through put without a
-//     // file argument, then goes back to standard output.
+//     // file argument, then goes back to standard output, also when the
+//     // put fails: closing the file (as the owner does when the failure
+//     // leaves this scope) would leave no current output at all.
 //     void greet_into_file() {
 //         text_io::text_file greeting;
 //         greeting.create(text_io::OUT_FILE, "greeting.txt");
 //         text_io::set_output(greeting.get());
-//         text_io::put_line("hello");
+//         try {
+//             text_io::put_line("hello");
+//         } catch (...) {
+//             text_io::set_output(text_io::standard_output());
+//             throw;
+//         }
 //         text_io::set_output(text_io::standard_output());
 //     }
 void set_input(file_type file);
@@ -198,12 +208,17 @@ file_type current_error();
 // closes the file when it ends. Move-only, as the file has one owner.
 // Like std::fstream's destructor, the destructor drops a failure of that
 // close (a buffer that could not be written out): call close() to hear of
-// it. get() gives the handle, null while no file is open; it dangles once
-// the file is closed through another handle.
+// it. get() gives the handle, null while no file is open. The owner hears
+// of every end of its file: closed through a copy of the handle, or by the
+// shut-down at the end of runtime::run (an owner in main's scope or a
+// static one outlives it), it holds no file any more, and its own end does
+// nothing.
 class text_file {
 public:
     text_file() noexcept = default;
-    text_file(text_file&& other) noexcept : file_(std::exchange(other.file_, nullptr)) {}
+    text_file(text_file&& other) noexcept : file_(std::exchange(other.file_, nullptr)) {
+        watch(file_, &file_);
+    }
     // Closes the file held (a failure dropped), then takes the other one.
     text_file& operator=(text_file&& other) noexcept;
     ~text_file() { close_dropping_failure(); }
@@ -212,9 +227,11 @@ public:
     void create(file_io::file_mode mode = OUT_FILE, std::string_view name = "",
                 std::string_view form = "") {
         text_io::create(file_, mode, name, form);
+        watch(file_, &file_);
     }
     void open(file_io::file_mode mode, std::string_view name, std::string_view form = "") {
         text_io::open(file_, mode, name, form);
+        watch(file_, &file_);
     }
     // As text_io::close: raises what it raises, and holds no file afterwards.
     void close() { text_io::close(file_); }
@@ -223,6 +240,9 @@ public:
 
 private:
     void close_dropping_failure() noexcept;
+    // Takes a file opened by name, or null; from now on, when the file's
+    // record is freed, `*slot` is set to null.
+    static void watch(file_type file, file_type* slot) noexcept;
     file_type file_ = nullptr;
 };
 
