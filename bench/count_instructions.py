@@ -26,7 +26,8 @@ from callgrind import total_instructions
 
 CASES = ["read/get", "read/fscanf", "read/getc_unlocked_loop", "read/from_chars_in_memory",
          "write/put_new_line", "write/put", "write/fprintf_d_newline", "write/fprintf_d",
-         "write/to_chars_fwrite_newline", "read/get_named_file", "write/put_new_line_named_file"]
+         "write/to_chars_fwrite_newline", "read/get_named_file", "write/put_new_line_named_file",
+         "memory/get", "memory/put", "memory/to_chars"]
 RATIOS = [("fscanf / get", "read/fscanf", "read/get"),
           ("get / getc_unlocked loop", "read/get", "read/getc_unlocked_loop"),
           ("get / from_chars in memory", "read/get", "read/from_chars_in_memory"),
@@ -39,7 +40,10 @@ RATIOS = [("fscanf / get", "read/fscanf", "read/get"),
 # file that the layer opened costs at most 5% more per number.
 GOALS = [("get, named file / get", "read/get_named_file", "read/get", 1.05),
          ("put+new_line, named file / put+new_line", "write/put_new_line_named_file",
-          "write/put_new_line", 1.05)]
+          "write/put_new_line", 1.05),
+         # In memory there is no stream on either side: the conversions alone.
+         ("get in memory / from_chars in memory", "memory/get", "read/from_chars_in_memory", 1.0),
+         ("put into a buffer / to_chars", "memory/put", "memory/to_chars", 1.1)]
 
 
 def count(program, case, work):

@@ -29,4 +29,8 @@ void register_write_with_put(const number_data& data, const bench_files& files);
 // text_io::create opened by name, beside the two cases above.
 void register_named_files(const number_data& data, const bench_files& files);
 
+// integer_io<int32>::get over the number text in memory, and its put into
+// a buffer per number beside std::to_chars into the same buffers.
+void register_in_memory(const number_data& data, const bench_files& files);
+
 }  // namespace bench

@@ -25,6 +25,7 @@ int main(int argc, char** argv) {
         bench::register_write_with_put(data, files);
         bench::register_write_baselines(data, files);
         bench::register_named_files(data, files);
+        bench::register_in_memory(data, files);
         benchmark::RunSpecifiedBenchmarks();
         benchmark::Shutdown();
         std::filesystem::remove(files.scratch);

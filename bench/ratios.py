@@ -23,6 +23,8 @@ READ_RATIOS = [
     ("get / getc_unlocked loop", "read/get", "read/getc_unlocked_loop", lambda r: r <= 1.5, "<= 1.5"),
     ("get / from_chars in memory", "read/get", "read/from_chars_in_memory", None, "reported"),
     ("get, named file / get", "read/get_named_file", "read/get", None, "reported"),
+    ("get in memory / from_chars in memory", "memory/get", "read/from_chars_in_memory",
+     lambda r: r <= 1.0, "<= 1.0"),
 ]
 WRITE_RATIOS = [
     ("fprintf(\"%d\\n\") / put+new_line", "write/fprintf_d_newline", "write/put_new_line",
@@ -32,6 +34,7 @@ WRITE_RATIOS = [
      None, "reported"),
     ("put+new_line, named file / put+new_line", "write/put_new_line_named_file",
      "write/put_new_line", None, "reported"),
+    ("put into a buffer / to_chars", "memory/put", "memory/to_chars", lambda r: r <= 1.1, "<= 1.1"),
 ]
 
 

@@ -14,12 +14,22 @@
 // or kind and message, and the item left alone on failure), the characters
 // consumed and the page, line and column counters must match the model;
 // any difference prints both and aborts.
+//
+// The same content is then read from memory, one number after another, each
+// read from where the last stopped (a failed read ends the run): every read
+// takes as many characters and gives the same value or failure kind as the
+// model's read of a disk file with width 0 (a string passes over page marks
+// as a disk file does). When the content is a plain decimal literal alone, an
+// optional minus and digits only, std::from_chars must read it the same way.
+
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "failures/exception_data.hpp"
 #include "failures/exception_occurrence.hpp"
@@ -148,6 +158,99 @@ observed from_model(const fuzz_model::character_outcome& outcome, std::string_vi
                     outcome.consumed, left_after(ahead, outcome.consumed), outcome.counters};
 }
 
+[[noreturn]] void report_memory_difference(std::string_view content, std::size_t offset,
+                                           const char* against, const std::string& expected,
+                                           const std::string& production) {
+    std::fprintf(stderr,
+                 "\nthe read from memory differs from %s\n"
+                 "  content \"%s\"\n"
+                 "  read at offset %zu, ahead \"%s\"\n"
+                 "  expected:   %s\n"
+                 "  production: %s\n",
+                 against, test_support::visible(content).c_str(), offset,
+                 test_support::visible(content.substr(offset, 40)).c_str(), expected.c_str(),
+                 production.c_str());
+    std::abort();
+}
+
+std::string describe_memory_read(const failures::exception_data* kind, const std::string& message,
+                                 std::int32_t value, std::size_t taken) {
+    if (kind != nullptr)
+        return std::string(kind->full_name) + " \"" + message + "\" (item " +
+               std::to_string(value) + ")";
+    return "value " + std::to_string(value) + ", taken " + std::to_string(taken);
+}
+
+// Reads `content` from memory number after number against the model of a
+// disk file read with width 0.
+void check_memory_reads(std::string_view content) {
+    fuzz_model::read_settings settings;
+    settings.regular_file = true;
+    std::size_t offset = 0;
+    for (int read_number = 1; read_number <= max_reads; ++read_number) {
+        const std::string_view ahead = content.substr(offset);
+        const fuzz_model::read_outcome expected =
+            fuzz_model::read_integer(ahead, settings, fuzz_model::file_counters{});
+        std::int32_t item = untouched_item;
+        std::size_t taken = 0;
+        const failures::exception_data* kind = nullptr;
+        std::string message;
+        try {
+            taken = integer_text_io::get(ahead, item);
+        } catch (const failures::failure& taken_failure) {
+            kind = taken_failure.id();
+            message = std::string(taken_failure.message());
+        }
+        const bool failed = expected.failure != fuzz_model::failure_kind::none;
+        const bool same_read =
+            kind == kind_of(expected.failure) &&
+            (failed ? item == untouched_item
+                    : item == expected.value && taken == expected.consumed);
+        if (!same_read)
+            report_memory_difference(
+                content, offset, "the model",
+                describe_memory_read(kind_of(expected.failure), std::string(expected.message),
+                                     failed ? untouched_item : expected.value, expected.consumed),
+                describe_memory_read(kind, message, item, taken));
+        if (failed)
+            return;
+        offset += taken;
+    }
+}
+
+// A plain decimal literal, an optional minus and 1 to 30 digits: get and
+// std::from_chars agree on its value or on refusing it (a value out of
+// range), and both take all of it.
+void check_against_from_chars(std::string_view content) {
+    const std::size_t digits_from = !content.empty() && content[0] == '-' ? 1 : 0;
+    if (content.size() == digits_from || content.size() > digits_from + 30 ||
+        content.find_first_not_of("0123456789", digits_from) != std::string_view::npos)
+        return;
+    std::int32_t expected = untouched_item;
+    const std::from_chars_result converted =
+        std::from_chars(content.data(), content.data() + content.size(), expected);
+    std::int32_t item = untouched_item;
+    std::size_t taken = 0;
+    const failures::exception_data* kind = nullptr;
+    std::string message;
+    try {
+        taken = integer_text_io::get(content, item);
+    } catch (const failures::failure& taken_failure) {
+        kind = taken_failure.id();
+        message = std::string(taken_failure.message());
+    }
+    const bool converts = converted.ec == std::errc{};
+    const bool same_read =
+        converts ? kind == nullptr && item == expected && taken == content.size()
+                 : kind == &failures::DATA_ERROR && item == untouched_item;
+    if (!same_read)
+        report_memory_difference(content, 0, "std::from_chars",
+                                 converts ? describe_memory_read(nullptr, "", expected,
+                                                                 content.size())
+                                          : std::string("out of range"),
+                                 describe_memory_read(kind, message, item, taken));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -216,5 +319,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     text_io::current_in = saved_current_in;
     std::fclose(stream);
+
+    check_memory_reads(content);
+    check_against_from_chars(content);
     return 0;
 }

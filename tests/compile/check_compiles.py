@@ -6,7 +6,9 @@
 
 --examples: every usage example in the headers' comments compiles on its
 own. An example is the comment block that follows a line "// Example:";
-its code lines are indented four blanks past the comment mark. Each is
+its code lines are indented four blanks past the comment mark, and a block
+indented as a whole (a member's comment inside a class) is read past that
+indentation. Each is
 compiled as a translation unit of its own, under the strict warning set.
 
 --must-fail: each file must not compile, and for the reason it names: a
@@ -33,11 +35,14 @@ def examples_of(header):
         if lines[index].strip() != "// Example:":
             index += 1
             continue
+        # A comment inside a class is indented with the member it describes:
+        # the example's lines are taken past the indentation of its mark.
+        indent = lines[index][: len(lines[index]) - len(lines[index].lstrip())]
         start = index + 1
         code = []
         index += 1
-        while index < len(lines) and lines[index].startswith("//"):
-            line = lines[index]
+        while index < len(lines) and lines[index].startswith(indent + "//"):
+            line = lines[index][len(indent):]
             if line.startswith(CODE_PREFIX):
                 code.append(line[len(CODE_PREFIX):])
             elif line.strip() == "//":

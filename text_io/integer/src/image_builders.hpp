@@ -149,6 +149,18 @@ constexpr image_form based_form(int base) { return {static_cast<unsigned>(base),
 template <class Unsigned>
 inline constexpr int longest_image = 1 + 2 + 1 + std::numeric_limits<Unsigned>::digits + 1;
 
+// Takes a magnitude, whether the value is negative and the form; gives the
+// length of its image without padding: "-" for a negative value, for a
+// based form the base and two marks, and the digits. A writer that must
+// know whether the image fits its room asks this before building it.
+template <class Unsigned>
+constexpr int image_length(Unsigned magnitude, bool minus, image_form form) {
+    const int digits = digit_count(magnitude, form.base);
+    const int base_digits = form.shows_base ? decimal_digit_count(form.base) : 0;
+    const int marks = form.shows_base ? 2 : 0;
+    return (minus ? 1 : 0) + base_digits + marks + digits;
+}
+
 // Takes a magnitude, whether the value is negative, the form, a width 0..255,
 // an image buffer and an image position. Writes after the position, in this
 // order: `padding` blanks; "-" for a negative value; for a based form the
@@ -169,8 +181,7 @@ constexpr int set_image(Unsigned magnitude, bool minus, image_form form, int wid
     static_assert(std::is_unsigned_v<Unsigned>);
     const int digits = digit_count(magnitude, form.base);
     const int base_digits = form.shows_base ? decimal_digit_count(form.base) : 0;
-    const int marks = form.shows_base ? 2 : 0;
-    const int used = (minus ? 1 : 0) + base_digits + marks + digits;
+    const int used = image_length(magnitude, minus, form);
     const int padding = width > used ? width - used : 0;
 
     char* const start = image + position;

@@ -13,7 +13,9 @@
 #include "failures/raise.hpp"
 #include "image_builders.hpp"
 #include "loaders.hpp"
+#include "memory_literal.hpp"
 #include "messages.hpp"
+#include "parameter_checks.hpp"
 #include "text_io/file_io.hpp"
 #include "text_io/text_io.hpp"
 #include "value_scanner.hpp"
@@ -181,30 +183,22 @@ void put_int(file_type file, Num item, int width, int base) {
     generic_aux::put_item(file, std::string_view(image, static_cast<std::size_t>(length)));
 }
 
-// The places the parameter checks give in their messages: "integer_io:9
-// range check failed" for a width, "integer_io:14 range check failed" for
-// a base. They are part of what a caller sees, so they stay fixed wherever
-// the checks themselves move.
-constexpr const char* checks_unit = "integer_io";
-constexpr std::int32_t width_check_place = 9;
-constexpr std::int32_t base_check_place = 14;
-
-// A field width lies in 0..255 and a base in 2..16; the load and image
-// buffers are sized by those bounds, so a value outside is refused before
-// anything is read or written, as the caller's fault: CONSTRAINT_ERROR,
-// which get does not convert.
+// A field width lies in 0..255; the load and image buffers are sized by
+// that bound, so a value outside is refused before anything is read or
+// written, as the caller's fault: CONSTRAINT_ERROR, which get does not
+// convert.
 inline void check_width(int width) {
     if (width < 0 || width > generic_aux::field_last) [[unlikely]]
         failures::rcheck_12(checks_unit, width_check_place);
 }
 
-inline void check_base(int base) {
-    if (base < 2 || base > 16) [[unlikely]]
-        failures::rcheck_12(checks_unit, base_check_place);
-}
-
 }  // namespace
 }  // namespace integer_aux
+
+// A read from memory takes a literal by the loaders' rules, with the
+// loaders' limits.
+static_assert(mem_lit::longest_literal == generic_aux::field_last);
+static_assert(mem_lit::plain_digits == integer_aux::plain_digits_limit);
 
 // ---------------------------------------------------------------------------
 // The instances

@@ -18,6 +18,21 @@ inline constexpr std::string_view unused_field_text = "a-tigeau:64";   // width 
 inline constexpr std::string_view empty_field = "a-tigeau:452";
 inline constexpr std::string_view image_longer_than_line = "a-tigeau:83";
 
+// The reads from and writes to memory speak plain words, as they have no
+// history of place tags to keep. A read names the place in the string by
+// its position, counted from 1: `<prefix><position><string_place>`, e.g.
+// "not a number at position 3 of the string".
+inline constexpr std::string_view no_number_in_string =
+    "no number in the string, only blanks or nothing";       // END_ERROR
+inline constexpr std::string_view not_a_number_at = "not a number at position ";  // DATA_ERROR
+inline constexpr std::string_view out_of_range_at =
+    "number out of range at position ";  // DATA_ERROR: a literal the type cannot hold
+inline constexpr std::string_view too_long_at =
+    "number longer than 255 characters at position ";  // DATA_ERROR
+inline constexpr std::string_view string_place = " of the string";
+inline constexpr std::string_view image_longer_than_buffer =
+    "the image is longer than the buffer";  // LAYOUT_ERROR, nothing written
+
 // The DATA_ERROR of a get whose literal does not scan or does not fit the
 // type: one message for the form with a file, one for the form on
 // current_in.

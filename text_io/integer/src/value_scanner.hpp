@@ -28,7 +28,11 @@ namespace val_util {
 // ---------------------------------------------------------------------------
 // What a scan gives back
 
-enum class scan_status : std::uint8_t { OK, FAILED };
+// FAILED: the text is no literal (a misplaced underscore, no closing mark,
+// a base outside 2..16, a digit not below the base). OUT_OF_RANGE: a
+// literal whose value the accumulator or the target type cannot hold. The
+// reads from a file refuse both alike; a read from memory says which.
+enum class scan_status : std::uint8_t { OK, FAILED, OUT_OF_RANGE };
 
 // `position` is the scan position afterwards: on success, the index of the
 // first character the scan did not use; on failure, where the scan stood
@@ -39,7 +43,7 @@ struct scan_result {
     int position;
     scan_status status;
 
-    constexpr bool failed() const { return status == scan_status::FAILED; }
+    constexpr bool failed() const { return status != scan_status::OK; }
 };
 
 template <class Value>
@@ -50,6 +54,11 @@ constexpr scan_result<Value> scan_ok(Value value, int position) {
 template <class Value>
 constexpr scan_result<Value> scan_failed(int position) {
     return {Value{}, position, scan_status::FAILED};
+}
+
+template <class Value>
+constexpr scan_result<Value> scan_out_of_range(int position) {
+    return {Value{}, position, scan_status::OUT_OF_RANGE};
 }
 
 // ---------------------------------------------------------------------------
@@ -225,11 +234,12 @@ constexpr void accumulate(Unsigned& value, bool& overflow, Unsigned base, Unsign
 
 // Takes a text, the scan position of its first digit (the caller has seen a
 // decimal digit there) and max. Gives the magnitude and the scan position
-// after the literal. Fails on overflow of the accumulator (digits or
-// exponent scaling), a base outside 2..16, a based digit not below the base,
-// a based numeral with no closing mark, and an underscore not followed by a
-// digit. After an overflow the scan still runs to the end of the numeral, so
-// a failed scan has looked at all of it.
+// after the literal. Fails as OUT_OF_RANGE on overflow of the accumulator
+// (digits or exponent scaling); as FAILED for a base outside 2..16, a based
+// digit not below the base, a based numeral with no closing mark, and an
+// underscore not followed by a digit, which outweigh an overflow. After an
+// overflow the scan still runs to the end of the numeral, so a failed scan
+// has looked at all of it.
 template <class Unsigned>
 constexpr scan_result<Unsigned> scan_raw_unsigned(const char* text, int position, int max) {
     using val_util::digit_value;
@@ -240,6 +250,9 @@ constexpr scan_result<Unsigned> scan_raw_unsigned(const char* text, int position
     constexpr accumulation_limits<Unsigned> decimal_limits = limits_for(decimal_base);
 
     bool overflow = false;
+    // A base outside 2..16 or a digit not below the base: the text is no
+    // literal, whatever its size.
+    bool malformed = false;
     Unsigned base = decimal_base;
     accumulation_limits<Unsigned> limits = decimal_limits;
     Unsigned value = 0;
@@ -263,7 +276,7 @@ constexpr scan_result<Unsigned> scan_raw_unsigned(const char* text, int position
         if (base < 2 || base > 16) {
             // Scanned on as base 16, so every extended digit is taken as one
             // and the whole numeral is passed over before the scan fails.
-            overflow = true;
+            malformed = true;
             base = 16;
         }
         limits = limits_for(base);
@@ -280,7 +293,7 @@ constexpr scan_result<Unsigned> scan_raw_unsigned(const char* text, int position
                 break;
             }
             if (digit >= base)
-                overflow = true;
+                malformed = true;
             else
                 accumulate(value, overflow, base, Unsigned{digit}, limits);
 
@@ -313,13 +326,15 @@ constexpr scan_result<Unsigned> scan_raw_unsigned(const char* text, int position
         // fails when the value is 2^31, above (2^32 - 1) div 2 = 2^31 - 1.
         for (std::int32_t step = 0; step < exponent.value; ++step) {
             if (value > limits.overflow_limit)
-                return scan_failed<Unsigned>(position);
+                return val_util::scan_out_of_range<Unsigned>(position);
             value = static_cast<Unsigned>(value * base);
         }
     }
 
-    if (overflow)
+    if (malformed)
         return scan_failed<Unsigned>(position);
+    if (overflow)
+        return val_util::scan_out_of_range<Unsigned>(position);
     return scan_ok(value, position);
 }
 
@@ -338,9 +353,9 @@ using accumulator_of = std::conditional_t<(sizeof(Num) > 4), std::uint64_t, std:
 
 // Takes the sign of a literal, its magnitude (in the accumulator of Num or
 // any wider unsigned type) and the scan position after it. Gives the value
-// with the position, or fails when the magnitude is outside Num: for 32
-// bits a magnitude up to 2147483647 goes with either sign, and 2147483648
-// only with a minus, giving -2147483648.
+// with the position, or fails (OUT_OF_RANGE) when the magnitude is outside
+// Num: for 32 bits a magnitude up to 2147483647 goes with either sign, and
+// 2147483648 only with a minus, giving -2147483648.
 template <class Num, class Magnitude>
 constexpr scan_result<Num> signed_value(bool minus, Magnitude magnitude, int position) {
     static_assert(std::is_unsigned_v<Magnitude> && sizeof(Magnitude) >= sizeof(Num));
@@ -351,7 +366,7 @@ constexpr scan_result<Num> signed_value(bool minus, Magnitude magnitude, int pos
     }
     if (minus && magnitude == largest + 1)
         return val_util::scan_ok(std::numeric_limits<Num>::min(), position);
-    return val_util::scan_failed<Num>(position);
+    return val_util::scan_out_of_range<Num>(position);
 }
 
 // Takes a text, a scan position and max. Gives the value of the literal
@@ -375,7 +390,7 @@ constexpr scan_result<Num> scan_integer(const char* text, int position, int max)
     const scan_result<Unsigned> magnitude =
         val_uns::scan_raw_unsigned<Unsigned>(text, sign.position, max);
     if (magnitude.failed())
-        return scan_failed<Num>(magnitude.position);
+        return {Num{}, magnitude.position, magnitude.status};
 
     return signed_value<Num>(sign.value.minus, magnitude.value, magnitude.position);
 }

@@ -3,6 +3,7 @@
 // write runs is seen, whatever makes it.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -85,6 +86,42 @@ TEST_F(Allocation, WritesAllocateNothing) {
     });
     EXPECT_EQ(counted, 0u);
     EXPECT_EQ(file.contents().size(), 1u + 11u + 255u + 8u + 70u);
+}
+
+// In memory: reads of every form and writes in every form allocate nothing,
+// and a failed read, whose message is built in place, costs only the one
+// propagation record.
+TEST_F(Allocation, MemoryReadsAndWritesAllocateNothing) {
+    std::int32_t decimal = 0, based = 0, long_one = 0;
+    std::int64_t wide = 0;
+    std::array<char, 40> buffer{};
+    const std::string many_zeros = std::string(200, '0') + "7";
+    const std::size_t counted = allocations_of([&] {
+        integer_text_io::get(" \n-2147483648", decimal);
+        integer_text_io::get("16#FF#E2", based);
+        integer_text_io::get(many_zeros, long_one);
+        text_io::integer_io<std::int64_t>::get("1_000_000_000_000", wide);
+        integer_text_io::put(buffer, -2147483647 - 1);
+        text_io::integer_io<std::int64_t>::put(buffer, -1, 2);
+    });
+    EXPECT_EQ(counted, 0u);
+    EXPECT_EQ(decimal, -2147483647 - 1);
+    EXPECT_EQ(based, 65280);
+    EXPECT_EQ(long_one, 7);
+    EXPECT_EQ(wide, 1000000000000);
+    EXPECT_EQ(std::string(buffer.data(), buffer.size()), std::string(35, ' ') + "-2#1#");
+
+    const std::string too_long(300, '1');
+    for (const char* input : {"2147483648", " 16#FG#", "+", "", too_long.c_str()}) {
+        SCOPED_TRACE(input);
+        EXPECT_EQ(allocations_of([&] {
+                      try {
+                          integer_text_io::get(input, decimal);
+                      } catch (const failures::failure&) {
+                      }
+                  }),
+                  1u);
+    }
 }
 
 }  // namespace

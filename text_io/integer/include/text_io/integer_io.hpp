@@ -7,9 +7,13 @@
 // cannot hold, so reading it is a DATA_ERROR.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <span>
+#include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "failures/raise.hpp"
 #include "text_io/text_io.hpp"
@@ -76,7 +80,92 @@ public:
         put(current_out, item, width, base);
     }
 
+    // Takes a string and the item. Reads one literal at the start of
+    // `from` as get with width 0 reads it from a file holding that string:
+    // blanks, horizontal tabs, line marks (LF) and page marks (FF) passed
+    // over, then the same literal syntax (sign, underscores, based
+    // literals, exponents); the character that ends the literal is not
+    // read. Gives the number of characters read, those passed over and the
+    // literal's. `item` is assigned only when the read succeeds. Raises
+    // END_ERROR "no number in the string, only blanks or nothing" for a
+    // string of blanks and marks or an empty one; DATA_ERROR "not a number
+    // at position P of the string" for a literal that does not scan or text
+    // after it that the read loaded but the number did not use (P, counted
+    // from 1, is the first character that does not fit), "number out of
+    // range at position P of the string" for a literal Num cannot hold, and
+    // "number longer than 255 characters at position P of the string" (P is
+    // where the literal starts). Allocates nothing.
+    //
+    // Example:
+    //
+    //     #include <cstddef>
+    //     #include <cstdint>
+    //     #include <string_view>
+    //     #include "text_io/integer_io.hpp"
+    //
+    //     // Reads a size written as "640x480" into width and height; false when
+    //     // no "x" follows the first number. A number that does not read raises.
+    //     bool read_size(std::string_view text, std::int32_t& width, std::int32_t& height) {
+    //         using io = text_io::integer_io<std::int32_t>;
+    //         const std::size_t used = io::get(text, width);
+    //         if (used == text.size() || text[used] != 'x')
+    //             return false;
+    //         io::get(text.substr(used + 1), height);
+    //         return true;
+    //     }
+    static std::size_t get(std::string_view from, Num& item);
+
+    // Takes a buffer, the item and a base 2..16. Writes the image of `item`
+    // as put writes it to a file with width 0 (B#digits# for a base other
+    // than 10), right-aligned in the whole buffer with blanks before it.
+    // Raises LAYOUT_ERROR "the image is longer than the buffer" when it does
+    // not fit (then nothing is written) and CONSTRAINT_ERROR "integer_io:14
+    // range check failed" for a base outside 2..16. Allocates nothing.
+    //
+    // Example:
+    //
+    //     #include <array>
+    //     #include <cstdint>
+    //     #include "text_io/integer_io.hpp"
+    //
+    //     // A register's value in a column of 12, as "   -16#7FFF#".
+    //     std::array<char, 12> register_column(std::int16_t value) {
+    //         std::array<char, 12> column{};
+    //         text_io::integer_io<std::int16_t>::put(column, value, 16);
+    //         return column;
+    //     }
+    static void put(std::span<char> to, Num item, number_base base = 10);
+
+    // Takes the item and a base 2..16; gives its shortest image, as put
+    // with width 0 writes it. CONSTRAINT_ERROR "integer_io:14 range check
+    // failed" for a base outside 2..16. A convenience that allocates the
+    // string it gives; put into a buffer allocates nothing.
+    //
+    // Example:
+    //
+    //     #include <cstdint>
+    //     #include <string>
+    //     #include "text_io/integer_io.hpp"
+    //
+    //     // "mask 2#1010#" for 10.
+    //     std::string mask_label(std::int8_t mask) {
+    //         return "mask " + text_io::integer_io<std::int8_t>::image(mask, 2);
+    //     }
+    static std::string image(Num item, number_base base = 10) {
+        char text[longest_based_image];
+        return std::string(text, put_shortest(text, item, base));
+    }
+
 private:
+    // The length of the longest image in any base, that of the most
+    // negative value in base 2: "-", "2#", a digit per bit, "#".
+    static constexpr std::size_t longest_based_image =
+        std::numeric_limits<std::make_unsigned_t<Num>>::digits + 5;
+
+    // The work of image: the shortest image in `to`, which has room for
+    // longest_based_image characters; gives its length.
+    static std::size_t put_shortest(char* to, Num item, number_base base);
+
     // The read of get, out of line: false for a literal that get turns
     // into its DATA_ERROR; every other failure is raised inside.
     static bool read(file_type file, Num& item, field width);

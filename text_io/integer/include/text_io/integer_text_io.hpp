@@ -4,7 +4,11 @@
 // instance's own, under this name.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
 
 #include "text_io/integer_io.hpp"
 #include "text_io/text_io.hpp"
@@ -54,6 +58,51 @@ inline void put(text_io::file_type file, std::int32_t item, field width = defaul
 
 inline void put(std::int32_t item, field width = default_width, number_base base = default_base) {
     detail::instance::put(item, width, base);
+}
+
+// Reads one literal at the start of `from` as get with width 0 reads it
+// from a file holding that string, and gives the number of characters read
+// (blanks and marks passed over, and the literal). `item` is assigned only
+// when the read succeeds. Raises END_ERROR "no number in the string, only
+// blanks or nothing"; DATA_ERROR "not a number at position P of the
+// string", "number out of range at position P of the string" or "number
+// longer than 255 characters at position P of the string" (P counted from
+// 1). Allocates nothing.
+//
+// Example:
+//
+//     #include <cstddef>
+//     #include <cstdint>
+//     #include <string_view>
+//     #include "text_io/integer_text_io.hpp"
+//
+//     // The sum of the numbers of a line such as "12 -3 16#FF#".
+//     std::int64_t sum_of(std::string_view line) {
+//         std::int64_t sum = 0;
+//         while (line.find_first_not_of(" \t") != std::string_view::npos) {
+//             std::int32_t number = 0;
+//             line.remove_prefix(integer_text_io::get(line, number));
+//             sum += number;
+//         }
+//         return sum;
+//     }
+inline std::size_t get(std::string_view from, std::int32_t& item) {
+    return detail::instance::get(from, item);
+}
+
+// Writes the image of `item` in base `base` (B#digits# for a base other
+// than 10) right-aligned in the whole buffer, blanks before it. Raises
+// LAYOUT_ERROR "the image is longer than the buffer" when it does not fit
+// (nothing is written) and CONSTRAINT_ERROR for a base outside 2..16.
+// Allocates nothing.
+inline void put(std::span<char> to, std::int32_t item, number_base base = 10) {
+    detail::instance::put(to, item, base);
+}
+
+// The shortest image of `item` in base `base`, as put with width 0 writes
+// it. CONSTRAINT_ERROR for a base outside 2..16.
+inline std::string image(std::int32_t item, number_base base = 10) {
+    return detail::instance::image(item, base);
 }
 
 }  // namespace integer_text_io

@@ -1,0 +1,179 @@
+// Reads and writes of an integer in memory, for the signed types of 8, 16,
+// 32 and 64 bits: the literal at the start of a string, taken by the
+// loaders' rules and valued by the value scanner in place, and the image
+// built by the image builders right-aligned in a buffer. A read from a
+// string and a read from a file holding that string agree on every input:
+// the same characters taken, the same value, the same failure kind.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <type_traits>
+
+#include "digits.hpp"
+#include "failures/failure.hpp"
+#include "failures/raise.hpp"
+#include "image_builders.hpp"
+#include "memory_literal.hpp"
+#include "messages.hpp"
+#include "parameter_checks.hpp"
+#include "text_io/integer_io.hpp"
+#include "value_scanner.hpp"
+
+namespace integer_aux {
+namespace {
+
+// Takes a failure kind, the words before the position and the index of a
+// character of the string; raises `kind` with "<words><index + 1> of the
+// string". The message is built in place: a failed read allocates nothing
+// of its own either.
+[[noreturn]] [[gnu::noinline]] [[gnu::cold]] void raise_at(failures::exception_data& kind,
+                                                           std::string_view words,
+                                                           std::size_t index) {
+    constexpr std::size_t longest_position = 20;  // digits of 2^64 - 1
+    char message[96];
+    static_assert(sizeof message >= integer_messages::too_long_at.size() + longest_position +
+                                        integer_messages::string_place.size());
+    std::size_t length = words.copy(message, words.size());
+    const std::uint64_t position = std::uint64_t{index} + 1;
+    const int digits = img_util::decimal_digit_count(position);
+    img_util::write_decimal(position, message + length, digits);
+    length += static_cast<std::size_t>(digits);
+    length += integer_messages::string_place.copy(message + length,
+                                                  integer_messages::string_place.size());
+    failures::raise_failure(kind, std::string_view(message, length));
+}
+
+// Takes a string, the index where its literal starts (a character not
+// passed over) and the item. Reads the literal by the loaders' rules and
+// the scanner, as a read from a file does once a literal is more than a
+// plain decimal one: based, with underscores or an exponent, longer than
+// the plain digits, or none at all. Gives the index after it; raises the
+// DATA_ERROR of get for one that does not read. Out of line: the plain
+// decimal literal, the common case, never needs it.
+template <class Num>
+[[gnu::noinline]] std::size_t get_literal(std::string_view from, std::size_t start, Num& item) {
+    const std::size_t end = mem_lit::literal_end(from.data(), from.size(), start);
+    const std::size_t length = end - start;
+    // A file's load buffer holds no more than this, and the read from a
+    // file refuses a longer literal whatever it says: so does this one.
+    if (length > mem_lit::longest_literal)
+        raise_at(failures::DATA_ERROR, integer_messages::too_long_at, start);
+
+    const val_util::scan_result<Num> scanned =
+        val_int::scan_integer<Num>(from.data() + start, 0, static_cast<int>(length) - 1);
+    if (scanned.status == val_util::scan_status::OUT_OF_RANGE)
+        raise_at(failures::DATA_ERROR, integer_messages::out_of_range_at, start);
+    if (scanned.failed()) {
+        // The scan may give up past the literal's last character (no
+        // closing mark, an underscore at the end): that character is the
+        // one that does not fit.
+        const std::size_t last = length == 0 ? 0 : length - 1;
+        const std::size_t where = std::min(static_cast<std::size_t>(scanned.position), last);
+        raise_at(failures::DATA_ERROR, integer_messages::not_a_number_at, start + where);
+    }
+    // Loaded text the number did not use, as "#" in "16#" or "E-1" in
+    // "1E-1": a file read refuses it too.
+    if (static_cast<std::size_t>(scanned.position) < length)
+        raise_at(failures::DATA_ERROR, integer_messages::not_a_number_at,
+                 start + static_cast<std::size_t>(scanned.position));
+    item = scanned.value;
+    return end;
+}
+
+// Takes a buffer, the image's length, and the form; writes blanks before
+// the place the image takes at the end of the buffer, or raises
+// LAYOUT_ERROR, having written nothing, when the image does not fit. Gives
+// where the image starts.
+inline char* place_image(std::span<char> to, int length) {
+    const std::size_t used = static_cast<std::size_t>(length);
+    if (used > to.size()) [[unlikely]]
+        failures::raise_failure(failures::LAYOUT_ERROR,
+                                integer_messages::image_longer_than_buffer);
+    char* const first = to.data() + (to.size() - used);
+    for (char* blank = to.data(); blank != first; ++blank)
+        *blank = ' ';
+    return first;
+}
+
+}  // namespace
+}  // namespace integer_aux
+
+namespace text_io {
+
+template <class Num>
+std::size_t integer_io<Num>::get(std::string_view from, Num& item) {
+    const char* const text = from.data();
+    const std::size_t size = from.size();
+    std::size_t at = 0;
+    // Every character passed over lies at or below the blank, so one test
+    // lets nearly every first character through.
+    while (at < size && static_cast<unsigned char>(text[at]) <= ' ' &&
+           mem_lit::is_passed_over(text[at]))
+        ++at;
+    if (at == size) [[unlikely]]
+        failures::raise_failure(failures::END_ERROR, integer_messages::no_number_in_string);
+
+    // A plain decimal literal, [sign] and 1 to plain_digits digits, valued
+    // as it is passed; anything else goes to the loaders' rules and the
+    // scanner, from the literal's start.
+    const std::size_t start = at;
+    const bool minus = text[at] == '-';
+    if (minus || text[at] == '+')
+        ++at;
+    const std::size_t digits_start = at;
+    const std::size_t digits_limit =
+        size - at < mem_lit::plain_digits ? size : at + mem_lit::plain_digits;
+    std::uint64_t magnitude = 0;
+    while (at < digits_limit) {
+        const unsigned digit = static_cast<unsigned char>(text[at]) - unsigned{'0'};
+        if (digit > 9)
+            break;
+        magnitude = magnitude * 10 + digit;
+        ++at;
+    }
+    if (at == digits_start || (at < size && mem_lit::may_go_on(text[at]))) [[unlikely]]
+        return integer_aux::get_literal(from, start, item);
+
+    const val_util::scan_result<Num> value =
+        val_int::signed_value<Num>(minus, magnitude, 0);
+    if (value.failed()) [[unlikely]]
+        integer_aux::raise_at(failures::DATA_ERROR, integer_messages::out_of_range_at, start);
+    item = value.value;
+    return at;
+}
+
+template <class Num>
+void integer_io<Num>::put(std::span<char> to, Num item, number_base base) {
+    integer_aux::check_base(base);
+    const auto magnitude = img_util::magnitude_of(item);
+    const img_util::image_form form =
+        base == 10 ? img_util::decimal_form : img_util::based_form(base);
+    const int length = img_util::image_length(magnitude, item < 0, form);
+    img_util::set_image(magnitude, item < 0, form, 0, integer_aux::place_image(to, length), 0);
+}
+
+template <class Num>
+std::size_t integer_io<Num>::put_shortest(char* to, Num item, number_base base) {
+    integer_aux::check_base(base);
+    static_assert(img_util::longest_image<std::make_unsigned_t<Num>> <= longest_based_image);
+    const img_util::image_form form =
+        base == 10 ? img_util::decimal_form : img_util::based_form(base);
+    return static_cast<std::size_t>(
+        img_util::set_image(img_util::magnitude_of(item), item < 0, form, 0, to, 0));
+}
+
+#define TEXT_IO_INTEGER_IN_MEMORY(Num)                                   \
+    template std::size_t integer_io<Num>::get(std::string_view, Num&);   \
+    template void integer_io<Num>::put(std::span<char>, Num, number_base); \
+    template std::size_t integer_io<Num>::put_shortest(char*, Num, number_base);
+
+TEXT_IO_INTEGER_IN_MEMORY(std::int8_t)
+TEXT_IO_INTEGER_IN_MEMORY(std::int16_t)
+TEXT_IO_INTEGER_IN_MEMORY(std::int32_t)
+TEXT_IO_INTEGER_IN_MEMORY(std::int64_t)
+
+#undef TEXT_IO_INTEGER_IN_MEMORY
+
+}  // namespace text_io
