@@ -47,11 +47,12 @@ void get_from_memory(benchmark::State& state, const number_data& data) {
 }
 
 // Writes every number with `write_one(buffer, value)` into a buffer of its
-// own, `slot` characters of one block, then checks each buffer against
-// `expected(value)`, the whole buffer as the writer must leave it.
-template <typename Write, typename Expected>
-void write_into_buffers(benchmark::State& state, const number_data& data, const char* complaint,
-                        Write write_one, Expected expected) {
+// own, `slot` characters of one block, then checks the block against
+// `expected`, every buffer as the writer must leave it, drawn up before the
+// case runs so that its cost is not counted with the writer's.
+template <typename Write>
+void write_into_buffers(benchmark::State& state, const number_data& data,
+                        const std::string& expected, const char* complaint, Write write_one) {
     std::string buffers(data.values.size() * slot, '\0');
     for (auto _ : state) {
         char* buffer = buffers.data();
@@ -62,42 +63,44 @@ void write_into_buffers(benchmark::State& state, const number_data& data, const 
         benchmark::ClobberMemory();
     }
     count_numbers(state, data.values.size());
-    for (std::size_t i = 0; i < data.values.size(); ++i) {
-        if (std::string_view(buffers).substr(i * slot, slot) != expected(data.values[i])) {
-            state.SkipWithError(complaint);
-            return;
-        }
+    if (buffers != expected)
+        state.SkipWithError(complaint);
+}
+
+// Every number's image in a buffer of its own: right-aligned after blanks,
+// or at the start before zeros.
+std::string expected_buffers(const number_data& data, bool right_aligned) {
+    std::string buffers;
+    buffers.reserve(data.values.size() * slot);
+    for (const std::int32_t value : data.values) {
+        const std::string image = std::to_string(value);
+        const std::string filling(slot - image.size(), right_aligned ? ' ' : '\0');
+        buffers += right_aligned ? filling + image : image + filling;
     }
+    return buffers;
 }
 
 }  // namespace
 
 void register_in_memory(const number_data& data, const bench_files&) {
     register_case("memory/get", [&](benchmark::State& state) { get_from_memory(state, data); });
-    register_case("memory/put", [&](benchmark::State& state) {
+    register_case("memory/put", [&data, expected = expected_buffers(data, true)](
+                                    benchmark::State& state) {
         try {
             write_into_buffers(
-                state, data, "put wrote other images than the numbers'",
-                [](std::span<char, slot> buffer, std::int32_t value) { io::put(buffer, value); },
-                [](std::int32_t value) {
-                    const std::string image = std::to_string(value);
-                    return std::string(slot - image.size(), ' ') + image;
-                });
+                state, data, expected, "put wrote other images than the numbers'",
+                [](std::span<char, slot> buffer, std::int32_t value) { io::put(buffer, value); });
         } catch (const failures::failure&) {
             state.SkipWithError("put raised a failure into a buffer of the longest image");
         }
     });
-    register_case("memory/to_chars", [&](benchmark::State& state) {
+    register_case("memory/to_chars", [&data, expected = expected_buffers(data, false)](
+                                         benchmark::State& state) {
         // The image at the buffer's start, the rest left as it was: zeros.
-        write_into_buffers(
-            state, data, "to_chars wrote other images than the numbers'",
-            [](std::span<char, slot> buffer, std::int32_t value) {
-                (void)std::to_chars(buffer.data(), buffer.data() + slot, value);
-            },
-            [](std::int32_t value) {
-                const std::string image = std::to_string(value);
-                return image + std::string(slot - image.size(), '\0');
-            });
+        write_into_buffers(state, data, expected, "to_chars wrote other images than the numbers'",
+                           [](std::span<char, slot> buffer, std::int32_t value) {
+                               (void)std::to_chars(buffer.data(), buffer.data() + slot, value);
+                           });
     });
 }
 

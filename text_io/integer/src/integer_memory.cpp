@@ -82,7 +82,7 @@ template <class Num>
     return end;
 }
 
-// Takes a buffer, the image's length, and the form; writes blanks before
+// Takes a buffer and the length of an image; writes blanks before
 // the place the image takes at the end of the buffer, or raises
 // LAYOUT_ERROR, having written nothing, when the image does not fit. Gives
 // where the image starts.
@@ -95,6 +95,18 @@ inline char* place_image(std::span<char> to, int length) {
     for (char* blank = to.data(); blank != first; ++blank)
         *blank = ' ';
     return first;
+}
+
+// Takes a buffer, a magnitude, its sign and a base other than 10. Checks
+// the base (2..16), then writes the based image right-aligned in the
+// buffer, with place_image's failure. Out of line: the decimal image, the
+// common case, needs none of it.
+template <class Unsigned>
+[[gnu::noinline]] void put_based(std::span<char> to, Unsigned magnitude, bool minus, int base) {
+    check_base(base);
+    const img_util::image_form form = img_util::based_form(base);
+    const int length = img_util::image_length(magnitude, minus, form);
+    img_util::set_image(magnitude, minus, form, 0, place_image(to, length), 0);
 }
 
 }  // namespace
@@ -146,12 +158,21 @@ std::size_t integer_io<Num>::get(std::string_view from, Num& item) {
 
 template <class Num>
 void integer_io<Num>::put(std::span<char> to, Num item, number_base base) {
-    integer_aux::check_base(base);
     const auto magnitude = img_util::magnitude_of(item);
-    const img_util::image_form form =
-        base == 10 ? img_util::decimal_form : img_util::based_form(base);
-    const int length = img_util::image_length(magnitude, item < 0, form);
-    img_util::set_image(magnitude, item < 0, form, 0, integer_aux::place_image(to, length), 0);
+    const bool minus = item < 0;
+    if (base != 10) [[unlikely]] {
+        integer_aux::put_based(to, magnitude, minus, base);
+        return;
+    }
+    // The decimal image, the common case, laid out here as set_image lays
+    // it out with no base shown: the digits are counted once, for the room
+    // and for the writing both.
+    const int digits = img_util::decimal_digit_count(magnitude);
+    char* const first = integer_aux::place_image(to, digits + (minus ? 1 : 0));
+    // The "-" goes first whatever the sign; the digits of a value without
+    // one go over it, as in set_image.
+    first[0] = '-';
+    img_util::write_decimal(magnitude, first + (minus ? 1 : 0), digits);
 }
 
 template <class Num>
