@@ -10,9 +10,10 @@ file, which add about 1% to a million numbers).
 
     python3 bench/count_instructions.py build/bench/bench/number_io_bench
 
-Exit status 1 when a file opened by name costs more than 5% more
-instructions per number than the same work through a record over the
-benchmark's own stream.
+Exit status 1 when a goal is missed: a file opened by name costs more than
+5% more instructions per number than the same work through a record over
+the benchmark's own stream, get from a string more than from_chars over the
+same text, or put into a buffer more than 1.1 times to_chars.
 """
 import argparse
 import json
