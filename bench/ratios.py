@@ -7,10 +7,14 @@ iteration, divides it by the numbers handled per iteration, and prints the
 nanoseconds per number, then the ratios that the goals are stated in.
 Exit status: 1 when a case stopped with an error (its output or its reading
 was wrong); with --strict, also when a goal is missed. A ratio whose cases
-did not run (a --benchmark_filter left them out) is shown as n/a.
+did not run (a --benchmark_filter left them out) is shown as n/a. The
+figures are drawn as a chart too, an SVG beside the JSON file (number_io.svg
+for number_io.json).
 """
 import argparse
+import html
 import json
+import os
 import statistics
 import sys
 
@@ -62,6 +66,49 @@ def collect(report):
     return per_number, errors
 
 
+# The cases of the peers that ours are measured against; every other case
+# is one of ours.
+PEER_MARKS = ("fscanf", "getc_unlocked", "from_chars", "fprintf", "to_chars")
+
+
+def is_peer(name):
+    return any(mark in name for mark in PEER_MARKS)
+
+
+def write_chart(medians, path):
+    """Draws the nanoseconds per number as an SVG: one horizontal bar per
+    case, grouped by what the cases do (read, write, memory), ours in blue
+    and the peers in grey beside them, each bar labelled with its figure."""
+    groups = {}
+    for name in sorted(medians):
+        groups.setdefault(name.split("/", 1)[0], []).append(name)
+    row, label_width, bar_width, top = 22, 260, 420, 40
+    height = top + sum(row * (len(names) + 1) for names in groups.values()) + 10
+    width = label_width + bar_width + 90
+    longest = max(medians.values()) if medians else 1.0
+    parts = [f'<svg xmlns="http://www.w3.org/2000/svg" width="{width}" height="{height}" '
+             f'font-family="sans-serif" font-size="12">',
+             f'<rect width="{width}" height="{height}" fill="white"/>',
+             '<text x="10" y="20" font-size="14">nanoseconds per number (median), '
+             'ours in blue, the peers in grey</text>']
+    y = top
+    for group, names in groups.items():
+        parts.append(f'<text x="10" y="{y + 14}" font-weight="bold">{html.escape(group)}</text>')
+        y += row
+        for name in names:
+            length = max(1.0, bar_width * medians[name] / longest)
+            colour = "#9e9e9e" if is_peer(name) else "#3f7fbf"
+            parts.append(f'<text x="20" y="{y + 14}">{html.escape(name)}</text>')
+            parts.append(f'<rect x="{label_width}" y="{y + 3}" width="{length:.1f}" height="{row - 6}" '
+                         f'fill="{colour}"/>')
+            parts.append(f'<text x="{label_width + length + 6:.1f}" y="{y + 14}">'
+                         f'{medians[name]:.2f}</text>')
+            y += row
+    parts.append("</svg>")
+    with open(path, "w", encoding="utf-8") as handle:
+        handle.write("\n".join(parts) + "\n")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("json_file")
@@ -92,6 +139,9 @@ def main():
         print(f"{name:<34}{medians[name]:>11.2f}   {min(times):6.2f}..{max(times):6.2f}  {len(times)}")
     for name, message in sorted(errors.items()):
         print(f"{name:<34}{'ERROR':>11}   {message}")
+    chart = os.path.splitext(args.json_file)[0] + ".svg"
+    write_chart(medians, chart)
+    print(f"chart: {chart}")
 
     failed = bool(errors)
     missed = False
