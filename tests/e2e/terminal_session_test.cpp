@@ -22,28 +22,11 @@
 
 #include <gtest/gtest.h>
 
+#include "test_support/console_settings.hpp"
+
 namespace {
 
 const char* const program = USE_SEQ_SEARCH_PROGRAM;
-
-// A console's usual settings, spelled out so that the screen does not
-// depend on the settings of whoever runs the test.
-termios console_settings() {
-    termios settings{};
-    settings.c_iflag = ICRNL;
-    settings.c_oflag = OPOST | ONLCR;
-    settings.c_cflag = CS8 | CREAD;
-    settings.c_lflag = ICANON | ECHO | ECHOE | ECHOK | ISIG;
-    settings.c_cc[VINTR] = 3;
-    settings.c_cc[VEOF] = 4;
-    settings.c_cc[VERASE] = 127;
-    settings.c_cc[VKILL] = 21;
-    settings.c_cc[VMIN] = 1;
-    settings.c_cc[VTIME] = 0;
-    cfsetispeed(&settings, B38400);
-    cfsetospeed(&settings, B38400);
-    return settings;
-}
 
 long long milliseconds_now() {
     timespec now{};
@@ -54,7 +37,7 @@ long long milliseconds_now() {
 class terminal_session {
 public:
     terminal_session() {
-        termios settings = console_settings();
+        termios settings = test_support::console_settings();
         child_ = forkpty(&master_, nullptr, &settings, nullptr);
         if (child_ == 0) {
             execl(program, program, static_cast<char*>(nullptr));

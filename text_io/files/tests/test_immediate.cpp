@@ -25,6 +25,7 @@
 #include "failures/raise.hpp"
 #include "failures/shut_down.hpp"
 #include "test_support/child_process.hpp"
+#include "test_support/console_settings.hpp"
 #include "test_support/descriptors.hpp"
 #include "test_support/visible_bytes.hpp"
 #include "text_io/text_io.hpp"
@@ -32,27 +33,6 @@
 namespace {
 
 using namespace test_support;
-
-// A console's usual settings, spelled out so that the test does not depend
-// on the settings of whoever runs it: whole lines, echo, the interrupt
-// keys, Enter (CR) read as a line mark.
-termios console_settings() {
-    termios settings{};
-    settings.c_iflag = ICRNL;
-    settings.c_oflag = OPOST | ONLCR;
-    settings.c_cflag = CS8 | CREAD;
-    settings.c_lflag = ICANON | ECHO | ECHOE | ECHOK | ISIG;
-    settings.c_cc[VINTR] = 3;
-    settings.c_cc[VQUIT] = 28;
-    settings.c_cc[VEOF] = 4;
-    settings.c_cc[VERASE] = 127;
-    settings.c_cc[VKILL] = 21;
-    settings.c_cc[VMIN] = 1;
-    settings.c_cc[VTIME] = 0;
-    cfsetispeed(&settings, B38400);
-    cfsetospeed(&settings, B38400);
-    return settings;
-}
 
 // Every setting, so that two of them compare as text and a difference
 // shows.

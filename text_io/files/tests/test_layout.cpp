@@ -28,31 +28,6 @@ using file_io::file_mode;
 using text_io::count;
 using text_io::file_type;
 
-// Where a row runs: a disk file has page marks and is read ahead by
-// seeking; a pipe has neither.
-enum class on { disk, pipe, both };
-
-std::vector<stream_kind> kinds(on where) {
-    switch (where) {
-    case on::disk: return {stream_kind::disk};
-    case on::pipe: return {stream_kind::pipe};
-    case on::both: break;
-    }
-    return {stream_kind::disk, stream_kind::pipe};
-}
-
-const char* kind_name(stream_kind kind) {
-    return kind == stream_kind::disk ? "disk file" : "pipe";
-}
-
-// Everything still to be read, through the character primitives: what a
-// record keeps read ahead comes first, as any later read sees it.
-std::string rest_of(file_type file) {
-    std::string left;
-    for (int code = text_io::getc(file); code != -1; code = text_io::getc(file))
-        left.push_back(static_cast<char>(code));
-    return left;
-}
 
 // A disk file of the caller's own with a name, for the failures that name
 // it: open in `mode` over a temporary file that holds `content`, standing

@@ -37,31 +37,6 @@ const raised_failure overflow =
 const raised_failure cannot_read_ahead =
     failure(failures::DEVICE_ERROR, "cannot read ahead in end_of_file");
 
-// Where a row runs: a disk file and a pipe differ on page marks and on how
-// end_of_file looks ahead; most rows hold for both.
-enum class on { disk, pipe, both };
-
-std::vector<stream_kind> kinds(on where) {
-    switch (where) {
-    case on::disk: return {stream_kind::disk};
-    case on::pipe: return {stream_kind::pipe};
-    case on::both: break;
-    }
-    return {stream_kind::disk, stream_kind::pipe};
-}
-
-const char* kind_name(stream_kind kind) {
-    return kind == stream_kind::disk ? "disk file" : "pipe";
-}
-
-// Everything still to be read, through the character primitives: what a
-// record keeps read ahead comes first, as any later read would see it.
-std::string rest_of(file_type file) {
-    std::string left;
-    for (int code = text_io::getc(file); code != -1; code = text_io::getc(file))
-        left.push_back(static_cast<char>(code));
-    return left;
-}
 
 // "true" or "false", or the failure raised instead.
 std::string answer(const std::function<bool()>& question) {

@@ -24,29 +24,6 @@ namespace {
 using namespace test_support;
 using text_io::file_type;
 
-enum class on { disk, pipe, both };
-
-std::vector<stream_kind> kinds(on where) {
-    switch (where) {
-    case on::disk: return {stream_kind::disk};
-    case on::pipe: return {stream_kind::pipe};
-    case on::both: break;
-    }
-    return {stream_kind::disk, stream_kind::pipe};
-}
-
-const char* kind_name(stream_kind kind) {
-    return kind == stream_kind::disk ? "disk file" : "pipe";
-}
-
-// Everything still to be read, through the character primitives, which
-// take what a record keeps read ahead first.
-std::string rest_of(file_type file) {
-    std::string left;
-    for (int code = text_io::getc(file); code != -1; code = text_io::getc(file))
-        left.push_back(static_cast<char>(code));
-    return left;
-}
 
 // A pipe whose writing end the test keeps, so that it can be empty without
 // being at its end, and be written to while it is read.

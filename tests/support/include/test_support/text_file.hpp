@@ -9,12 +9,39 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "text_io/text_io.hpp"
 
 namespace test_support {
 
 enum class stream_kind { disk, pipe };
+
+// Where a table row runs: a disk file has page marks and is read ahead by
+// seeking, a pipe has neither; most rows hold for both.
+enum class on { disk, pipe, both };
+
+inline std::vector<stream_kind> kinds(on where) {
+    switch (where) {
+    case on::disk: return {stream_kind::disk};
+    case on::pipe: return {stream_kind::pipe};
+    case on::both: break;
+    }
+    return {stream_kind::disk, stream_kind::pipe};
+}
+
+inline const char* kind_name(stream_kind kind) {
+    return kind == stream_kind::disk ? "disk file" : "pipe";
+}
+
+// Everything still to be read, through the character primitives: what a
+// record keeps read ahead comes first, as any later read sees it.
+inline std::string rest_of(text_io::file_type file) {
+    std::string left;
+    for (int code = text_io::getc(file); code != -1; code = text_io::getc(file))
+        left.push_back(static_cast<char>(code));
+    return left;
+}
 
 class text_file {
 public:
