@@ -123,6 +123,22 @@ struct bounded_case {
     position after;
 };
 
+// Runs a row on a fresh output file with the row's bounds: the block
+// writes made, the bytes written and where the file stands afterwards.
+void expect_written(const bounded_case& row) {
+    SCOPED_TRACE(row.name);
+    text_file file(file_mode::OUT_FILE);
+    text_io::set_line_length(file.handle(), row.line_length);
+    text_io::set_page_length(file.handle(), row.page_length);
+    {
+        recording_platform seam;
+        row.action(file.handle());
+        EXPECT_EQ(recording_platform::state().block_writes, row.block_writes);
+    }
+    EXPECT_EQ(visible(file.contents()), visible(row.written));
+    EXPECT_EQ(position_of(file.record), row.after);
+}
+
 // With a line length L, a character that would stand past column L starts
 // a new line; a string goes out one block per line piece. With a page
 // length P, the line mark that ends line P is followed by a page mark.
@@ -172,19 +188,8 @@ TEST(BoundedOutput, BreaksLinesAndPages) {
          [](file_type f) { for (int i = 0; i < 3; ++i) integer_text_io::put(f, 42, 3); },
          " 42 42\n\f 42", {3, 3, 3}, {2, 1, 4}},
     };
-    for (const bounded_case& row : cases) {
-        SCOPED_TRACE(row.name);
-        text_file file(file_mode::OUT_FILE);
-        text_io::set_line_length(file.handle(), row.line_length);
-        text_io::set_page_length(file.handle(), row.page_length);
-        {
-            recording_platform seam;
-            row.action(file.handle());
-            EXPECT_EQ(recording_platform::state().block_writes, row.block_writes);
-        }
-        EXPECT_EQ(visible(file.contents()), visible(row.written));
-        EXPECT_EQ(position_of(file.record), row.after);
-    }
+    for (const bounded_case& row : cases)
+        expect_written(row);
 }
 
 // Output moves: the bytes written and where the file stands afterwards.
@@ -234,19 +239,8 @@ TEST(OutputMoves, NewPageSetColAndSetLineWriteWhatLeadsThere) {
         {"set_line to the last line of a bounded page", 0, 3, [](file_type f) { set_line(f, 3); },
          "\n\n", {}, {1, 3, 1}},
     };
-    for (const bounded_case& row : cases) {
-        SCOPED_TRACE(row.name);
-        text_file file(file_mode::OUT_FILE);
-        text_io::set_line_length(file.handle(), row.line_length);
-        text_io::set_page_length(file.handle(), row.page_length);
-        {
-            recording_platform seam;
-            row.action(file.handle());
-            EXPECT_EQ(recording_platform::state().block_writes, row.block_writes);
-        }
-        EXPECT_EQ(visible(file.contents()), visible(row.written));
-        EXPECT_EQ(position_of(file.record), row.after);
-    }
+    for (const bounded_case& row : cases)
+        expect_written(row);
 }
 
 struct input_move_case {
