@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include "characters/characters.hpp"
 #include "failures/failure.hpp"
 #include "failures/raise.hpp"
 #include "file_storage.hpp"
@@ -188,15 +187,6 @@ void delete_file(file_type& file) {
 
 namespace {
 
-void counters_back_to_start(Text_AFCB& file) {
-    file.page = 1;
-    file.line = 1;
-    file.col = 1;
-    file.line_length = 0;
-    file.page_length = 0;
-    characters::kept_ahead::forget(file);
-}
-
 // Writes out what an output file's stream holds; DEVICE_ERROR `what
 // "name": why` when that fails.
 void write_out(file_type file, std::string_view what) {
@@ -218,7 +208,7 @@ void reset_in_place(file_type file) {
         terminate_line(file);
         write_out(file, messages::cannot_reset);
     }
-    counters_back_to_start(*file);
+    file->start_over();
 }
 
 }  // namespace

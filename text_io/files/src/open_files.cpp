@@ -104,6 +104,10 @@ void Text_AFCB::attach(platform::stream opened) {
     unbuffered_if_non_blocking(*this);
     // A record closed before starts over: nothing of its last stream, its
     // counters or what was read ahead of it carries over.
+    start_over();
+}
+
+void Text_AFCB::start_over() {
     page = 1;
     line = 1;
     col = 1;

@@ -49,6 +49,11 @@ public:
     // stream leaves the record not open.
     void attach(platform::stream opened);
 
+    // Takes an open record; puts it where a file just opened stands: page,
+    // line and column 1, lines and pages unbounded, nothing read ahead. The
+    // stream is left as it is.
+    void start_over();
+
     // The text layer's part of closing: the file stops being the current
     // file it was (input first, then output, then error), then its open last
     // line is ended (terminate_line, and what that raises).
