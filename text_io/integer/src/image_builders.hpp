@@ -120,13 +120,24 @@ constexpr void write_digits(Unsigned magnitude, unsigned base, char* first, int 
     } while (end != first);
 }
 
-// The magnitude of a signed value as the unsigned type of its width, exact
-// for the most negative value: -2147483648 gives 2147483648.
+// Whether a value is below zero; false for every value of an unsigned type,
+// without a comparison that is always false.
+template <class Num>
+constexpr bool is_negative(Num value) {
+    if constexpr (std::is_signed_v<Num>)
+        return value < 0;
+    else
+        return false;
+}
+
+// The magnitude of a value as the unsigned type of its width, exact for the
+// most negative value: -2147483648 gives 2147483648. An unsigned value is
+// its own magnitude.
 template <class Num>
 constexpr std::make_unsigned_t<Num> magnitude_of(Num value) {
     using Unsigned = std::make_unsigned_t<Num>;
-    return value < 0 ? static_cast<Unsigned>(Unsigned{0} - static_cast<Unsigned>(value))
-                     : static_cast<Unsigned>(value);
+    return is_negative(value) ? static_cast<Unsigned>(Unsigned{0} - static_cast<Unsigned>(value))
+                              : static_cast<Unsigned>(value);
 }
 
 // ---------------------------------------------------------------------------
@@ -224,7 +235,7 @@ namespace img_wiu {
 
 // Takes a magnitude, a width, an image buffer and an image position. Writes
 // the decimal digits right-aligned in `width`. Gives the new image position.
-// No caller yet: put of an unsigned integer, still to come, will be one.
+// The put of an unsigned integer writes its decimal images with it.
 template <class Unsigned>
 constexpr int set_image_width_unsigned(Unsigned value, int width, char* image, int position) {
     return img_util::set_image(value, false, img_util::decimal_form, width, image, position);
@@ -247,8 +258,8 @@ namespace img_biu {
 // Takes a magnitude, a base 2..16, a width, an image buffer and an image
 // position. Writes the base in decimal, "#", the digits in that base and
 // "#", right-aligned in `width`: 255 in base 16, width 8 is "  16#FF#".
-// Gives the new image position.
-// No caller yet: put of an unsigned integer, still to come, will be one.
+// Gives the new image position. The put of an unsigned integer writes its
+// based images with it.
 template <class Unsigned>
 constexpr int set_image_based_unsigned(Unsigned value, int base, int width, char* image,
                                        int position) {

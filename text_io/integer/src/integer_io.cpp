@@ -1,8 +1,9 @@
-// One read and one write of an integer, for the signed types of 8, 16, 32
-// and 64 bits: the checks on the parameters, the loaders and the scanner
-// with the checks on the loaded field (get_int), and the image builders
-// with the check that the image fits the line (put_int). The 32-bit
-// instance is the one integer_text_io presents.
+// One read and one write of an integer on a file, for the signed and the
+// unsigned types of 8, 16, 32 and 64 bits: the checks on the parameters,
+// the loaders and the scanner with the checks on the loaded field
+// (get_int), and the image builders with the check that the image fits the
+// line (put_int). The signed 32-bit instance is the one integer_text_io
+// presents.
 #include "text_io/integer_io.hpp"
 
 #include <cstdint>
@@ -120,7 +121,7 @@ template <class Num>
 [[gnu::noinline]] val_util::scan_result<Num> scan_loaded(const load_buffer& buffer, int stop,
                                                          int position, int width) {
     const val_util::scan_result<Num> scanned =
-        val_int::scan_integer<Num>(buffer.text, position, stop - 1);
+        val_num::scan_literal<Num>(buffer.text, position, stop - 1);
     if (!scanned.failed())
         generic_aux::check_end_of_field(buffer, stop, scanned.position, width);
     return scanned;
@@ -144,9 +145,9 @@ template <class Num>
         return scan_loaded<Num>(buffer, stop, generic_aux::string_skip(buffer.text, stop), width);
     }
     plain_decimal literal;
-    const int stop = load_integer(file, buffer, 0, literal);
+    const int stop = load_integer<plain_digits_of<Num>>(file, buffer, 0, literal);
     if (literal.plain) [[likely]]
-        return val_int::signed_value<Num>(literal.minus, literal.magnitude, stop);
+        return val_num::plain_value<Num>(literal.sign, literal.minus, literal.magnitude, stop);
     // All of an overlong literal is consumed, but what the buffer holds is
     // not the literal (see store_char): refuse it as unscannable.
     if (buffer.overflowed)
@@ -163,14 +164,20 @@ template <class Num>
     // Room for max(width, longest image): a width is at most 255.
     static_assert(img_util::longest_image<std::uint64_t> <= generic_aux::field_last);
     char image[generic_aux::field_last];
-    const int length = base == 10 ? img_wiu::set_image_width_integer(item, width, image, 0)
-                                  : img_biu::set_image_based_integer(item, base, width, image, 0);
+    int length = 0;
+    if constexpr (std::is_signed_v<Num>)
+        length = base == 10 ? img_wiu::set_image_width_integer(item, width, image, 0)
+                            : img_biu::set_image_based_integer(item, base, width, image, 0);
+    else
+        length = base == 10 ? img_wiu::set_image_width_unsigned(item, width, image, 0)
+                            : img_biu::set_image_based_unsigned(item, base, width, image, 0);
     generic_aux::put_item(file, std::string_view(image, static_cast<std::size_t>(length)));
 }
 
 // Takes a file, a value, a width 0..255 and a base 2..16. Builds the image
 // (decimal and unpadded for base 10 and width 0, decimal in the width for
-// base 10, based otherwise) and writes it with put_item, which raises what
+// base 10, based otherwise; an unsigned value with the builders of a
+// magnitude) and writes it with put_item, which raises what
 // check_on_one_line and the text layer's put raise.
 template <class Num>
 void put_int(file_type file, Num item, int width, int base) {
@@ -179,7 +186,11 @@ void put_int(file_type file, Num item, int width, int base) {
         return;
     }
     char image[img_util::longest_image<std::make_unsigned_t<Num>>];
-    const int length = img_int::set_image_integer(item, image, 0);
+    int length = 0;
+    if constexpr (std::is_signed_v<Num>)
+        length = img_int::set_image_integer(item, image, 0);
+    else
+        length = img_wiu::set_image_width_unsigned(item, 0, image, 0);
     generic_aux::put_item(file, std::string_view(image, static_cast<std::size_t>(length)));
 }
 
@@ -199,21 +210,22 @@ inline void check_width(int width) {
 // loaders' limits.
 static_assert(mem_lit::longest_literal == generic_aux::field_last);
 static_assert(mem_lit::plain_digits == integer_aux::plain_digits_limit);
+static_assert(mem_lit::full_range_digits == integer_aux::full_range_digits_limit);
 
 // ---------------------------------------------------------------------------
 // The instances
 
 namespace text_io {
 
-template <class Num>
+template <io_integer Num>
 const std::string_view integer_io<Num>::not_a_number_with_file =
     integer_messages::not_a_number<Num>::with_file;
 
-template <class Num>
+template <io_integer Num>
 const std::string_view integer_io<Num>::not_a_number_on_current_in =
     integer_messages::not_a_number<Num>::on_current_in;
 
-template <class Num>
+template <io_integer Num>
 bool integer_io<Num>::read(file_type file, Num& item, field width) {
     integer_aux::check_width(width);
     // A CONSTRAINT_ERROR from the read (a page, line or column counted past
@@ -230,7 +242,7 @@ bool integer_io<Num>::read(file_type file, Num& item, field width) {
     return false;
 }
 
-template <class Num>
+template <io_integer Num>
 void integer_io<Num>::put(file_type file, Num item, field width, number_base base) {
     integer_aux::check_width(width);
     integer_aux::check_base(base);
@@ -241,5 +253,9 @@ template class integer_io<std::int8_t>;
 template class integer_io<std::int16_t>;
 template class integer_io<std::int32_t>;
 template class integer_io<std::int64_t>;
+template class integer_io<std::uint8_t>;
+template class integer_io<std::uint16_t>;
+template class integer_io<std::uint32_t>;
+template class integer_io<std::uint64_t>;
 
 }  // namespace text_io

@@ -1,5 +1,5 @@
-// Reads and writes of an integer in memory, for the signed types of 8, 16,
-// 32 and 64 bits: the literal at the start of a string, taken by the
+// Reads and writes of an integer in memory, for the signed and the unsigned
+// types of 8, 16, 32 and 64 bits: the literal at the start of a string, taken by the
 // loaders' rules and valued by the value scanner in place, and the image
 // built by the image builders right-aligned in a buffer. A read from a
 // string and a read from a file holding that string agree on every input:
@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <string_view>
 #include <type_traits>
@@ -54,6 +55,11 @@ namespace {
 // decimal literal, the common case, never needs it.
 template <class Num>
 [[gnu::noinline]] std::size_t get_literal(std::string_view from, std::size_t start, Num& item) {
+    // An unsigned literal has no sign: the sign is the first character
+    // that does not fit, and says more than the rest could.
+    if constexpr (std::is_unsigned_v<Num>)
+        if (from[start] == '+' || from[start] == '-')
+            raise_at(failures::DATA_ERROR, integer_messages::sign_before_unsigned_at, start);
     const std::size_t end = mem_lit::literal_end(from.data(), from.size(), start);
     const std::size_t length = end - start;
     // A file's load buffer holds no more than this, and the read from a
@@ -62,7 +68,7 @@ template <class Num>
         raise_at(failures::DATA_ERROR, integer_messages::too_long_at, start);
 
     const val_util::scan_result<Num> scanned =
-        val_int::scan_integer<Num>(from.data() + start, 0, static_cast<int>(length) - 1);
+        val_num::scan_literal<Num>(from.data() + start, 0, static_cast<int>(length) - 1);
     if (scanned.status == val_util::scan_status::OUT_OF_RANGE)
         raise_at(failures::DATA_ERROR, integer_messages::out_of_range_at, start);
     if (scanned.failed()) {
@@ -114,7 +120,7 @@ template <class Unsigned>
 
 namespace text_io {
 
-template <class Num>
+template <io_integer Num>
 std::size_t integer_io<Num>::get(std::string_view from, Num& item) {
     const char* const text = from.data();
     const std::size_t size = from.size();
@@ -127,39 +133,59 @@ std::size_t integer_io<Num>::get(std::string_view from, Num& item) {
     if (at == size) [[unlikely]]
         failures::raise_failure(failures::END_ERROR, integer_messages::no_number_in_string);
 
-    // A plain decimal literal, [sign] and 1 to plain_digits digits, valued
-    // as it is passed; anything else goes to the loaders' rules and the
-    // scanner, from the literal's start.
+    // A plain decimal literal, [sign] and 1 to plain_digits digits (an
+    // unsigned one with no sign, the unsigned 64 bits to full_range_digits),
+    // valued as it is passed; anything else goes to the loaders' rules and
+    // the scanner, from the literal's start.
     const std::size_t start = at;
-    const bool minus = text[at] == '-';
-    if (minus || text[at] == '+')
-        ++at;
+    bool minus = false;
+    if constexpr (std::is_signed_v<Num>) {
+        minus = text[at] == '-';
+        if (minus || text[at] == '+')
+            ++at;
+    }
     const std::size_t digits_start = at;
     const std::size_t digits_limit =
         size - at < mem_lit::plain_digits ? size : at + mem_lit::plain_digits;
     std::uint64_t magnitude = 0;
+    unsigned digit = 0;
     while (at < digits_limit) {
-        const unsigned digit = static_cast<unsigned char>(text[at]) - unsigned{'0'};
+        digit = static_cast<unsigned char>(text[at]) - unsigned{'0'};
         if (digit > 9)
             break;
         magnitude = magnitude * 10 + digit;
         ++at;
     }
+    if constexpr (std::is_same_v<Num, std::uint64_t>) {
+        // A 20th digit, taken when the value stays within 64 bits: at most
+        // 1844674407370955161 before it, and then a digit up to 5.
+        constexpr std::uint64_t largest = std::numeric_limits<std::uint64_t>::max();
+        constexpr std::uint64_t last_before = largest / 10;
+        if (at == digits_limit && at < size) {
+            digit = static_cast<unsigned char>(text[at]) - unsigned{'0'};
+            if (digit <= 9 && (magnitude < last_before ||
+                               (magnitude == last_before && digit <= largest % 10))) {
+                magnitude = magnitude * 10 + digit;
+                ++at;
+            }
+        }
+    }
     if (at == digits_start || (at < size && mem_lit::may_go_on(text[at]))) [[unlikely]]
         return integer_aux::get_literal(from, start, item);
 
+    // Unsigned literals with a sign went to get_literal above.
     const val_util::scan_result<Num> value =
-        val_int::signed_value<Num>(minus, magnitude, 0);
+        val_num::plain_value<Num>(false, minus, magnitude, 0);
     if (value.failed()) [[unlikely]]
         integer_aux::raise_at(failures::DATA_ERROR, integer_messages::out_of_range_at, start);
     item = value.value;
     return at;
 }
 
-template <class Num>
+template <io_integer Num>
 void integer_io<Num>::put(std::span<char> to, Num item, number_base base) {
     const auto magnitude = img_util::magnitude_of(item);
-    const bool minus = item < 0;
+    const bool minus = img_util::is_negative(item);
     if (base != 10) [[unlikely]] {
         integer_aux::put_based(to, magnitude, minus, base);
         return;
@@ -175,14 +201,15 @@ void integer_io<Num>::put(std::span<char> to, Num item, number_base base) {
     img_util::write_decimal(magnitude, first + (minus ? 1 : 0), digits);
 }
 
-template <class Num>
+template <io_integer Num>
 std::size_t integer_io<Num>::put_shortest(char* to, Num item, number_base base) {
     integer_aux::check_base(base);
     static_assert(img_util::longest_image<std::make_unsigned_t<Num>> <= longest_based_image);
     const img_util::image_form form =
         base == 10 ? img_util::decimal_form : img_util::based_form(base);
     return static_cast<std::size_t>(
-        img_util::set_image(img_util::magnitude_of(item), item < 0, form, 0, to, 0));
+        img_util::set_image(img_util::magnitude_of(item), img_util::is_negative(item), form, 0,
+                            to, 0));
 }
 
 #define TEXT_IO_INTEGER_IN_MEMORY(Num)                                   \
@@ -194,6 +221,10 @@ TEXT_IO_INTEGER_IN_MEMORY(std::int8_t)
 TEXT_IO_INTEGER_IN_MEMORY(std::int16_t)
 TEXT_IO_INTEGER_IN_MEMORY(std::int32_t)
 TEXT_IO_INTEGER_IN_MEMORY(std::int64_t)
+TEXT_IO_INTEGER_IN_MEMORY(std::uint8_t)
+TEXT_IO_INTEGER_IN_MEMORY(std::uint16_t)
+TEXT_IO_INTEGER_IN_MEMORY(std::uint32_t)
+TEXT_IO_INTEGER_IN_MEMORY(std::uint64_t)
 
 #undef TEXT_IO_INTEGER_IN_MEMORY
 

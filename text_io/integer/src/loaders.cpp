@@ -114,7 +114,7 @@ namespace integer_aux {
 namespace {
 
 // Takes where a run of `count` decimal digits goes (1 to
-// plain_digits_limit of them) and their value; writes them: as many
+// full_range_digits_limit of them) and their value; writes them: as many
 // leading zeros as the value's own image leaves room for, then the image.
 // Worked: 3 digits of value 7 are "007".
 void store_digits(char* first, int count, std::uint64_t value) {

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 
 #include "characters/characters.hpp"
 #include "digits.hpp"
@@ -89,12 +90,24 @@ using text_io::file_type;
 // zeros can keep in range, go to the scanner.
 inline constexpr int plain_digits_limit = 19;
 
+// The one width whose range has room for a 20th digit, the unsigned 64
+// bits (2^64 - 1 = 18446744073709551615), reads it on the plain path too,
+// with a test of its own that the value stays within 64 bits: half of all
+// its values have 20 digits.
+inline constexpr int full_range_digits_limit = plain_digits_limit + 1;
+
+template <class Num>
+inline constexpr int plain_digits_of =
+    std::is_same_v<Num, std::uint64_t> ? full_range_digits_limit : plain_digits_limit;
+
 // What loading found out about a literal on the way. `plain` says that the
-// loaded text is a sign or none, then 1 to plain_digits_limit digits and
-// nothing else; `minus` and `magnitude` then give its value exactly, as
-// the scanner would find it, so the text need not be scanned again.
+// loaded text is a sign or none, then 1 to plain_digits_limit digits (or
+// to full_range_digits_limit) and nothing else; `sign`, `minus` and
+// `magnitude` then give its value exactly, as the scanner would find it,
+// so the text need not be scanned again.
 struct plain_decimal {
     bool plain = false;
+    bool sign = false;
     bool minus = false;
     std::uint64_t magnitude = 0;
 };
@@ -125,16 +138,20 @@ int load_rest_after_digits(file_type file, load_buffer& buffer, int position, in
 // after digits a based part (mark, extended digits, the same mark again)
 // and an exponent part (mark, [sign], digits). The first character that
 // cannot continue the literal is pushed back. Gives the new load position,
-// stop, and fills `literal`. Raises as load_skip and the loaders do.
+// stop, and fills `literal`, plain for a run of up to Plain_digits digits
+// (plain_digits_of the type read). Raises as load_skip and the loaders do.
 //
 // Always inline in the read that calls it: a plain literal then goes from
 // the file to its value with no call but the platform's push-back.
+template <int Plain_digits = plain_digits_limit>
 [[gnu::always_inline]] inline int load_integer(file_type file, load_buffer& buffer, int position,
                                                plain_decimal& literal) {
+    static_assert(Plain_digits == plain_digits_limit || Plain_digits == full_range_digits_limit);
     literal.plain = false;
     int code = generic_aux::load_skip(file);
     literal.minus = code == '-';
-    if (code == '+' || code == '-') {
+    literal.sign = literal.minus || code == '+';
+    if (literal.sign) {
         // Stored as store_char stores a character, without its two tests:
         // the buffer is empty, and load_skip has made sure that the column
         // can take one more.
@@ -157,9 +174,9 @@ int load_rest_after_digits(file_type file, load_buffer& buffer, int position, in
     // column is counted once for the whole stretch, and a read error
     // raises only after it is, where store_char would have counted each
     // digit before the read that failed.
-    static_assert(1 + plain_digits_limit <= generic_aux::field_last);
+    static_assert(1 + Plain_digits <= generic_aux::field_last);
     constexpr text_io::count last_roomy_column =
-        std::numeric_limits<text_io::count>::max() - plain_digits_limit;
+        std::numeric_limits<text_io::count>::max() - Plain_digits;
     if (file->col > last_roomy_column) [[unlikely]]
         return load_rest(file, buffer, position, code);
     std::uint64_t magnitude = 0;
@@ -177,6 +194,18 @@ int load_rest_after_digits(file_type file, load_buffer& buffer, int position, in
         digit = static_cast<unsigned>(code) - '0';
         if (digit > 9)
             break;
+    }
+    if constexpr (Plain_digits == full_range_digits_limit) {
+        // A 20th digit, taken when the value stays within 64 bits: at most
+        // 1844674407370955161 before it, and then a digit up to 5.
+        constexpr std::uint64_t largest = std::numeric_limits<std::uint64_t>::max();
+        constexpr std::uint64_t last_before = largest / 10;
+        if (digit <= 9 && (magnitude < last_before || (magnitude == last_before &&
+                                                       digit <= largest % 10))) {
+            ++stored;
+            magnitude = magnitude * 10 + digit;
+            code = text_io::characters::read(file);
+        }
     }
     file->col += stored;
     text_io::characters::check_read(file, code, integer_messages::read_error);

@@ -20,6 +20,10 @@ inline constexpr std::size_t longest_literal = 255;
 // Longer runs, which only leading zeros keep in range, go to the scanner.
 inline constexpr std::size_t plain_digits = 19;
 
+// The unsigned 64 bits have room for a 20th digit, and take it on the way
+// when the value stays within them: half of all their values have 20.
+inline constexpr std::size_t full_range_digits = plain_digits + 1;
+
 // Takes the character that ended a plain decimal run; true when the literal
 // may go on past it: a digit (the run stopped at its limit), an underscore,
 // a base mark or an exponent mark. All of these lie at or above "#", so the

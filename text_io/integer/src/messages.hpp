@@ -29,6 +29,8 @@ inline constexpr std::string_view out_of_range_at =
     "number out of range at position ";  // DATA_ERROR: a literal the type cannot hold
 inline constexpr std::string_view too_long_at =
     "number longer than 255 characters at position ";  // DATA_ERROR
+inline constexpr std::string_view sign_before_unsigned_at =
+    "sign before an unsigned number at position ";  // DATA_ERROR: "+" or "-" there
 inline constexpr std::string_view string_place = " of the string";
 inline constexpr std::string_view image_longer_than_buffer =
     "the image is longer than the buffer";  // LAYOUT_ERROR, nothing written
@@ -48,6 +50,33 @@ template <>
 struct not_a_number<std::int32_t> {
     static constexpr std::string_view with_file = "a-tiinio:69 instantiated at a-inteio:18";
     static constexpr std::string_view on_current_in = "a-tiinio:89 instantiated at a-inteio:18";
+};
+
+// The unsigned instances', one for both forms, in plain words as they have
+// no history of place tags: the range that a literal with a sign, one that
+// does not scan and one too large all miss.
+template <>
+struct not_a_number<std::uint8_t> {
+    static constexpr std::string_view with_file = "not a number from 0 to 255";
+    static constexpr std::string_view on_current_in = with_file;
+};
+
+template <>
+struct not_a_number<std::uint16_t> {
+    static constexpr std::string_view with_file = "not a number from 0 to 65535";
+    static constexpr std::string_view on_current_in = with_file;
+};
+
+template <>
+struct not_a_number<std::uint32_t> {
+    static constexpr std::string_view with_file = "not a number from 0 to 4294967295";
+    static constexpr std::string_view on_current_in = with_file;
+};
+
+template <>
+struct not_a_number<std::uint64_t> {
+    static constexpr std::string_view with_file = "not a number from 0 to 18446744073709551615";
+    static constexpr std::string_view on_current_in = with_file;
 };
 
 }  // namespace integer_messages

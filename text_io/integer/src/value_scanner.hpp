@@ -8,7 +8,9 @@
 //   val_uns   the unsigned scan: the magnitude, accumulated in an unsigned
 //             value with an overflow flag (scan_raw_unsigned);
 //   val_int   the signed scan: the value of a signed type of a given width
-//             (scan_integer).
+//             (scan_integer);
+//   val_num   the scan of either kind, chosen by the type: what the reads,
+//             written once for every integer type, call.
 //
 // Positions are indices into the text from 0, and `max` is the index of the
 // last character a scan may use, so a scan position "past max" has used the
@@ -189,6 +191,15 @@ namespace val_uns {
 
 using val_util::scan_result;
 
+// The accumulator of a scan: unsigned and as wide as the target for 32 and
+// 64 bits; the narrower types scan with the 32-bit accumulator and are then
+// held to their own range, so "300" is a well-formed literal that an 8-bit
+// integer cannot hold, nor
+// "256" an unsigned one.
+template <class Num>
+using accumulator_of = std::conditional_t<(sizeof(Num) > 4), std::uint64_t, std::uint32_t>;
+
+
 // The two limits that guard one accumulation step value * base + digit in an
 // accumulator of N bits (digit < base):
 //   multiply_limit = (2^N - base) div base: up to it, value * base + digit
@@ -338,18 +349,47 @@ constexpr scan_result<Unsigned> scan_raw_unsigned(const char* text, int position
     return scan_ok(value, position);
 }
 
+// Takes a magnitude (in the accumulator of Num or any wider unsigned type)
+// and the scan position after it. Gives the value with the position, or
+// fails (OUT_OF_RANGE) when the magnitude is above the largest Num: for 8
+// bits a magnitude up to 255.
+template <class Num, class Magnitude>
+constexpr scan_result<Num> unsigned_value(Magnitude magnitude, int position) {
+    static_assert(std::is_unsigned_v<Magnitude> && sizeof(Magnitude) >= sizeof(Num));
+    if (magnitude > std::numeric_limits<Num>::max())
+        return val_util::scan_out_of_range<Num>(position);
+    return val_util::scan_ok(static_cast<Num>(magnitude), position);
+}
+
+// Takes a text, a scan position and max. Gives the value of the unsigned
+// literal there, decimal numeral [based numeral] [exponent], spaces before
+// it passed over, and the scan position after it. Fails when no digit
+// stands after the spaces, the scan position on that character: an
+// unsigned literal has no sign, so "+1" and "-0" fail on their sign. Fails
+// too when the magnitude scan fails, and when the magnitude is above the
+// largest Num (see unsigned_value).
+template <class Num>
+constexpr scan_result<Num> scan_unsigned(const char* text, int position, int max) {
+    static_assert(std::is_unsigned_v<Num> && std::is_integral_v<Num>);
+    while (position <= max && text[position] == ' ')
+        ++position;
+    if (position > max || !val_util::is_decimal_digit(text[position]))
+        return val_util::scan_failed<Num>(position);
+
+    const scan_result<accumulator_of<Num>> magnitude =
+        scan_raw_unsigned<accumulator_of<Num>>(text, position, max);
+    if (magnitude.failed())
+        return {Num{}, magnitude.position, magnitude.status};
+    return unsigned_value<Num>(magnitude.value, magnitude.position);
+}
+
 }  // namespace val_uns
 
 namespace val_int {
 
 using val_util::scan_result;
 
-// The accumulator of a scan: unsigned and as wide as the target for 32 and
-// 64 bits; the narrower types scan with the 32-bit accumulator and are then
-// held to their own range, so "300" is a well-formed literal that an 8-bit
-// integer cannot hold.
-template <class Num>
-using accumulator_of = std::conditional_t<(sizeof(Num) > 4), std::uint64_t, std::uint32_t>;
+using val_uns::accumulator_of;
 
 // Takes the sign of a literal, its magnitude (in the accumulator of Num or
 // any wider unsigned type) and the scan position after it. Gives the value
@@ -396,3 +436,37 @@ constexpr scan_result<Num> scan_integer(const char* text, int position, int max)
 }
 
 }  // namespace val_int
+
+namespace val_num {
+
+using val_util::scan_result;
+
+// Takes a text, a scan position and max; gives the value of the literal
+// there as Num: the signed scan for a signed type, the unsigned scan, which
+// refuses a sign, for an unsigned one.
+template <class Num>
+constexpr scan_result<Num> scan_literal(const char* text, int position, int max) {
+    if constexpr (std::is_signed_v<Num>)
+        return val_int::scan_integer<Num>(text, position, max);
+    else
+        return val_uns::scan_unsigned<Num>(text, position, max);
+}
+
+// Takes what a read found out about a plain decimal literal, as the scan
+// would find it: whether a sign was read, whether it was a minus, the
+// magnitude of the digits and the scan position after them. Gives the value
+// as Num, or fails as the scan of the same text fails: out of range, or,
+// for an unsigned type, on the sign.
+template <class Num>
+constexpr scan_result<Num> plain_value(bool sign, bool minus, std::uint64_t magnitude,
+                                       int position) {
+    if constexpr (std::is_signed_v<Num>) {
+        return val_int::signed_value<Num>(minus, magnitude, position);
+    } else {
+        if (sign)
+            return val_util::scan_failed<Num>(position);
+        return val_uns::unsigned_value<Num>(magnitude, position);
+    }
+}
+
+}  // namespace val_num

@@ -1,12 +1,14 @@
-// Integer text input and output for the signed integer types of 8, 16, 32
-// and 64 bits, with the same literal syntax, images and failures. The
+// Integer text input and output for the signed and the unsigned integer
+// types of 8, 16, 32 and 64 bits, with the same literal syntax, images and
+// failures; unsigned_io, below, names the unsigned instances. The signed
 // 32-bit instance is the one integer_text_io presents; its DATA_ERROR
 // messages end with " instantiated at a-inteio:18" ("a-tiinio:69
-// instantiated at a-inteio:18"), the others' do not ("a-tiinio:69"). The
-// value scanned must fit the type: "300" is a literal an 8-bit integer
-// cannot hold, so reading it is a DATA_ERROR.
+// instantiated at a-inteio:18"), the other signed ones' do not
+// ("a-tiinio:69"). The value scanned must fit the type: "300" is a literal
+// an 8-bit integer cannot hold, so reading it is a DATA_ERROR.
 #pragma once
 
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -20,20 +22,31 @@
 
 namespace text_io {
 
+// The types integer_io reads and writes: the signed and the unsigned
+// integers of 8, 16, 32 and 64 bits. Any other type (bool, a character
+// type, long long where int64_t is long) does not compile.
 template <class Num>
+concept io_integer =
+    std::same_as<Num, std::int8_t> || std::same_as<Num, std::int16_t> ||
+    std::same_as<Num, std::int32_t> || std::same_as<Num, std::int64_t> ||
+    std::same_as<Num, std::uint8_t> || std::same_as<Num, std::uint16_t> ||
+    std::same_as<Num, std::uint32_t> || std::same_as<Num, std::uint64_t>;
+
+template <io_integer Num>
 class integer_io {
 public:
     using field = int;        // a field width, 0 .. 255
     using number_base = int;  // a base, 2 .. 16
 
-    // The length of the longest image of Num, that of its most negative
-    // value: 4 for 8 bits ("-128"), 6 for 16 bits, 11 for 32 bits, 20 for
-    // 64 bits.
+    // The length of the longest decimal image of Num: for a signed type
+    // that of its most negative value, 4 for 8 bits ("-128"), 6 for 16
+    // bits, 11 for 32 bits, 20 for 64 bits; for an unsigned type that of its
+    // largest, 3, 5, 10 and 20.
     static constexpr field longest_image = [] {
         field digits = 1;
         for (auto magnitude = std::numeric_limits<Num>::max(); magnitude >= 10; magnitude /= 10)
             ++digits;
-        return digits + 1;
+        return std::is_signed_v<Num> ? digits + 1 : digits;
     }();
 
     // Writable defaults, read at each call that omits the argument.
@@ -46,8 +59,11 @@ public:
     // character that ended the literal stays unread. `item` is assigned only
     // when the read succeeds. Raises DATA_ERROR "a-tiinio:69" (with a file)
     // or "a-tiinio:89" (on current_in), each followed by " instantiated at
-    // a-inteio:18" for 32 bits, for a literal that does not scan, does not
-    // fit Num, or is longer than 255 characters; DATA_ERROR "a-tigeau:59" /
+    // a-inteio:18" for signed 32 bits, for a literal that does not scan,
+    // does not fit Num, or is longer than 255 characters (for an unsigned
+    // Num: "not a number from 0 to 255", with the largest value of Num, for
+    // both forms, and for a literal with a sign too, which is loaded as a
+    // signed one is and then refused); DATA_ERROR "a-tigeau:59" /
     // "a-tigeau:64" for loaded text the number did not use; END_ERROR
     // "a-textio:409" (width 0) or "a-tigeau:452" (an empty or blank field);
     // STATUS_ERROR "s-fileio:174", MODE_ERROR "s-fileio:176"; DEVICE_ERROR
@@ -92,9 +108,11 @@ public:
     // at position P of the string" for a literal that does not scan or text
     // after it that the read loaded but the number did not use (P, counted
     // from 1, is the first character that does not fit), "number out of
-    // range at position P of the string" for a literal Num cannot hold, and
+    // range at position P of the string" for a literal Num cannot hold,
     // "number longer than 255 characters at position P of the string" (P is
-    // where the literal starts). Allocates nothing.
+    // where the literal starts), and, for an unsigned Num, "sign before an
+    // unsigned number at position P of the string" for a literal that starts
+    // with "+" or "-". Allocates nothing.
     //
     // Example:
     //
@@ -179,5 +197,40 @@ extern template class integer_io<std::int8_t>;
 extern template class integer_io<std::int16_t>;
 extern template class integer_io<std::int32_t>;
 extern template class integer_io<std::int64_t>;
+extern template class integer_io<std::uint8_t>;
+extern template class integer_io<std::uint16_t>;
+extern template class integer_io<std::uint32_t>;
+extern template class integer_io<std::uint64_t>;
+
+// The unsigned instances under the name that says so: unsigned_io<Num> is
+// integer_io<Num> for std::uint8_t, std::uint16_t, std::uint32_t and
+// std::uint64_t, with every operation above, on files and in memory, over
+// the whole range of the type (0 to 16#FFFF_FFFF_FFFF_FFFF# for 64 bits).
+// The literal syntax is the signed one without the sign: "+1" and "-0" are
+// refused, as DATA_ERROR, rather than wrapped around as strtoul would. The
+// images are those of a signed value that is not negative. A signed type
+// does not compile here.
+//
+// Example:
+//
+//     #include <cstddef>
+//     #include <cstdint>
+//     #include <string_view>
+//     #include "text_io/integer_io.hpp"
+//
+//     // A 64-bit mask from a setting such as "16#FFFF_0000_FFFF_0000#",
+//     // written back as a based image that reads the same.
+//     std::uint64_t mask_of(std::string_view setting, char (&echo)[25]) {
+//         using io = text_io::unsigned_io<std::uint64_t>;
+//         std::uint64_t mask = 0;
+//         const std::size_t used = io::get(setting, mask);
+//         if (used != setting.size())
+//             return 0;
+//         io::put(echo, mask, 16);  // "     16#FFFF0000FFFF0000#"
+//         return mask;
+//     }
+template <class Num>
+    requires std::unsigned_integral<Num> && io_integer<Num>
+using unsigned_io = integer_io<Num>;
 
 }  // namespace text_io
