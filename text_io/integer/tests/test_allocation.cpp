@@ -35,9 +35,11 @@ TEST_F(Allocation, CounterSeesAllocations) {
 }
 
 TEST_F(Allocation, ReadsAllocateNothing) {
-    text_file file("1\n  \n -2147483648 16#FF# 1_000E3 12\n" + std::string(400, '5') + "\n7\n");
+    text_file file("1\n  \n -2147483648 16#FF# 1_000E3 12\n18446744073709551615 " +
+                   std::string(400, '5') + "\n7\n");
     std::int32_t item = 0;
     std::int64_t wide = 0;
+    std::uint64_t wide_unsigned = 0;
     // The first read lets the stream set up its own buffer.
     integer_text_io::get(&file.record, item);
     std::int32_t first = 0, second = 0, third = 0;
@@ -46,12 +48,14 @@ TEST_F(Allocation, ReadsAllocateNothing) {
         integer_text_io::get(&file.record, second);
         integer_text_io::get(&file.record, third);
         text_io::integer_io<std::int64_t>::get(&file.record, wide, 3);
+        text_io::unsigned_io<std::uint64_t>::get(&file.record, wide_unsigned);
     });
     EXPECT_EQ(counted, 0u);
     EXPECT_EQ(first, -2147483648);
     EXPECT_EQ(second, 255);
     EXPECT_EQ(third, 1000000);
     EXPECT_EQ(wide, 12);
+    EXPECT_EQ(wide_unsigned, 18446744073709551615u);
 }
 
 // A literal that cannot be read costs one raised failure, the DATA_ERROR
@@ -83,9 +87,10 @@ TEST_F(Allocation, WritesAllocateNothing) {
         integer_text_io::put(&file.record, 42, 255, 10);
         integer_text_io::put(&file.record, -255, 8, 16);
         text_io::integer_io<std::int64_t>::put(&file.record, -1, 70, 2);
+        text_io::unsigned_io<std::uint64_t>::put(&file.record, 18446744073709551615u, 0, 16);
     });
     EXPECT_EQ(counted, 0u);
-    EXPECT_EQ(file.contents().size(), 1u + 11u + 255u + 8u + 70u);
+    EXPECT_EQ(file.contents().size(), 1u + 11u + 255u + 8u + 70u + 20u);
 }
 
 // In memory: reads of every form and writes in every form allocate nothing,
@@ -94,17 +99,22 @@ TEST_F(Allocation, WritesAllocateNothing) {
 TEST_F(Allocation, MemoryReadsAndWritesAllocateNothing) {
     std::int32_t decimal = 0, based = 0, long_one = 0;
     std::int64_t wide = 0;
+    std::uint64_t wide_unsigned = 0;
     std::array<char, 40> buffer{};
+    std::array<char, 20> unsigned_buffer{};
     const std::string many_zeros = std::string(200, '0') + "7";
     const std::size_t counted = allocations_of([&] {
         integer_text_io::get(" \n-2147483648", decimal);
         integer_text_io::get("16#FF#E2", based);
         integer_text_io::get(many_zeros, long_one);
         text_io::integer_io<std::int64_t>::get("1_000_000_000_000", wide);
+        text_io::unsigned_io<std::uint64_t>::get("18446744073709551615", wide_unsigned);
+        text_io::unsigned_io<std::uint64_t>::put(unsigned_buffer, wide_unsigned);
         integer_text_io::put(buffer, -2147483647 - 1);
         text_io::integer_io<std::int64_t>::put(buffer, -1, 2);
     });
     EXPECT_EQ(counted, 0u);
+    EXPECT_EQ(std::string(unsigned_buffer.data(), unsigned_buffer.size()), "18446744073709551615");
     EXPECT_EQ(decimal, -2147483647 - 1);
     EXPECT_EQ(based, 65280);
     EXPECT_EQ(long_one, 7);
@@ -117,6 +127,16 @@ TEST_F(Allocation, MemoryReadsAndWritesAllocateNothing) {
         EXPECT_EQ(allocations_of([&] {
                       try {
                           integer_text_io::get(input, decimal);
+                      } catch (const failures::failure&) {
+                      }
+                  }),
+                  1u);
+    }
+    for (const char* input : {"18446744073709551616", "-1", " +16#FF#", "", too_long.c_str()}) {
+        SCOPED_TRACE(input);
+        EXPECT_EQ(allocations_of([&] {
+                      try {
+                          text_io::unsigned_io<std::uint64_t>::get(input, wide_unsigned);
                       } catch (const failures::failure&) {
                       }
                   }),

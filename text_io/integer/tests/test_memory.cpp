@@ -30,11 +30,13 @@ using namespace test_support;
 
 template <class Num>
 std::string bits_of() {
-    return std::to_string(std::numeric_limits<Num>::digits + 1) + " bits";
+    return (std::is_signed_v<Num> ? "signed " : "unsigned ") + std::to_string(sizeof(Num) * 8) +
+           " bits";
 }
 
 // What one read did: the failure it raised, or the value and the number of
-// characters it took. `value` keeps what the item held when the read failed.
+// characters it took. `value` keeps what the item held when the read failed;
+// an unsigned 64-bit value above the signed range is kept modulo 2^64.
 struct read_outcome {
     const failures::exception_data* kind = nullptr;
     std::string message;
@@ -246,6 +248,78 @@ TEST(MemoryGet, EveryWidthAtItsBounds) {
     check_bounds<std::int64_t>();
 }
 
+// The unsigned widths: 0 and the largest value, decimal and based, one past
+// the largest, and a sign, which is refused at its place whatever follows.
+template <class Num>
+void check_unsigned_bounds(const std::string& past_max) {
+    SCOPED_TRACE(bits_of<Num>());
+    constexpr Num max = std::numeric_limits<Num>::max();
+    const std::string based_max = text_io::unsigned_io<Num>::image(max, 16);
+    const std::string sign_at_3 = "sign before an unsigned number at position 3 of the string";
+    for (const auto& [input, value, expected] :
+         std::vector<std::tuple<std::string, Num, raised_failure>>{
+             {std::to_string(max), max, no_failure},
+             {"0", 0, no_failure},
+             {" " + based_max + " ", max, no_failure},
+             {"2#" + std::string(std::numeric_limits<Num>::digits, '1') + "#", max, no_failure},
+             {past_max, 0, failure(failures::DATA_ERROR, out_of_range_at(1))},
+             {" \t-1", 0, failure(failures::DATA_ERROR, sign_at_3)},
+             {"\n\n+1", 0, failure(failures::DATA_ERROR, sign_at_3)},
+             {"  -0", 0, failure(failures::DATA_ERROR, sign_at_3)},
+             {"  -x", 0, failure(failures::DATA_ERROR, sign_at_3)},
+             {"  +16#FF#", 0, failure(failures::DATA_ERROR, sign_at_3)},
+         }) {
+        SCOPED_TRACE("input \"" + visible(input) + "\"");
+        const read_outcome outcome = read_memory<Num>(input);
+        EXPECT_EQ(raised_failure({outcome.kind, outcome.message}), expected);
+        EXPECT_EQ(outcome.value, expected == no_failure ? static_cast<std::int64_t>(value)
+                                                        : untouched);
+        expect_memory_agrees_with_file<Num>(input);
+    }
+    expect_memory_agrees_with_file<Num>("4294967296");
+    expect_memory_agrees_with_file<Num>("2#1#E7");
+    expect_memory_agrees_with_file<Num>("-5##");
+}
+
+TEST(MemoryGet, EveryUnsignedWidthAtItsBounds) {
+    check_unsigned_bounds<std::uint8_t>("256");
+    check_unsigned_bounds<std::uint16_t>("65536");
+    check_unsigned_bounds<std::uint32_t>("4294967296");
+    check_unsigned_bounds<std::uint64_t>("18446744073709551616");
+}
+
+// The 20th digit that only the unsigned 64 bits have room for, taken on
+// the way while the value stays within 64 bits, and what follows it.
+TEST(MemoryGet, TheTwentiethDigitOfTheUnsigned64Bits) {
+    constexpr std::uint64_t max = std::numeric_limits<std::uint64_t>::max();
+    const raised_failure too_large = failure(failures::DATA_ERROR, out_of_range_at(1));
+    for (const auto& [input, value, taken, expected] :
+         std::vector<std::tuple<std::string, std::uint64_t, std::size_t, raised_failure>>{
+             {"18446744073709551615", max, 20, no_failure},
+             {"18446744073709551615,", max, 20, no_failure},
+             {"18446744073709551610", max - 5, 20, no_failure},
+             {"10000000000000000000 1", 10000000000000000000u, 20, no_failure},
+             {"018446744073709551615", max, 21, no_failure},
+             {"18446744073709551615_0", 0, 0, too_large},
+             {"1844674407370955161_5", max, 21, no_failure},
+             {"1000000000000000000E1", 10000000000000000000u, 21, no_failure},
+             {"10000000000000000000E1", 0, 0, too_large},
+             {"18446744073709551616", 0, 0, too_large},
+             {"18446744073709551620", 0, 0, too_large},
+             {"99999999999999999999", 0, 0, too_large},
+             {"184467440737095516150", 0, 0, too_large},
+         }) {
+        SCOPED_TRACE("input \"" + input + "\"");
+        const read_outcome outcome = read_memory<std::uint64_t>(input);
+        EXPECT_EQ(raised_failure({outcome.kind, outcome.message}), expected);
+        if (expected == no_failure) {
+            EXPECT_EQ(static_cast<std::uint64_t>(outcome.value), value);
+            EXPECT_EQ(outcome.taken, taken);
+        }
+        expect_memory_agrees_with_file<std::uint64_t>(input);
+    }
+}
+
 // Short texts of the characters that matter to a literal, every one of
 // them up to three characters long, read from memory and from a file.
 TEST(MemoryGet, AgreesWithTheFileOnEveryShortText) {
@@ -262,6 +336,7 @@ TEST(MemoryGet, AgreesWithTheFileOnEveryShortText) {
     for (const std::string& text : texts) {
         expect_memory_agrees_with_file<std::int8_t>(text + "9");
         expect_memory_agrees_with_file<std::int32_t>("2#" + text + "1#");
+        expect_memory_agrees_with_file<std::uint8_t>(text + "9");
     }
 }
 
@@ -300,6 +375,29 @@ TEST(MemoryPut, RightAlignsTheImageInTheWholeBuffer) {
     }
 }
 
+// Unsigned images in a buffer: the largest value of each width in the
+// smallest buffer that holds it, and the same image as put to a file.
+TEST(MemoryPut, UnsignedImagesFillTheirBuffers) {
+    std::array<char, 20> decimal;
+    text_io::unsigned_io<std::uint64_t>::put(decimal, std::numeric_limits<std::uint64_t>::max());
+    EXPECT_EQ(std::string(decimal.data(), decimal.size()), "18446744073709551615");
+    std::array<char, 7> based;
+    text_io::unsigned_io<std::uint8_t>::put(based, 255, 16);
+    EXPECT_EQ(std::string(based.data(), based.size()), " 16#FF#");
+    std::array<char, 9> short_of_one;
+    short_of_one.fill('*');
+    EXPECT_EQ(raised([&] { text_io::unsigned_io<std::uint32_t>::put(short_of_one, 4294967295u); }),
+              failure(failures::LAYOUT_ERROR, "the image is longer than the buffer"));
+    EXPECT_EQ(std::string(short_of_one.data(), short_of_one.size()), std::string(9, '*'));
+    EXPECT_EQ(text_io::unsigned_io<std::uint16_t>::image(65535, 2), "2#1111111111111111#");
+
+    text_file file(file_io::file_mode::OUT_FILE);
+    text_io::unsigned_io<std::uint64_t>::put(&file.record, std::numeric_limits<std::uint64_t>::max(),
+                                             0, 16);
+    EXPECT_EQ(file.contents(),
+              text_io::unsigned_io<std::uint64_t>::image(std::numeric_limits<std::uint64_t>::max(), 16));
+}
+
 TEST(MemoryPut, RefusesAShortBufferOrABadBaseAndWritesNothing) {
     struct refused {
         std::size_t room;
@@ -334,6 +432,9 @@ TEST(MemoryPut, RefusesAShortBufferOrABadBaseAndWritesNothing) {
 // ---------------------------------------------------------------------------
 // get of what put wrote
 
+template <class Num>
+using wide_of = std::conditional_t<std::is_signed_v<Num>, std::int64_t, std::uint64_t>;
+
 // For every base, the bounds and seeded random values of the width: put into
 // a buffer as long as the longest image, with blanks before the image, and
 // get from it gives the value back, having taken the whole buffer.
@@ -342,8 +443,9 @@ void check_round_trips(std::mt19937_64& random) {
     using io = text_io::integer_io<Num>;
     std::vector<Num> values = {std::numeric_limits<Num>::min(), std::numeric_limits<Num>::max(),
                                static_cast<Num>(std::numeric_limits<Num>::min() + 1),
-                               static_cast<Num>(std::numeric_limits<Num>::max() - 1), 0, 1, -1};
-    std::uniform_int_distribution<std::int64_t> any(std::numeric_limits<Num>::min(),
+                               static_cast<Num>(std::numeric_limits<Num>::max() - 1), 0, 1,
+                               static_cast<Num>(-1)};
+    std::uniform_int_distribution<wide_of<Num>> any(std::numeric_limits<Num>::min(),
                                                     std::numeric_limits<Num>::max());
     for (int draw = 0; draw < 200; ++draw)
         values.push_back(static_cast<Num>(any(random)));
@@ -367,6 +469,10 @@ TEST(MemoryRoundTrip, GetGivesBackWhatPutWroteInEveryBase) {
     check_round_trips<std::int16_t>(random);
     check_round_trips<std::int32_t>(random);
     check_round_trips<std::int64_t>(random);
+    check_round_trips<std::uint8_t>(random);
+    check_round_trips<std::uint16_t>(random);
+    check_round_trips<std::uint32_t>(random);
+    check_round_trips<std::uint64_t>(random);
 }
 
 }  // namespace

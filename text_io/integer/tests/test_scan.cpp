@@ -33,9 +33,11 @@ void check_rows(const std::vector<scan_case>& rows) {
     for (const scan_case& row : rows) {
         const std::string text(row.text);
         const auto scanned =
-            val_int::scan_integer<Num>(text.data(), 0, static_cast<int>(text.size()) - 1);
+            val_num::scan_literal<Num>(text.data(), 0, static_cast<int>(text.size()) - 1);
         SCOPED_TRACE("input \"" + text + "\"");
         EXPECT_EQ(!scanned.failed(), row.ok);
+        // An unsigned 64-bit value above the signed range is compared
+        // modulo 2^64, on both sides.
         if (row.ok && !scanned.failed()) {
             EXPECT_EQ(static_cast<std::int64_t>(scanned.value), row.value);
         }
@@ -226,6 +228,87 @@ TYPED_TEST(scan_width, BoundariesInDecimalBasedAndScaledForms) {
 
 TYPED_TEST(scan_width, WhatIsParticularToTheWidth) {
     check_rows<TypeParam>(boundary_texts<TypeParam>::particular);
+}
+
+// The unsigned widths: the same forms without a sign, up to 2^N - 1. The
+// 32- and 64-bit ones reach their accumulator's own limit, the 8- and
+// 16-bit ones stop well below the 32-bit accumulator they share.
+template <class Num>
+struct unsigned_texts;
+
+template <>
+struct unsigned_texts<std::uint8_t> : accumulator_32_texts {
+    static constexpr std::string_view below_max = "254", max = "255", above_max = "256",
+                                      based_max = "16#FF#", based_above_max = "16#100#",
+                                      binary_max = "2#11111111#", largest_power = "2#1#E7",
+                                      power_above_max = "2#1#E8";
+};
+
+template <>
+struct unsigned_texts<std::uint16_t> : accumulator_32_texts {
+    static constexpr std::string_view below_max = "65534", max = "65535", above_max = "65536",
+                                      based_max = "16#FFFF#", based_above_max = "16#10000#",
+                                      binary_max = "2#1111111111111111#",
+                                      largest_power = "2#1#E15", power_above_max = "2#1#E16";
+};
+
+template <>
+struct unsigned_texts<std::uint32_t> : accumulator_32_texts {
+    static constexpr std::string_view below_max = "4294967294", max = "4294967295",
+                                      above_max = "4294967296", based_max = "16#FFFFFFFF#",
+                                      based_above_max = "16#100000000#",
+                                      binary_max = "2#11111111111111111111111111111111#",
+                                      largest_power = "2#1#E31", power_above_max = "2#1#E32";
+};
+
+template <>
+struct unsigned_texts<std::uint64_t> : boundary_texts<std::int64_t> {
+    static constexpr std::string_view
+        below_max = "18446744073709551614", max = "18446744073709551615",
+        above_max = "18446744073709551616", based_max = "16#FFFF_FFFF_FFFF_FFFF#",
+        based_above_max = "16#1_0000_0000_0000_0000#",
+        binary_max = "2#1111111111111111111111111111111111111111111111111111111111111111#",
+        largest_power = "2#1#E63", power_above_max = "2#1#E64";
+};
+
+template <class Num>
+class scan_unsigned_width : public testing::Test {};
+
+using unsigned_widths = testing::Types<std::uint8_t, std::uint16_t, std::uint32_t, std::uint64_t>;
+TYPED_TEST_SUITE(scan_unsigned_width, unsigned_widths, bits_name);
+
+TYPED_TEST(scan_unsigned_width, BoundariesInDecimalBasedAndScaledForms) {
+    using Num = TypeParam;
+    using texts = unsigned_texts<Num>;
+    constexpr Num max = std::numeric_limits<Num>::max();
+    constexpr Num power = Num{1} << (std::numeric_limits<Num>::digits - 1);
+    const auto as_row = [](Num value) { return static_cast<std::int64_t>(value); };
+    // The accumulator's own limit is the type's only for 32 and 64 bits.
+    constexpr bool fills_accumulator = sizeof(Num) >= 4;
+    check_rows<Num>({
+        whole("0", GIVES, 0),
+        whole("0E99", GIVES, 0),
+        whole(texts::below_max, GIVES, as_row(max - 1)),
+        whole(texts::max, GIVES, as_row(max)),
+        whole(texts::above_max, FAILS),
+        whole(texts::based_max, GIVES, as_row(max)),
+        whole(texts::based_above_max, FAILS),
+        whole(texts::binary_max, GIVES, as_row(max)),
+        whole(texts::largest_power, GIVES, as_row(power)),
+        whole(texts::power_above_max, FAILS),
+        whole(texts::accumulator_max, fills_accumulator, fills_accumulator ? as_row(max) : 0),
+        whole(texts::accumulator_above, FAILS),
+        whole(texts::based_accumulator_max, fills_accumulator, fills_accumulator ? as_row(max) : 0),
+        whole(texts::based_accumulator_above, FAILS),
+        whole(texts::power_past_accumulator, FAILS),
+        // No sign, not even one that would change nothing: the scan fails
+        // on it, where it stands.
+        {"+1", FAILS, 0, 0},
+        {"-0", FAILS, 0, 0},
+        {texts::negative_accumulator_max, FAILS, 0, 0},
+        {"  -1", FAILS, 0, 2},
+        {"  7", GIVES, 7, 3},
+    });
 }
 
 TEST(ScanInteger, LiteralForms) {

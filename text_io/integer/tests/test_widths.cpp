@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "failures/exception_data.hpp"
@@ -18,29 +19,41 @@ namespace {
 
 using namespace test_support;
 
+// A value of any width, signed or unsigned, held without loss.
+template <class Num>
+using wide_of = std::conditional_t<std::is_signed_v<Num>, std::int64_t, std::uint64_t>;
+
+template <class Wide>
 struct width_read {
     std::string input;
     bool ok;
-    std::int64_t value;
+    Wide value;
     std::string left;
 };
 
-// Each row is read with the file form of get; a refused row raises
-// DATA_ERROR with `refused`, the message of that width's instance.
 template <class Num>
-void check_reads(const std::vector<width_read>& rows, const char* refused) {
-    for (const width_read& row : rows) {
-        SCOPED_TRACE("input \"" + visible(row.input) + "\" for " +
-                     std::to_string(std::numeric_limits<Num>::digits + 1) + " bits");
+std::string type_name() {
+    return (std::is_signed_v<Num> ? "signed " : "unsigned ") +
+           std::to_string(sizeof(Num) * 8) + " bits";
+}
+
+// Each row is read with the file form of get; a refused row raises
+// DATA_ERROR with `refused`, the message of that width's instance, and
+// leaves the item alone.
+template <class Num>
+void check_reads(const std::vector<width_read<wide_of<Num>>>& rows, const char* refused) {
+    for (const width_read<wide_of<Num>>& row : rows) {
+        SCOPED_TRACE("input \"" + visible(row.input) + "\" for " + type_name<Num>());
         text_file file(row.input);
-        Num item = 0;
+        Num item = 7;
         const raised_failure seen =
             raised([&] { text_io::integer_io<Num>::get(&file.record, item); });
         if (row.ok) {
             EXPECT_EQ(seen, no_failure);
-            EXPECT_EQ(static_cast<std::int64_t>(item), row.value);
+            EXPECT_EQ(static_cast<wide_of<Num>>(item), row.value);
         } else {
             EXPECT_EQ(seen, failure(failures::DATA_ERROR, refused));
+            EXPECT_EQ(item, 7);
         }
         EXPECT_EQ(visible(file.rest()), visible(row.left));
     }
@@ -94,6 +107,70 @@ TEST(IntegerWidths, Int64Reads) {
     }, "a-tiinio:69");
 }
 
+// The unsigned widths over their whole range: no sign, neither "-" nor
+// "+", and the same literal syntax as the signed ones. A signed literal is
+// loaded whole before it is refused, so what is left unread is the same
+// for either kind.
+TEST(IntegerWidths, Uint8Reads) {
+    check_reads<std::uint8_t>({
+        {"255\n", true, 255, "\n"},
+        {"256\n", false, 0, "\n"},
+        {"0\n", true, 0, "\n"},
+        {"-0\n", false, 0, "\n"},
+        {"+1\n", false, 0, "\n"},
+        {"-1x\n", false, 0, "x\n"},
+        {"-16#FF#\n", false, 0, "\n"},
+        {"-5##\n", false, 0, "\n"},  // refused for its sign, before the unused marks
+        {"16#FF#\n", true, 255, "\n"},
+        {"2#1#E8\n", false, 0, "\n"},
+        {"4294967296\n", false, 0, "\n"},
+    }, "not a number from 0 to 255");
+}
+
+TEST(IntegerWidths, Uint16Reads) {
+    check_reads<std::uint16_t>({
+        {"65535\n", true, 65535, "\n"},
+        {"65536\n", false, 0, "\n"},
+        {"8:177777:\n", true, 65535, "\n"},
+    }, "not a number from 0 to 65535");
+}
+
+TEST(IntegerWidths, Uint32Reads) {
+    check_reads<std::uint32_t>({
+        {"4294967295\n", true, 4294967295u, "\n"},
+        {"4294967296\n", false, 0, "\n"},
+        {"16#FFFF_FFFF#\n", true, 4294967295u, "\n"},
+        {"2#1#E31\n", true, 2147483648u, "\n"},
+        {"2#1#E32\n", false, 0, "\n"},
+        {"-2147483648\n", false, 0, "\n"},
+    }, "not a number from 0 to 4294967295");
+}
+
+// The 64-bit range has room for a 20th digit: the read takes it on the
+// plain path while the value stays within 64 bits and hands over to the
+// scanner at the first digit that would not.
+TEST(IntegerWidths, Uint64Reads) {
+    constexpr std::uint64_t max = std::numeric_limits<std::uint64_t>::max();
+    check_reads<std::uint64_t>({
+        {"18446744073709551615\n", true, max, "\n"},
+        {"18446744073709551616\n", false, 0, "\n"},
+        {"18446744073709551610x", true, max - 5, "x"},
+        {"18446744073709551620\n", false, 0, "\n"},
+        {"99999999999999999999\n", false, 0, "\n"},
+        {"10000000000000000000\n", true, 10000000000000000000u, "\n"},
+        {"018446744073709551615\n", true, max, "\n"},          // 21 digits, one a zero
+        {"0018446744073709551615 ", true, max, " "},
+        {"1844674407370955161_5\n", true, max, "\n"},
+        {"10000000000000000000E0\n", true, 10000000000000000000u, "\n"},
+        {"1000000000000000000E1\n", true, 10000000000000000000u, "\n"},
+        {"16#FFFF_FFFF_FFFF_FFFF#\n", true, max, "\n"},
+        {"16#1_0000_0000_0000_0000#\n", false, 0, "\n"},
+        {"2#1#E63\n", true, 9223372036854775808u, "\n"},
+        {"2#1#E64\n", false, 0, "\n"},
+        {"-9223372036854775808\n", false, 0, "\n"},
+    }, "not a number from 0 to 18446744073709551615");
+}
+
 // The current-input form, and the end-of-field check every width shares.
 TEST(IntegerWidths, CurrentInputAndFieldChecks) {
     text_file file("300\n16#\n");
@@ -104,6 +181,23 @@ TEST(IntegerWidths, CurrentInputAndFieldChecks) {
     EXPECT_EQ(raised([&] { text_io::integer_io<std::int8_t>::get(item); }),
               failure(failures::DATA_ERROR, "a-tigeau:59"));
     EXPECT_EQ(item, 5);
+}
+
+// Unsigned reads on the current input and in fields: a sign is refused in
+// a field as well, the one message for both forms.
+TEST(IntegerWidths, UnsignedOnCurrentInputAndInFields) {
+    text_file file(" 65535  -12 +7 12ab\n");
+    const current_file current(text_io::current_in, file.handle());
+    using io = text_io::unsigned_io<std::uint16_t>;
+    std::uint16_t item = 5;
+    io::get(item, 7);
+    EXPECT_EQ(item, 65535);
+    EXPECT_EQ(raised([&] { io::get(item, 5); }),
+              failure(failures::DATA_ERROR, "not a number from 0 to 65535"));
+    EXPECT_EQ(raised([&] { io::get(item); }),
+              failure(failures::DATA_ERROR, "not a number from 0 to 65535"));
+    EXPECT_EQ(raised([&] { io::get(item, 5); }), failure(failures::DATA_ERROR, "a-tigeau:64"));
+    EXPECT_EQ(item, 65535);
 }
 
 // Writes with each type's default width, the length of its longest image.
@@ -118,6 +212,23 @@ TEST(IntegerWidths, WritesWithDefaults) {
                                            0, 16);
     EXPECT_EQ(visible(file.contents()), visible("-128   7-32768-9223372036854775808" +
                                                 std::string(19, ' ') + "1-16#8000000000000000#"));
+}
+
+// The unsigned images: the default width is the length of the largest
+// value's image, and no "-" is ever written.
+TEST(IntegerWidths, UnsignedWritesWithDefaults) {
+    text_file file(file_io::file_mode::OUT_FILE);
+    text_io::unsigned_io<std::uint8_t>::put(&file.record, 255);
+    text_io::unsigned_io<std::uint8_t>::put(&file.record, 7);
+    text_io::unsigned_io<std::uint16_t>::put(&file.record, 65535, 0, 2);
+    text_io::unsigned_io<std::uint32_t>::put(&file.record, 4294967295u, 12);
+    text_io::unsigned_io<std::uint64_t>::put(&file.record, std::numeric_limits<std::uint64_t>::max());
+    text_io::unsigned_io<std::uint64_t>::put(&file.record, 1);
+    text_io::unsigned_io<std::uint64_t>::put(&file.record, std::numeric_limits<std::uint64_t>::max(),
+                                             24, 16);
+    EXPECT_EQ(visible(file.contents()),
+              visible("255  72#1111111111111111#  429496729518446744073709551615" +
+                      std::string(19, ' ') + "1    16#FFFFFFFFFFFFFFFF#"));
 }
 
 // integer_text_io is the 32-bit instance's face: one set of defaults, the
