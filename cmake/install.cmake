@@ -14,8 +14,6 @@
 #   program
 #     bin/use_seq_search                     the program
 #     share/man/man1/use_seq_search.1.gz     its manual page
-#     <libdir>/cmake/use_seq_search/use_seq_search-program-targets*.cmake
-#                                            the program's imported target
 #   development
 #     <libdir>/use_seq_search/lib<name>.a    the libraries
 #     include/use_seq_search/<folder>/*.hpp  their public headers, in the
@@ -79,7 +77,8 @@ install(EXPORT use_seq_search_targets
 configure_package_config_file(
   ${CMAKE_CURRENT_LIST_DIR}/use_seq_search-config.cmake.in
   ${PROJECT_BINARY_DIR}/use_seq_search-config.cmake
-  INSTALL_DESTINATION ${use_seq_search_config_dir})
+  INSTALL_DESTINATION ${use_seq_search_config_dir}
+  PATH_VARS CMAKE_INSTALL_BINDIR)
 # Minor releases add to the interface, a new major one may change it.
 write_basic_package_version_file(
   ${PROJECT_BINARY_DIR}/use_seq_search-config-version.cmake
@@ -119,20 +118,12 @@ install(FILES ${PROJECT_BINARY_DIR}/use_seq_search.pc
   DESTINATION ${use_seq_search_pkgconfig_dir}
   COMPONENT development)
 
-# The program, with its imported target (use_seq_search::use_seq_search,
-# with which a consumer's tests find and run the installed program) in a
-# file of its own: the program comes in a package of its own, and a target
-# that names a file the development package does not hold would make
-# find_package fail where only that package is installed. The package
-# configuration reads the file when it is there.
+# The program, and nothing for a developer beside it: its imported target
+# (use_seq_search::use_seq_search, with which a consumer's tests find and
+# run the installed program) is defined by the package configuration, in
+# the development package, whenever the program is installed beside it.
 install(TARGETS use_seq_search
-  EXPORT use_seq_search_program_targets
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
-install(EXPORT use_seq_search_program_targets
-  NAMESPACE use_seq_search::
-  FILE use_seq_search-program-targets.cmake
-  DESTINATION ${use_seq_search_config_dir}
-  COMPONENT program)
 
 # The manual page, compressed as Debian requires, without a name or a time
 # stamp in the gzip header (-n) so that every build gives the same bytes.

@@ -134,7 +134,6 @@ libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' "$build/CMakeCache.txt")
 quietly cmake --install "$build" --prefix "$prefix"
 for file in bin/use_seq_search share/man/man1/use_seq_search.1.gz \
             "$libdir"/cmake/use_seq_search/use_seq_search-config.cmake \
-            "$libdir"/cmake/use_seq_search/use_seq_search-program-targets.cmake \
             "$libdir"/pkgconfig/use_seq_search.pc \
             "$libdir"/use_seq_search/libplatform_stream.a "$libdir"/use_seq_search/libfailures.a \
             "$libdir"/use_seq_search/libtext_io.a "$libdir"/use_seq_search/libruntime.a \
@@ -311,8 +310,7 @@ dpkg-deb -x "$development_deb" "$development_root"
 # package_of FILE: the package that a file under /usr belongs in.
 package_of() {
   case $1 in
-    ./bin/* | ./share/man/* | ./share/doc/"$program_package"/* | ./share/lintian/overrides/"$program_package" | \
-    ./"$libdir"/cmake/use_seq_search/use_seq_search-program-targets*)
+    ./bin/* | ./share/man/* | ./share/doc/"$program_package"/* | ./share/lintian/overrides/"$program_package")
       echo "$program_package" ;;
     *)
       echo "$development_package" ;;
@@ -375,6 +373,8 @@ check "packaged use_seq_search: the worked example" "$program" \
 check "packaged use_seq_search: a negative count" "$program" '-1\n' \
   'Enter number of test elements (0-10).\n' \
   '\nraised CONSTRAINT_ERROR : use_seq_search:38 range check failed\n' 1
+check "packaged use_seq_search --version: the packages' own version" "$program" '4\n' \
+  "use_seq_search ${version%%-*}\n" '' 0 --version
 
 # pkg_config ARGUMENTS...: pkg-config reading the development root's
 # file alone, not any installed on this machine.
