@@ -29,13 +29,24 @@ test: build
 # recipe line that ends with status 1 makes make exit with 1, silently,
 # where it would otherwise print "Error 1" and exit with 2. The configure
 # and the build print nothing unless they fail; then their whole output is
-# shown and make stops as for any failed build.
+# shown and make stops as for any failed build. A build that takes longer
+# than a second (the first one takes about a minute) is announced by one
+# line on standard error, so that a terminal that shows nothing meanwhile
+# does not look stuck; an up-to-date program starts without it.
 ifeq ($(MAKECMDGOALS),run)
 MAKEFLAGS += -q
 endif
+RUN_BUILDING = echo "make run: building the program in $(BUILD) first" >&2
 run:
-	+@mkdir -p $(BUILD) && { [ -f $(BUILD)/build.ninja ] || cmake --preset $(PRESET) >$(BUILD)/run.log 2>&1 || { cat $(BUILD)/run.log; exit 2; }; }
-	+@cmake --build $(BUILD) --target use_seq_search -j $(JOBS) >$(BUILD)/run.log 2>&1 || { cat $(BUILD)/run.log; exit 2; }
+	+@mkdir -p $(BUILD); announced=; \
+	  if [ ! -f $(BUILD)/build.ninja ]; then \
+	    $(RUN_BUILDING); announced=yes; \
+	    cmake --preset $(PRESET) >$(BUILD)/run.log 2>&1 || { cat $(BUILD)/run.log; exit 2; }; \
+	  fi; \
+	  cmake --build $(BUILD) --target use_seq_search -j $(JOBS) >$(BUILD)/run.log 2>&1 & build=$$!; \
+	  for tenth in 1 2 3 4 5 6 7 8 9 10; do kill -0 $$build 2>/dev/null || break; sleep 0.1; done; \
+	  if [ -z "$$announced" ] && kill -0 $$build 2>/dev/null; then $(RUN_BUILDING); fi; \
+	  wait $$build || { cat $(BUILD)/run.log; exit 2; }
 	+@exec $(BUILD)/dialogue/use_seq_search
 
 clean:
