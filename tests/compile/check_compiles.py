@@ -2,7 +2,7 @@
 """Compiles what the public headers promise about compiling.
 
   check_compiles.py --compiler CXX [-I DIR ...] [--examples HEADER ...]
-                    [--must-fail FILE ...]
+                    [--markdown FILE ...] [--must-fail FILE ...]
 
 --examples: every usage example in the headers' comments compiles on its
 own. An example is the comment block that follows a line "// Example:";
@@ -10,6 +10,10 @@ its code lines are indented four blanks past the comment mark, and a block
 indented as a whole (a member's comment inside a class) is read past that
 indentation. Each is
 compiled as a translation unit of its own, under the strict warning set.
+
+--markdown: every C++ block of a Markdown file (a fence opened by "```cpp")
+compiles on its own, as written, includes and all: the README's code is
+what a newcomer copies first.
 
 --must-fail: each file must not compile, and for the reason it names: a
 line "// expected error: TEXT" somewhere in the file, TEXT being a part of
@@ -53,6 +57,24 @@ def examples_of(header):
         yield start, "\n".join(code).strip() + "\n"
 
 
+def cpp_blocks_of(markdown):
+    """Yields (line number, code) for each C++ block of `markdown`."""
+    with open(markdown, encoding="utf-8") as text:
+        lines = text.read().splitlines()
+    index = 0
+    while index < len(lines):
+        if lines[index].strip() != "```cpp":
+            index += 1
+            continue
+        start = index + 2
+        index += 1
+        code = []
+        while index < len(lines) and lines[index].strip() != "```":
+            code.append(lines[index])
+            index += 1
+        yield start, "\n".join(code).strip() + "\n"
+
+
 def compile_text(compiler, includes, text):
     with tempfile.NamedTemporaryFile("w", suffix=".cpp", delete=False) as source:
         source.write(text)
@@ -69,11 +91,27 @@ def main():
     parser.add_argument("--compiler", required=True)
     parser.add_argument("-I", dest="includes", action="append", default=[])
     parser.add_argument("--examples", nargs="*", default=[])
+    parser.add_argument("--markdown", nargs="*", default=[])
     parser.add_argument("--must-fail", nargs="*", default=[])
     options = parser.parse_args()
 
     failed = 0
     examples = 0
+    for markdown in options.markdown:
+        blocks = 0
+        for line, code in cpp_blocks_of(markdown):
+            blocks += 1
+            status, output = compile_text(options.compiler, options.includes, code)
+            where = f"{os.path.relpath(markdown)}:{line}"
+            if status == 0:
+                print(f"ok: the C++ block at {where} compiles")
+            else:
+                failed += 1
+                print(f"FAILED: the C++ block at {where} does not compile:\n{code}\n{output}")
+        if blocks == 0:
+            failed += 1
+            print(f"FAILED: no C++ block found in {os.path.relpath(markdown)}")
+
     for header in options.examples:
         for line, code in examples_of(header):
             examples += 1
