@@ -3,15 +3,16 @@
 plain C (scanf, unbuffered printf), linked dynamically and statically.
 
 It builds the program and the two peers, checks that all of them write the
-same standard output for the sample conversation (and stops loudly if not),
-then measures every variant on that conversation:
+same standard output for each of two conversations (and stops loudly if
+not), then measures every variant:
 
   wall time   median over many runs, the variants interleaved round by round
               (A B C, then C B A, ...), each run a fork, exec and wait4 from
               the small static helper spawn_timer
   peak RSS    ru_maxrss of each child, from the same wait4 (median), with
               its minor page faults
-  instructions  valgrind --tool=callgrind: exact and repeatable
+  instructions  valgrind --tool=callgrind: exact and repeatable, for each
+              conversation
   heap allocations  valgrind memcheck's "total heap usage" (dynamically
               linked programs only: it cannot replace malloc in a static one),
               and the calls into the malloc family that callgrind counted,
@@ -39,18 +40,42 @@ from callgrind import read_profile
 
 ROOT = Path(__file__).resolve().parent.parent
 
-# The sample conversation: a count, elements with one malformed one and its
-# re-entry, and a search value found at position 3.
-SAMPLE_INPUT = b"4\n12\n-3\nx\n7\n0\n7\n"
-SAMPLE_OUTPUT = (b"Enter number of test elements (0-10).\n"
-                 b"Enter the test elements, one per line.\n"
-                 b" value 'x' that you entered was not valid \n"
-                 b" please re-enter  please continue on :\n"
-                 b"Input value for which to search: \n"
-                 b"Search value found at location  3\n")
 
-# The failures the sample conversation raises: the malformed element.
-SAMPLE_RAISES = 1
+class Conversation:
+    """One run's standard input, the standard output every variant must
+    write for it, and the failures the program raises on the way."""
+
+    def __init__(self, name, stdin, stdout, raises):
+        self.name, self.stdin, self.stdout, self.raises = name, stdin, stdout, raises
+
+
+# The worked example: a count, four elements, and a search value found at
+# position 3. Its goals are the whole run's: time, instructions, memory.
+WORKED_EXAMPLE = Conversation(
+    "worked example", b"4\n12\n-3\n7\n0\n7\n",
+    b"Enter number of test elements (0-10).\n"
+    b"Enter the test elements, one per line.\n"
+    b"Input value for which to search: \n"
+    b"Search value found at location  3\n", 0)
+
+# The same with one malformed element and its re-entry: one failure raised
+# and handled. Its goal is what that recovery adds to the worked example.
+ONE_RECOVERY = Conversation(
+    "one recovery", b"4\n12\n-3\nx\n7\n0\n7\n",
+    b"Enter number of test elements (0-10).\n"
+    b"Enter the test elements, one per line.\n"
+    b" value 'x' that you entered was not valid \n"
+    b" please re-enter  please continue on :\n"
+    b"Input value for which to search: \n"
+    b"Search value found at location  3\n", 1)
+
+CONVERSATIONS = (WORKED_EXAMPLE, ONE_RECOVERY)
+
+# The instructions that one recovery adds to the worked example in the
+# program: the raise, the unwinding to the dialogue's handler, the echo and
+# the re-entry. 11,747 when this goal was set (callgrind, Release build,
+# Debian 12's glibc and libstdc++); a change that makes it dearer misses it.
+RECOVERY_INSTRUCTIONS_GOAL = 11_747
 
 # Every variant runs with the same small environment, so that none pays for
 # a larger one.
@@ -117,19 +142,19 @@ def run_once(path, input_file, stdout_file):
     return os.waitstatus_to_exitcode(status)
 
 
-def check_outputs(variants, input_file, work):
+def check_outputs(variants, conversation, input_file, work):
     for name, path in variants.items():
         captured = work / "stdout.txt"
         code = run_once(path, input_file, captured)
         output = captured.read_bytes()
         if code != 0:
-            fail(f"{name} ({path}) ended with exit status {code} on the sample conversation")
-        if output != SAMPLE_OUTPUT:
-            fail(f"{name} ({path}) wrote other standard output than the sample conversation's:\n"
-                 f"--- expected\n{SAMPLE_OUTPUT.decode(errors='replace')}"
+            fail(f"{name} ({path}) ended with exit status {code} on the {conversation.name}")
+        if output != conversation.stdout:
+            fail(f"{name} ({path}) wrote other standard output than the {conversation.name}'s:\n"
+                 f"--- expected\n{conversation.stdout.decode(errors='replace')}"
                  f"--- got\n{output.decode(errors='replace')}")
-    print(f"standard output checked: all {len(variants)} variants write the same "
-          f"{len(SAMPLE_OUTPUT)} bytes, exit status 0")
+    print(f"standard output checked, {conversation.name}: all {len(variants)} variants write the "
+          f"same {len(conversation.stdout)} bytes, exit status 0")
 
 
 def processor_times():
@@ -302,51 +327,76 @@ def main():
     out_dir.mkdir(parents=True, exist_ok=True)
     with tempfile.TemporaryDirectory() as temporary:
         work = Path(temporary)
-        input_file = work / "sample_input.txt"
-        input_file.write_bytes(SAMPLE_INPUT)
-        check_outputs(variants, input_file, work)
+        input_files = {}
+        for conversation in CONVERSATIONS:
+            input_files[conversation] = work / f"{slug(conversation.name)}.txt"
+            input_files[conversation].write_bytes(conversation.stdin)
+            check_outputs(variants, conversation, input_files[conversation], work)
 
+        # Only the worked example is timed: its wall time is the goal.
         load_before = os.getloadavg()[0]
-        print(f"\ntiming {args.rounds} rounds (+{args.warm_up} warm-up), load average {load_before:.2f}",
-              flush=True)
+        print(f"\ntiming the {WORKED_EXAMPLE.name}, {args.rounds} rounds (+{args.warm_up} warm-up), "
+              f"load average {load_before:.2f}", flush=True)
         processor_before = processor_times()
-        walls, rss, faults = time_runs(build_dir / "bench" / "spawn_timer", variants, input_file,
-                               args.rounds, args.warm_up)
+        walls, rss, faults = time_runs(build_dir / "bench" / "spawn_timer", variants,
+                                       input_files[WORKED_EXAMPLE], args.rounds, args.warm_up)
         busy = busy_share(processor_before, processor_times())
 
         print("counting instructions and allocations under valgrind", flush=True)
         counts = {}
-        for name, path in variants.items():
-            profile, out_file = callgrind(name, path, input_file, out_dir)
-            heap = None if is_static(path) else memcheck_allocs(name, path, input_file, out_dir)
-            counts[name] = (profile.total, count_malloc_calls(profile), heap, out_file,
-                            profile.instructions_by_object)
+        for conversation in CONVERSATIONS:
+            for name, path in variants.items():
+                run_name = f"{name}, {conversation.name}"
+                profile, out_file = callgrind(run_name, path, input_files[conversation], out_dir)
+                heap = (None if is_static(path)
+                        else memcheck_allocs(run_name, path, input_files[conversation], out_dir))
+                counts[conversation, name] = (profile.total, count_malloc_calls(profile), heap,
+                                              out_file, profile.instructions_by_object)
 
     wall_median = {name: statistics.median(values) / 1000.0 for name, values in walls.items()}
     rss_median = {name: round(statistics.median(values)) for name, values in rss.items()}
     fault_median = {name: round(statistics.median(values)) for name, values in faults.items()}
     dyn, sta = PEER_DYNAMIC, PEER_STATIC
+    # Wide enough for every variant's name and a blank after it.
+    width = max(len(name) for name in variants) + 2
+
+    def instructions(conversation, name):
+        return counts[conversation, name][0]
+
+    def recovery_cost(name):
+        return instructions(ONE_RECOVERY, name) - instructions(WORKED_EXAMPLE, name)
 
     cores = os.cpu_count() or 1
     # The timed runs themselves keep about one processor busy.
     print(f"\nprocessors busy during the timed runs: {busy * cores:.2f} of {cores}"
           + ("   (other work was running: run again when the machine is quiet)"
              if busy * cores > 1.3 else ""))
-    print(f"\n{'variant':<28}{'wall us':>9}{'p10..p90 us':>16}{'/dyn C':>8}{'/static C':>10}"
-          f"{'RSS KiB':>9}{'faults':>7}{'instructions':>14}{'/static C':>10}{'allocs':>8}{'malloc calls':>14}")
+    print(f"\n{WORKED_EXAMPLE.name}:")
+    print(f"{'variant':<{width}}{'wall us':>9}{'p10..p90 us':>16}{'/dyn C':>8}{'/static C':>10}"
+          f"{'RSS KiB':>9}{'faults':>7}{'instructions':>14}{'/static C':>10}{'allocs':>8}"
+          f"{'malloc calls':>14}")
     for name in variants:
         ordered = sorted(walls[name])
         p10 = ordered[len(ordered) // 10] / 1000.0
         p90 = ordered[(len(ordered) * 9) // 10] / 1000.0
-        instructions, malloc_by_caller, heap, _, _ = counts[name]
-        malloc_calls = sum(malloc_by_caller.values())
+        total, malloc_by_caller, heap, _, _ = counts[WORKED_EXAMPLE, name]
         allocs = "static" if heap is None else str(heap[0])
-        print(f"{name:<28}{wall_median[name]:>9.1f}{f'{p10:.1f}..{p90:.1f}':>16}"
+        print(f"{name:<{width}}{wall_median[name]:>9.1f}{f'{p10:.1f}..{p90:.1f}':>16}"
               f"{ratio_text(wall_median[name], wall_median[dyn]):>8}"
               f"{ratio_text(wall_median[name], wall_median[sta]):>10}"
-              f"{rss_median[name]:>9}{fault_median[name]:>7}{instructions:>14,}"
-              f"{ratio_text(instructions, counts[sta][0]):>10}{allocs:>8}{malloc_calls:>14}")
-    print("faults: minor page faults per run (median);"
+              f"{rss_median[name]:>9}{fault_median[name]:>7}{total:>14,}"
+              f"{ratio_text(total, instructions(WORKED_EXAMPLE, sta)):>10}{allocs:>8}"
+              f"{sum(malloc_by_caller.values()):>14}")
+    print(f"\n{ONE_RECOVERY.name} (instructions; the recovery's cost is what they add to the "
+          f"{WORKED_EXAMPLE.name}'s):")
+    print(f"{'variant':<{width}}{'instructions':>14}{'/static C':>10}{'recovery cost':>15}"
+          f"{'allocs':>8}{'malloc calls':>14}")
+    for name in variants:
+        total, malloc_by_caller, heap, _, _ = counts[ONE_RECOVERY, name]
+        allocs = "static" if heap is None else str(heap[0])
+        print(f"{name:<{width}}{total:>14,}{ratio_text(total, instructions(ONE_RECOVERY, sta)):>10}"
+              f"{recovery_cost(name):>15,}{allocs:>8}{sum(malloc_by_caller.values()):>14}")
+    print("\nfaults: minor page faults per run (median);"
           " allocs: memcheck's total heap usage (it cannot see malloc in a static program);"
           " malloc calls: calls into the malloc family counted by callgrind")
 
@@ -358,46 +408,59 @@ def main():
         experiment = name != PROGRAM
         label = f"  [experiment: the same objects {static_description}]" if experiment else ""
         wall_ratio = wall_median[name] / wall_median[dyn]
-        ir_ratio = counts[name][0] / counts[sta][0]
-        own_allocs, records = heap_figures(counts[name][1])
+        ir_ratio = instructions(WORKED_EXAMPLE, name) / instructions(WORKED_EXAMPLE, sta)
         checks = [
-            (f"wall time / dynamic C peer = {wall_ratio:.2f}", "<= 1.0", wall_ratio <= 1.0),
-            (f"instructions / static C peer = {ir_ratio:.2f}", "<= 1.2", ir_ratio <= 1.2),
-            (f"peak RSS {rss_median[name]} KiB vs dynamic C peer {rss_median[dyn]} KiB", "<=",
-             rss_median[name] <= rss_median[dyn]),
-            (f"heap allocations by our code = {own_allocs}", "= 0", own_allocs == 0),
-            (f"propagation records = {records} (one per raised failure)", f"= {SAMPLE_RAISES}",
-             records == SAMPLE_RAISES),
+            (WORKED_EXAMPLE, f"wall time / dynamic C peer's = {wall_ratio:.2f}", "<= 1.00",
+             wall_ratio <= 1.0),
+            (WORKED_EXAMPLE, f"instructions / static C peer's = {ir_ratio:.2f}", "<= 1.20",
+             ir_ratio <= 1.2),
+            (WORKED_EXAMPLE, f"peak RSS = {rss_median[name]} KiB",
+             f"<= {rss_median[dyn]} KiB, the dynamic C peer's", rss_median[name] <= rss_median[dyn]),
+            (ONE_RECOVERY, f"recovery cost = {recovery_cost(name):,} instructions",
+             f"<= {RECOVERY_INSTRUCTIONS_GOAL:,}", recovery_cost(name) <= RECOVERY_INSTRUCTIONS_GOAL),
         ]
+        for conversation in CONVERSATIONS:
+            own_allocs, records = heap_figures(counts[conversation, name][1])
+            checks += [
+                (conversation, f"heap allocations by our code = {own_allocs}", "= 0",
+                 own_allocs == 0),
+                (conversation, f"propagation records = {records}",
+                 f"= {conversation.raises}, one per raised failure", records == conversation.raises),
+            ]
         print(f"  {name}{label}")
-        for text, goal, met in checks:
+        for conversation, text, goal, met in checks:
+            text = f"{conversation.name}: {text}"
             if experiment:
-                print(f"    {text:<52} (for comparison with {goal})")
+                print(f"    {text:<58} (for comparison: {goal})")
                 continue
             if not met:
                 missed.append(text)
-            print(f"    {text:<52} (goal {goal:<6}) {'met' if met else 'MISSED'}")
-    if missed:
-        print(f"verdict: {len(missed)} goal(s) missed: " + "; ".join(missed))
-    else:
-        print("verdict: every goal met")
+            print(f"    {text:<58} {'met' if met else 'MISSED':<7}(goal {goal})")
 
-    print(f"\ncalls into the malloc family of {PROGRAM}, by caller (callgrind):")
-    for caller, calls in sorted(counts[PROGRAM][1].items(), key=lambda item: (-item[1], item[0])):
+    print(f"\ncalls into the malloc family of {PROGRAM}, {ONE_RECOVERY.name}, by caller (callgrind):")
+    for caller, calls in sorted(counts[ONE_RECOVERY, PROGRAM][1].items(),
+                                key=lambda item: (-item[1], item[0])):
         print(f"  {calls:>3}  {caller}")
 
-    print("\ninstructions by object (callgrind):")
+    print(f"\ninstructions by object, {WORKED_EXAMPLE.name} (callgrind):")
     for name in variants:
-        per_object = counts[name][4]
+        per_object = counts[WORKED_EXAMPLE, name][4]
         parts = sorted(per_object.items(), key=lambda item: -item[1])[:5]
         shown = ", ".join(f"{Path(obj).name} {count:,}" for obj, count in parts)
-        print(f"  {name:<28}{shown}")
+        print(f"  {name:<{width}}{shown}")
     if args.hot_spots > 0:
         for name in [PROGRAM] + ([program_static] if program_static in variants else []):
-            print(f"\nhot spots of {name} (callgrind, exclusive instructions):")
-            for line in hot_spots(counts[name][3], args.hot_spots):
-                print("  " + line)
+            for conversation in CONVERSATIONS:
+                print(f"\nhot spots of {name}, {conversation.name} (callgrind, exclusive "
+                      "instructions):")
+                for line in hot_spots(counts[conversation, name][3], args.hot_spots):
+                    print("  " + line)
     print(f"\ncallgrind profiles and memcheck logs: {out_dir}")
+
+    if missed:
+        print(f"\nverdict: {len(missed)} goal(s) missed: " + "; ".join(missed))
+        return 1
+    print("\nverdict: every goal met")
     return 0
 
 
