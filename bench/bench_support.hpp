@@ -21,11 +21,13 @@ struct stream_closer {
 };
 using stream_handle = std::unique_ptr<std::FILE, stream_closer>;
 
-// The number file to read, and a scratch file for the writers; both live in
+// The number files to read, and a scratch file for the writers; all live in
 // the build folder, next to the benchmark program.
 struct bench_files {
     std::filesystem::path numbers;
     std::filesystem::path scratch;
+    std::filesystem::path numbers_int64;
+    std::filesystem::path numbers_uint64;
 };
 
 // Registers `run(state)` as the case `name`, timed in milliseconds of wall

@@ -13,7 +13,8 @@ file, which add about 1% to a million numbers).
 Exit status 1 when a goal is missed: a file opened by name costs more than
 5% more instructions per number than the same work through a record over
 the benchmark's own stream, get from a string more than from_chars over the
-same text, or put into a buffer more than 1.1 times to_chars.
+same text, put into a buffer more than 1.1 times to_chars, or an unsigned
+64-bit get or put through a file more than 1.1 times the signed one.
 """
 import argparse
 import json
@@ -28,7 +29,8 @@ from callgrind import total_instructions
 CASES = ["read/get", "read/fscanf", "read/getc_unlocked_loop", "read/from_chars_in_memory",
          "write/put_new_line", "write/put", "write/fprintf_d_newline", "write/fprintf_d",
          "write/to_chars_fwrite_newline", "read/get_named_file", "write/put_new_line_named_file",
-         "memory/get", "memory/put", "memory/to_chars"]
+         "memory/get", "memory/put", "memory/to_chars", "read/get_int64", "read/get_uint64",
+         "write/put_int64", "write/put_uint64"]
 RATIOS = [("fscanf / get", "read/fscanf", "read/get"),
           ("get / getc_unlocked loop", "read/get", "read/getc_unlocked_loop"),
           ("get / from_chars in memory", "read/get", "read/from_chars_in_memory"),
@@ -44,7 +46,12 @@ GOALS = [("get, named file / get", "read/get_named_file", "read/get", 1.05),
           "write/put_new_line", 1.05),
          # In memory there is no stream on either side: the conversions alone.
          ("get in memory / from_chars in memory", "memory/get", "read/from_chars_in_memory", 1.0),
-         ("put into a buffer / to_chars", "memory/put", "memory/to_chars", 1.1)]
+         ("put into a buffer / to_chars", "memory/put", "memory/to_chars", 1.1),
+         # Each width's numbers uniform over its range, about as many
+         # characters per number: the unsigned 64-bit ones through a file
+         # cost at most 10% more than the signed ones.
+         ("get uint64 / get int64", "read/get_uint64", "read/get_int64", 1.10),
+         ("put uint64 / put int64", "write/put_uint64", "write/put_int64", 1.10)]
 
 
 def count(program, case, work):

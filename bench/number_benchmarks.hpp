@@ -33,4 +33,9 @@ void register_named_files(const number_data& data, const bench_files& files);
 // a buffer per number beside std::to_chars into the same buffers.
 void register_in_memory(const number_data& data, const bench_files& files);
 
+// integer_io<int64>::get and unsigned_io<uint64>::get on a text file record
+// over the 64-bit number files, and their put with new_line on one over a
+// buffered scratch file, the unsigned cases beside the signed ones.
+void register_wide_numbers(const wide_data& data, const bench_files& files);
+
 }  // namespace bench

@@ -13,11 +13,14 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     try {
         const std::filesystem::path folder = std::filesystem::read_symlink("/proc/self/exe").parent_path();
-        const bench::bench_files files{folder / "numbers.txt", folder / "numbers_written.txt"};
+        const bench::bench_files files{folder / "numbers.txt", folder / "numbers_written.txt",
+                                       folder / "numbers_int64.txt", folder / "numbers_uint64.txt"};
         // The failure kinds are registered so that a read that fails reports
         // the way it would in the program.
         failures::start();
         const bench::number_data data = bench::write_number_file(files.numbers);
+        const bench::wide_data wide =
+            bench::write_wide_number_files(files.numbers_int64, files.numbers_uint64);
 
         bench::register_read_with_get(data, files);
         bench::register_read_baselines(data, files);
@@ -26,6 +29,7 @@ int main(int argc, char** argv) {
         bench::register_write_baselines(data, files);
         bench::register_named_files(data, files);
         bench::register_in_memory(data, files);
+        bench::register_wide_numbers(wide, files);
         benchmark::RunSpecifiedBenchmarks();
         benchmark::Shutdown();
         std::filesystem::remove(files.scratch);

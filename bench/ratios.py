@@ -29,6 +29,9 @@ READ_RATIOS = [
     ("get, named file / get", "read/get_named_file", "read/get", None, "reported"),
     ("get in memory / from_chars in memory", "memory/get", "read/from_chars_in_memory",
      lambda r: r <= 1.0, "<= 1.0"),
+    # Each width's numbers uniform over its range: about as many characters
+    # per number for both, the signed ones' sign included.
+    ("get uint64 / get int64", "read/get_uint64", "read/get_int64", lambda r: r <= 1.10, "<= 1.10"),
 ]
 WRITE_RATIOS = [
     ("fprintf(\"%d\\n\") / put+new_line", "write/fprintf_d_newline", "write/put_new_line",
@@ -39,6 +42,7 @@ WRITE_RATIOS = [
     ("put+new_line, named file / put+new_line", "write/put_new_line_named_file",
      "write/put_new_line", None, "reported"),
     ("put into a buffer / to_chars", "memory/put", "memory/to_chars", lambda r: r <= 1.1, "<= 1.1"),
+    ("put uint64 / put int64", "write/put_uint64", "write/put_int64", lambda r: r <= 1.10, "<= 1.10"),
 ]
 
 
