@@ -89,6 +89,8 @@ package:
 # Benchmarks, in an optimized build of their own (bench/):
 #   make bench      integer get and put against the C library, with the ratios
 #   make bench-run  whole runs of the program against the same dialogue in C
+# Each ends with status 1 when one of its goals is missed. Wall times drift
+# on a busy machine: both print the load and warn when it is high.
 BENCH_BUILD ?= build/bench
 BENCH_ARGS  ?= --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
 .PHONY: bench bench-run
@@ -97,7 +99,7 @@ bench:
 	@if [ -f $(BENCH_BUILD)/left-out-benchmarks.txt ]; then cat $(BENCH_BUILD)/left-out-benchmarks.txt; exit 1; fi
 	cmake --build $(BENCH_BUILD) --target number_io_bench -j $(JOBS)
 	$(BENCH_BUILD)/bench/number_io_bench $(BENCH_ARGS) --benchmark_out=$(BENCH_BUILD)/number_io.json --benchmark_out_format=json
-	python3 bench/ratios.py $(BENCH_BUILD)/number_io.json
+	python3 bench/ratios.py --strict $(BENCH_BUILD)/number_io.json
 
 bench-run:
 	python3 bench/run_whole.py --build-dir $(BENCH_BUILD) --jobs $(JOBS)
