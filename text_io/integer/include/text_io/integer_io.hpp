@@ -57,13 +57,14 @@ public:
     // Width 0 passes over blanks and line marks and loads as much of a
     // literal as there is; a width above 0 reads exactly that field. The
     // character that ended the literal stays unread. `item` is assigned only
-    // when the read succeeds. Raises DATA_ERROR "a-tiinio:69" (with a file)
-    // or "a-tiinio:89" (on current_in), each followed by " instantiated at
-    // a-inteio:18" for signed 32 bits, for a literal that does not scan,
-    // does not fit Num, or is longer than 255 characters (for an unsigned
-    // Num: "not a number from 0 to 255", with the largest value of Num, for
-    // both forms, and for a literal with a sign too, which is loaded as a
-    // signed one is and then refused); DATA_ERROR "a-tigeau:59" /
+    // when the read succeeds. Raises DATA_ERROR for a literal that does not
+    // scan, does not fit Num, or is longer than 255 characters:
+    // "a-tiinio:69" (with a file) or "a-tiinio:89" (on current_in), each
+    // followed by " instantiated at a-inteio:18" for the signed 32 bits;
+    // for an unsigned Num "not a number from 0 to 255" (with the largest
+    // value of Num) on either form, a literal with a sign included, which
+    // is loaded whole as for a signed type and then refused; DATA_ERROR
+    // "a-tigeau:59" /
     // "a-tigeau:64" for loaded text the number did not use; END_ERROR
     // "a-textio:409" (width 0) or "a-tigeau:452" (an empty or blank field);
     // STATUS_ERROR "s-fileio:174", MODE_ERROR "s-fileio:176"; DEVICE_ERROR
