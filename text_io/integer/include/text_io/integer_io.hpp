@@ -64,9 +64,9 @@ public:
     // for an unsigned Num "not a number from 0 to 255" (with the largest
     // value of Num) on either form, a literal with a sign included, which
     // is loaded whole as for a signed type and then refused; DATA_ERROR
-    // "a-tigeau:59" /
-    // "a-tigeau:64" for loaded text the number did not use; END_ERROR
-    // "a-textio:409" (width 0) or "a-tigeau:452" (an empty or blank field);
+    // "a-tigeau:59" / "a-tigeau:64" for loaded text the number did not use;
+    // END_ERROR "a-textio:409" (width 0) or "a-tigeau:452" (an empty or
+    // blank field);
     // STATUS_ERROR "s-fileio:174", MODE_ERROR "s-fileio:176"; DEVICE_ERROR
     // "a-tigeau:101", "a-tigeau:471" or "a-textio:778" on read errors.
     // CONSTRAINT_ERROR for a width outside 0..255.
