@@ -1,10 +1,15 @@
-// Differential fuzz target: the integer reader against the reference model.
+// Differential fuzz target: the integer reader against the reference model,
+// for each of the eight integer types it reads.
 //
 // Input layout:
 //   byte 0   bit 0: the file is a regular file (page marks are skipped)
 //            bit 1: read through the form on a given file, not the current
 //                   input (the failed-scan message differs)
 //            bit 2: field reads of the width in byte 1; otherwise width 0
+//            bits 3..5: the type read into: 0 int32 (so inputs written
+//                   before the other types keep their meaning), 1 int8,
+//                   2 int16, 3 int64, 4 uint8, 5 uint16, 6 uint32, 7 uint64
+//            bits 6..7: unused
 //   byte 1   the width of field reads (0 falls back to width 0)
 //   rest     the file's whole content
 //
@@ -15,12 +20,14 @@
 // consumed and the page, line and column counters must match the model;
 // any difference prints both and aborts.
 //
-// The same content is then read from memory, one number after another, each
-// read from where the last stopped (a failed read ends the run): every read
-// takes as many characters and gives the same value or failure kind as the
-// model's read of a disk file with width 0 (a string passes over page marks
-// as a disk file does). When the content is a plain decimal literal alone, an
-// optional minus and digits only, std::from_chars must read it the same way.
+// The same content is then read from memory into the same type, one number
+// after another, each read from where the last stopped (a failed read ends
+// the run): every read takes as many characters and gives the same value or
+// failure kind as the model's read of a disk file with width 0 (a string
+// passes over page marks as a disk file does), and leaves the item alone
+// when it fails. When the content is a plain decimal literal alone (digits
+// only, after an optional minus for a signed type), std::from_chars must
+// read it the same way.
 
 #include <charconv>
 #include <cstddef>
@@ -30,13 +37,14 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <type_traits>
 
 #include "failures/exception_data.hpp"
 #include "failures/exception_occurrence.hpp"
 #include "failures/failure.hpp"
 #include "fuzz_model/read_model.hpp"
 #include "test_support/visible_bytes.hpp"
-#include "text_io/integer_text_io.hpp"
+#include "text_io/integer_io.hpp"
 #include "text_io/text_io.hpp"
 
 namespace {
@@ -45,13 +53,24 @@ namespace {
 // recovery consumes at least one character, so no input loops.
 constexpr int max_reads = 64;
 
-// What an item holds before a read, so that an assignment on failure shows.
-constexpr std::int32_t untouched_item = 0x5eed5eed;
+// What an item holds before a read, so that an assignment on failure shows:
+// the pattern cut to the type's width.
+template <typename Num>
+constexpr Num untouched_item = static_cast<Num>(0x5eed5eed5eed5eedu);
 
+const char* type_name(std::uint8_t type_bits) {
+    constexpr const char* names[] = {"int32", "int8",   "int16",  "int64",
+                                     "uint8", "uint16", "uint32", "uint64"};
+    return names[type_bits & 7];
+}
+
+// One read's result, the item written as decimal text so that one shape
+// serves every type and the character reads.
 struct observed {
     const failures::exception_data* kind = nullptr;  // null on success
     std::string message;
-    std::int32_t value = 0;  // the item, or the character read
+    std::string value;       // the item, or the character read
+    bool untouched = false;  // the item still holds untouched_item
     std::size_t consumed = 0;
     int left = -1;  // the next character the stream gives, or -1 at its end
     fuzz_model::file_counters counters;
@@ -75,10 +94,10 @@ std::string describe(const observed& result, bool character_read) {
     std::string text;
     if (result.kind != nullptr) {
         text = std::string(result.kind->full_name) + " \"" + result.message + "\"";
-        if (!character_read && result.value != untouched_item)
-            text += " (item assigned " + std::to_string(result.value) + ")";
+        if (!character_read && !result.untouched)
+            text += " (item assigned " + result.value + ")";
     } else {
-        text = (character_read ? "character " : "value ") + std::to_string(result.value);
+        text = (character_read ? "character " : "value ") + result.value;
     }
     return text + ", consumed " + std::to_string(result.consumed) + ", left " +
            std::to_string(result.left) + ", page/line/col " +
@@ -91,8 +110,7 @@ bool same(const observed& model, const observed& production, bool character_read
         model.left != production.left || !(model.counters == production.counters))
         return false;
     if (model.kind != nullptr)
-        return model.message == production.message &&
-               (character_read || production.value == untouched_item);
+        return model.message == production.message && (character_read || production.untouched);
     return model.value == production.value;
 }
 
@@ -103,13 +121,14 @@ bool same(const observed& model, const observed& production, bool character_read
                                     bool character_read) {
     std::fprintf(stderr,
                  "\ninteger reader differs from the model\n"
-                 "  setup byte 0x%02x, width byte %u\n"
+                 "  setup byte 0x%02x (%s), width byte %u\n"
                  "  content \"%s\"\n"
                  "  read %d (%s) at offset %zu, ahead \"%s\"\n"
                  "  model:      %s\n"
                  "  production: %s\n",
-                 setup, width_byte, test_support::visible(content).c_str(), read_number, what,
-                 offset, test_support::visible(content.substr(offset, 40)).c_str(),
+                 setup, type_name(static_cast<std::uint8_t>(setup >> 3)), width_byte,
+                 test_support::visible(content).c_str(), read_number, what, offset,
+                 test_support::visible(content.substr(offset, 40)).c_str(),
                  describe(model, character_read).c_str(),
                  describe(production, character_read).c_str());
     std::abort();
@@ -121,8 +140,8 @@ fuzz_model::file_counters counters_of(const text_io::Text_AFCB& file) {
 
 // Runs one production read, which stores what it read into `item`, and notes
 // the failure it raised, if any, and what it consumed.
-template <typename Read>
-observed observe(text_io::Text_AFCB& file, std::int32_t& item, Read read) {
+template <typename Item, typename Read>
+observed observe(text_io::Text_AFCB& file, const Item& item, Item untouched, Read read) {
     observed result;
     const long before = std::ftell(file.stream);
     try {
@@ -131,7 +150,8 @@ observed observe(text_io::Text_AFCB& file, std::int32_t& item, Read read) {
         result.kind = taken.id();
         result.message = std::string(taken.message());
     }
-    result.value = item;
+    result.value = std::to_string(item);
+    result.untouched = item == untouched;
     result.consumed = static_cast<std::size_t>(std::ftell(file.stream) - before);
     // The character given back is looked at and given back again, which
     // leaves the stream as the read left it.
@@ -146,57 +166,70 @@ int left_after(std::string_view ahead, std::size_t consumed) {
     return consumed < ahead.size() ? static_cast<unsigned char>(ahead[consumed]) : -1;
 }
 
-observed from_model(const fuzz_model::read_outcome& outcome, std::string_view ahead) {
+template <typename Num>
+observed from_model(const fuzz_model::read_outcome_of<Num>& outcome, std::string_view ahead) {
     const bool failed = outcome.failure != fuzz_model::failure_kind::none;
-    return observed{kind_of(outcome.failure), std::string(outcome.message),
-                    failed ? untouched_item : outcome.value, outcome.consumed,
-                    left_after(ahead, outcome.consumed), outcome.counters};
+    return observed{kind_of(outcome.failure),
+                    std::string(outcome.message),
+                    std::to_string(failed ? untouched_item<Num> : outcome.value),
+                    failed,
+                    outcome.consumed,
+                    left_after(ahead, outcome.consumed),
+                    outcome.counters};
 }
 
 observed from_model(const fuzz_model::character_outcome& outcome, std::string_view ahead) {
-    return observed{kind_of(outcome.failure), std::string(outcome.message), outcome.item,
-                    outcome.consumed, left_after(ahead, outcome.consumed), outcome.counters};
+    return observed{kind_of(outcome.failure),
+                    std::string(outcome.message),
+                    std::to_string(outcome.item),
+                    false,
+                    outcome.consumed,
+                    left_after(ahead, outcome.consumed),
+                    outcome.counters};
 }
 
 [[noreturn]] void report_memory_difference(std::string_view content, std::size_t offset,
-                                           const char* against, const std::string& expected,
+                                           const char* type, const char* against,
+                                           const std::string& expected,
                                            const std::string& production) {
     std::fprintf(stderr,
-                 "\nthe read from memory differs from %s\n"
+                 "\nthe read from memory into %s differs from %s\n"
                  "  content \"%s\"\n"
                  "  read at offset %zu, ahead \"%s\"\n"
                  "  expected:   %s\n"
                  "  production: %s\n",
-                 against, test_support::visible(content).c_str(), offset,
+                 type, against, test_support::visible(content).c_str(), offset,
                  test_support::visible(content.substr(offset, 40)).c_str(), expected.c_str(),
                  production.c_str());
     std::abort();
 }
 
+template <typename Num>
 std::string describe_memory_read(const failures::exception_data* kind, const std::string& message,
-                                 std::int32_t value, std::size_t taken) {
+                                 Num value, std::size_t taken) {
     if (kind != nullptr)
         return std::string(kind->full_name) + " \"" + message + "\" (item " +
                std::to_string(value) + ")";
     return "value " + std::to_string(value) + ", taken " + std::to_string(taken);
 }
 
-// Reads `content` from memory number after number against the model of a
-// disk file read with width 0.
-void check_memory_reads(std::string_view content) {
+// Reads `content` from memory into a Num, number after number, against the
+// model of a disk file read with width 0.
+template <typename Num>
+void check_memory_reads(std::string_view content, const char* type) {
     fuzz_model::read_settings settings;
     settings.regular_file = true;
     std::size_t offset = 0;
     for (int read_number = 1; read_number <= max_reads; ++read_number) {
         const std::string_view ahead = content.substr(offset);
-        const fuzz_model::read_outcome expected =
-            fuzz_model::read_integer(ahead, settings, fuzz_model::file_counters{});
-        std::int32_t item = untouched_item;
+        const fuzz_model::read_outcome_of<Num> expected =
+            fuzz_model::read_integer<Num>(ahead, settings, fuzz_model::file_counters{});
+        Num item = untouched_item<Num>;
         std::size_t taken = 0;
         const failures::exception_data* kind = nullptr;
         std::string message;
         try {
-            taken = integer_text_io::get(ahead, item);
+            taken = text_io::integer_io<Num>::get(ahead, item);
         } catch (const failures::failure& taken_failure) {
             kind = taken_failure.id();
             message = std::string(taken_failure.message());
@@ -204,13 +237,14 @@ void check_memory_reads(std::string_view content) {
         const bool failed = expected.failure != fuzz_model::failure_kind::none;
         const bool same_read =
             kind == kind_of(expected.failure) &&
-            (failed ? item == untouched_item
+            (failed ? item == untouched_item<Num>
                     : item == expected.value && taken == expected.consumed);
         if (!same_read)
             report_memory_difference(
-                content, offset, "the model",
+                content, offset, type, "the model",
                 describe_memory_read(kind_of(expected.failure), std::string(expected.message),
-                                     failed ? untouched_item : expected.value, expected.consumed),
+                                     failed ? untouched_item<Num> : expected.value,
+                                     expected.consumed),
                 describe_memory_read(kind, message, item, taken));
         if (failed)
             return;
@@ -218,23 +252,26 @@ void check_memory_reads(std::string_view content) {
     }
 }
 
-// A plain decimal literal, an optional minus and 1 to 30 digits: get and
-// std::from_chars agree on its value or on refusing it (a value out of
-// range), and both take all of it.
-void check_against_from_chars(std::string_view content) {
-    const std::size_t digits_from = !content.empty() && content[0] == '-' ? 1 : 0;
+// A plain decimal literal, 1 to 30 digits after an optional minus (for a
+// signed Num; an unsigned one takes digits only): get and std::from_chars
+// agree on its value or on refusing it (a value out of range), and both
+// take all of it.
+template <typename Num>
+void check_against_from_chars(std::string_view content, const char* type) {
+    const std::size_t digits_from =
+        std::is_signed_v<Num> && !content.empty() && content[0] == '-' ? 1 : 0;
     if (content.size() == digits_from || content.size() > digits_from + 30 ||
         content.find_first_not_of("0123456789", digits_from) != std::string_view::npos)
         return;
-    std::int32_t expected = untouched_item;
+    Num expected = untouched_item<Num>;
     const std::from_chars_result converted =
         std::from_chars(content.data(), content.data() + content.size(), expected);
-    std::int32_t item = untouched_item;
+    Num item = untouched_item<Num>;
     std::size_t taken = 0;
     const failures::exception_data* kind = nullptr;
     std::string message;
     try {
-        taken = integer_text_io::get(content, item);
+        taken = text_io::integer_io<Num>::get(content, item);
     } catch (const failures::failure& taken_failure) {
         kind = taken_failure.id();
         message = std::string(taken_failure.message());
@@ -242,24 +279,19 @@ void check_against_from_chars(std::string_view content) {
     const bool converts = converted.ec == std::errc{};
     const bool same_read =
         converts ? kind == nullptr && item == expected && taken == content.size()
-                 : kind == &failures::DATA_ERROR && item == untouched_item;
+                 : kind == &failures::DATA_ERROR && item == untouched_item<Num>;
     if (!same_read)
-        report_memory_difference(content, 0, "std::from_chars",
-                                 converts ? describe_memory_read(nullptr, "", expected,
-                                                                 content.size())
+        report_memory_difference(content, 0, type, "std::from_chars",
+                                 converts ? describe_memory_read<Num>(nullptr, "", expected,
+                                                                      content.size())
                                           : std::string("out of range"),
                                  describe_memory_read(kind, message, item, taken));
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size < 2)
-        return 0;
-    const std::uint8_t setup = data[0];
-    const std::uint8_t width_byte = data[1];
-    const std::string content(reinterpret_cast<const char*>(data + 2), size - 2);
-
+// Every check of one input, reading into a Num.
+template <typename Num>
+void check_reads(std::uint8_t setup, std::uint8_t width_byte, const std::string& content) {
+    const char* const type = type_name(static_cast<std::uint8_t>(setup >> 3));
     fuzz_model::read_settings settings;
     settings.regular_file = (setup & 1) != 0;
     settings.on_current_input = (setup & 2) == 0;
@@ -280,14 +312,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz_model::file_counters counters;
     for (int read_number = 1; read_number <= max_reads; ++read_number) {
         const std::string_view ahead = std::string_view(content).substr(offset);
-        const fuzz_model::read_outcome expected =
-            fuzz_model::read_integer(ahead, settings, counters);
-        std::int32_t item = untouched_item;
-        const observed production = observe(file, item, [&] {
+        const fuzz_model::read_outcome_of<Num> expected =
+            fuzz_model::read_integer<Num>(ahead, settings, counters);
+        Num item = untouched_item<Num>;
+        const observed production = observe(file, item, untouched_item<Num>, [&] {
             if (settings.on_current_input)
-                integer_text_io::get(item, settings.width);
+                text_io::integer_io<Num>::get(item, settings.width);
             else
-                integer_text_io::get(&file, item, settings.width);
+                text_io::integer_io<Num>::get(&file, item, settings.width);
         });
         if (!same(from_model(expected, ahead), production, false))
             report_difference(content, setup, width_byte, read_number, "integer", offset,
@@ -302,8 +334,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string_view after_failure = std::string_view(content).substr(offset);
         const fuzz_model::character_outcome recovery =
             fuzz_model::read_character(after_failure, settings.regular_file, counters);
-        std::int32_t character = 0;
-        const observed production_character = observe(file, character, [&] {
+        int character = 0;
+        const observed production_character = observe(file, character, 0, [&] {
             const char read = settings.on_current_input ? text_io::get() : text_io::get(&file);
             character = static_cast<unsigned char>(read);
         });
@@ -320,7 +352,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     text_io::current_in = saved_current_in;
     std::fclose(stream);
 
-    check_memory_reads(content);
-    check_against_from_chars(content);
+    check_memory_reads<Num>(content, type);
+    check_against_from_chars<Num>(content, type);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 2)
+        return 0;
+    const std::uint8_t setup = data[0];
+    const std::uint8_t width_byte = data[1];
+    const std::string content(reinterpret_cast<const char*>(data + 2), size - 2);
+
+    switch ((setup >> 3) & 7) {
+    case 0: check_reads<std::int32_t>(setup, width_byte, content); break;
+    case 1: check_reads<std::int8_t>(setup, width_byte, content); break;
+    case 2: check_reads<std::int16_t>(setup, width_byte, content); break;
+    case 3: check_reads<std::int64_t>(setup, width_byte, content); break;
+    case 4: check_reads<std::uint8_t>(setup, width_byte, content); break;
+    case 5: check_reads<std::uint16_t>(setup, width_byte, content); break;
+    case 6: check_reads<std::uint32_t>(setup, width_byte, content); break;
+    default: check_reads<std::uint64_t>(setup, width_byte, content); break;
+    }
     return 0;
 }

@@ -242,6 +242,198 @@ TEST(read_model, field_reads) {
     });
 }
 
+// The same reads into each of the eight integer types. What the type
+// changes: the range the value must lie in, the accumulator's bound while
+// reading (2^32 - 1 up to 32 bits, 2^64 - 1 for 64 bits), a sign refused
+// before an unsigned number, and the message of a failed scan.
+enum class integer_type { i8, i16, i32, i64, u8, u16, u32, u64 };
+
+const char* name_of(integer_type type) {
+    constexpr const char* names[] = {"int8", "int16", "int32", "int64",
+                                     "uint8", "uint16", "uint32", "uint64"};
+    return names[static_cast<int>(type)];
+}
+
+// What a read gave, with the value as decimal text so that one table holds
+// every type's values.
+struct typed_result {
+    failure_kind kind = failure_kind::none;
+    std::string_view message;
+    std::string value;
+    std::size_t consumed = 0;
+};
+
+template <modelled_integer T>
+typed_result read_as(const std::string& input, const read_settings& settings) {
+    const read_outcome_of<T> got = read_integer<T>(input, settings, file_counters{});
+    return {got.failure, got.message,
+            got.failure == failure_kind::none ? std::to_string(got.value) : std::string(),
+            got.consumed};
+}
+
+typed_result read_as(integer_type type, const std::string& input, const read_settings& settings) {
+    switch (type) {
+    case integer_type::i8: return read_as<std::int8_t>(input, settings);
+    case integer_type::i16: return read_as<std::int16_t>(input, settings);
+    case integer_type::i32: return read_as<std::int32_t>(input, settings);
+    case integer_type::i64: return read_as<std::int64_t>(input, settings);
+    case integer_type::u8: return read_as<std::uint8_t>(input, settings);
+    case integer_type::u16: return read_as<std::uint16_t>(input, settings);
+    case integer_type::u32: return read_as<std::uint32_t>(input, settings);
+    case integer_type::u64: return read_as<std::uint64_t>(input, settings);
+    }
+    return {};
+}
+
+struct typed_row {
+    integer_type type;
+    std::string input;
+    int width;
+    file_form form;
+    failure_kind kind;
+    std::string_view message;  // on failure
+    std::string value;         // on success, in decimal
+    std::size_t consumed;
+};
+
+void check_typed_rows(const std::vector<typed_row>& rows) {
+    for (const typed_row& row : rows) {
+        SCOPED_TRACE(std::string(name_of(row.type)) + " input \"" + visible(row.input) +
+                     "\" width " + std::to_string(row.width) +
+                     (row.form == file_form::given_file ? " (given file)" : ""));
+        const typed_result got =
+            read_as(row.type, row.input,
+                    read_settings{row.width, row.form == file_form::regular_current_input,
+                                  row.form != file_form::given_file});
+        EXPECT_EQ(got.kind, row.kind);
+        EXPECT_EQ(got.message, row.message);
+        EXPECT_EQ(got.value, row.value);
+        EXPECT_EQ(got.consumed, row.consumed);
+    }
+}
+
+constexpr auto ok = failure_kind::none;
+constexpr auto data = failure_kind::DATA_ERROR;
+constexpr std::string_view plain89 = "a-tiinio:89";
+constexpr std::string_view plain69 = "a-tiinio:69";
+constexpr std::string_view not_u8 = "not a number from 0 to 255";
+constexpr std::string_view not_u16 = "not a number from 0 to 65535";
+constexpr std::string_view not_u32 = "not a number from 0 to 4294967295";
+constexpr std::string_view not_u64 = "not a number from 0 to 18446744073709551615";
+
+using enum integer_type;
+
+TEST(read_model, every_type_at_the_ends_of_its_range) {
+    check_typed_rows({
+        {i8, "127\n", 0, cur, ok, {}, "127", 3},
+        {i8, "128\n", 0, cur, data, plain89, "", 3},
+        {i8, "-128\n", 0, cur, ok, {}, "-128", 4},
+        {i8, "-129\n", 0, cur, data, plain89, "", 4},
+        {i8, "-16#80#\n", 0, cur, ok, {}, "-128", 7},
+        {i8, "2#1#E7\n", 0, cur, data, plain89, "", 6},
+        {i8, "128\n", 0, given, data, plain69, "", 3},
+        {i16, "32767\n", 0, cur, ok, {}, "32767", 5},
+        {i16, "32768\n", 0, cur, data, plain89, "", 5},
+        {i16, "-32768\n", 0, cur, ok, {}, "-32768", 6},
+        {i16, "-32769\n", 0, given, data, plain69, "", 6},
+        {i32, "2147483647\n", 0, cur, ok, {}, "2147483647", 10},
+        {i32, "2147483648\n", 0, cur, data, scan89, "", 10},
+        {i32, "-2147483648\n", 0, cur, ok, {}, "-2147483648", 11},
+        {i32, "-2147483649\n", 0, given, data, scan69, "", 11},
+        {i64, "9223372036854775807\n", 0, cur, ok, {}, "9223372036854775807", 19},
+        {i64, "9223372036854775808\n", 0, cur, data, plain89, "", 19},
+        {i64, "-9223372036854775808\n", 0, cur, ok, {}, "-9223372036854775808", 20},
+        {i64, "-9223372036854775809\n", 0, given, data, plain69, "", 20},
+        {i64, "16#7FFF_FFFF_FFFF_FFFF#\n", 0, cur, ok, {}, "9223372036854775807", 23},
+        {i64, "-16#8000000000000000#\n", 0, cur, ok, {}, "-9223372036854775808", 21},
+        {i64, "-2#1#E63\n", 0, cur, ok, {}, "-9223372036854775808", 8},
+        {i64, "2#1#E63\n", 0, cur, data, plain89, "", 7},
+        {u8, "0\n", 0, cur, ok, {}, "0", 1},
+        {u8, "255\n", 0, cur, ok, {}, "255", 3},
+        {u8, "256\n", 0, cur, data, not_u8, "", 3},
+        {u8, "16#FF#\n", 0, cur, ok, {}, "255", 6},
+        {u16, "65535\n", 0, cur, ok, {}, "65535", 5},
+        {u16, "65536\n", 0, cur, data, not_u16, "", 5},
+        {u32, "4294967295\n", 0, cur, ok, {}, "4294967295", 10},
+        {u32, "4294967296\n", 0, cur, data, not_u32, "", 10},
+        {u32, "16#FFFFFFFF#\n", 0, cur, ok, {}, "4294967295", 12},
+        {u32, "2#1#E31\n", 0, cur, ok, {}, "2147483648", 7},
+        {u32, "2#1#E32\n", 0, cur, data, not_u32, "", 7},
+        {u64, "18446744073709551615\n", 0, cur, ok, {}, "18446744073709551615", 20},
+        {u64, "18446744073709551616\n", 0, cur, data, not_u64, "", 20},
+        {u64, "99999999999999999999\n", 0, cur, data, not_u64, "", 20},
+        {u64, "16#FFFF_FFFF_FFFF_FFFF#\n", 0, cur, ok, {}, "18446744073709551615", 23},
+        {u64, "16#1_0000_0000_0000_0000#\n", 0, cur, data, not_u64, "", 25},
+        {u64, "1844674407370955161_5E0\n", 0, cur, ok, {}, "18446744073709551615", 23},
+        {u64, "1E19\n", 0, cur, ok, {}, "10000000000000000000", 4},
+        {u64, "1E20\n", 0, cur, data, not_u64, "", 4},
+        {u64, "2#1#E63\n", 0, cur, ok, {}, "9223372036854775808", 7},
+        {u64, "2#1#E64\n", 0, cur, data, not_u64, "", 7},
+        {u64, "0E99999999999999999999999\n", 0, cur, ok, {}, "0", 25},
+        {u64, "1E99999999999999999999999\n", 0, cur, data, not_u64, "", 25},
+    });
+}
+
+// Up to 32 bits the reader's accumulator holds 2^32 - 1, so a magnitude
+// past it fails even where the type's range would have refused it anyway;
+// at 64 bits it holds 2^64 - 1. The difference shows where the reader
+// meets the digits before it knows the literal is not based after all: a
+// field whose based digits pass 2^32 - 1 and then meet a blank. Up to 32
+// bits that is a failed scan; at 64 bits the value is the base, 16, and
+// the text after it fails the field's end check.
+TEST(read_model, the_accumulator_bound_of_each_width) {
+    check_typed_rows({
+        {i8, "4294967296\n", 0, cur, data, plain89, "", 10},
+        {i64, "4294967296\n", 0, cur, ok, {}, "4294967296", 10},
+        {u64, "4294967296\n", 0, cur, ok, {}, "4294967296", 10},
+        {i8, "16#FFFFFFFFF ", 13, given, data, plain69, "", 13},
+        {i16, "16#FFFFFFFFF ", 13, given, data, plain69, "", 13},
+        {i32, "16#FFFFFFFFF ", 13, given, data, scan69, "", 13},
+        {u8, "16#FFFFFFFFF ", 13, given, data, not_u8, "", 13},
+        {u32, "16#FFFFFFFFF ", 13, given, data, not_u32, "", 13},
+        {i64, "16#FFFFFFFFF ", 13, given, data, "a-tigeau:64", "", 13},
+        {u64, "16#FFFFFFFFF ", 13, given, data, "a-tigeau:64", "", 13},
+        {u64, "16#FFFFFFFFFFFFFFFF ", 20, given, data, "a-tigeau:64", "", 20},
+        {u64, "16#FFFFFFFFFFFFFFFFF ", 21, given, data, not_u64, "", 21},
+        {i64, "16#FFFFFFFFFFFFFFFFF ", 21, cur, data, plain89, "", 21},
+        // Width 0 loads up to the end of the digits, so the missing closing
+        // mark fails the scan at every width.
+        {u64, "16#FFFFFFFFF\n", 0, cur, data, not_u64, "", 12},
+        {i64, "16#FFFFFFFFF\n", 0, cur, data, plain89, "", 12},
+    });
+}
+
+// A sign before an unsigned number is loaded as before a signed one and
+// then refused, before the rest of the literal is looked at: "-5##" is a
+// failed scan, not 5 with marks left over, and "-0" and "+7" fail too.
+TEST(read_model, a_sign_before_an_unsigned_number) {
+    check_typed_rows({
+        {i8, "-5##\n", 0, cur, data, "a-tigeau:59", "", 4},
+        {u8, "-5##\n", 0, cur, data, not_u8, "", 4},
+        {u16, "+5##\n", 0, cur, data, not_u16, "", 4},
+        {u32, "-0\n", 0, cur, data, not_u32, "", 2},
+        {u64, "+7\n", 0, cur, data, not_u64, "", 2},
+        {u64, "+7\n", 0, given, data, not_u64, "", 2},
+        {u64, "-18446744073709551615\n", 0, cur, data, not_u64, "", 21},
+        {u8, "-x\n", 0, cur, data, not_u8, "", 1},
+        {u8, "\t-5", 3, given, data, not_u8, "", 3},
+        {i8, "\t-5", 3, given, ok, {}, "-5", 3},
+        // Without a sign, the text after the literal is judged as for any type.
+        {u8, "5##\n", 0, cur, data, "a-tigeau:59", "", 3},
+        {u16, "16#F: ", 6, given, data, "a-tigeau:64", "", 6},
+        {u32, "12abc\n", 0, cur, ok, {}, "12", 2},
+    });
+}
+
+TEST(read_model, every_type_refuses_a_literal_longer_than_the_load_buffer) {
+    check_typed_rows({
+        {u16, zeros(254) + "1\n", 0, cur, ok, {}, "1", 255},
+        {u16, zeros(254) + "12\n", 0, given, data, not_u16, "", 256},
+        {i64, zeros(254) + "12\n", 0, cur, data, plain89, "", 256},
+        {i16, zeros(254) + "12\n", 0, given, data, plain69, "", 256},
+    });
+}
+
 TEST(read_model, counters_after_reads) {
     struct counter_row {
         std::string input;

@@ -1,16 +1,20 @@
-// The reference model of one integer read and of one character read, on a
-// text file whose remaining input is known in full. It tells what the read
-// gives (a value, or the kind and message of its failure), how many
-// characters it consumes, and where the file's counters stand afterwards.
-// The character left unread is the one after the consumed ones.
+// The reference model of one integer read, into any of the integer types
+// the reader reads (Integer, the signed 32-bit type, unless said
+// otherwise), and of one character read, on a text file whose remaining
+// input is known in full. It tells what the read gives (a value, or the
+// kind and message of its failure), how many characters it consumes, and
+// where the file's counters stand afterwards. The character left unread is
+// the one after the consumed ones.
 //
 // The file is open for reading and its stream never reports an error, so
 // the status, mode and device failures are outside the model.
 #pragma once
 
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <type_traits>
 
 #include "fuzz_model/literal_characters.hpp"
 #include "fuzz_model/load_model.hpp"
@@ -34,13 +38,16 @@ struct read_settings {
     bool on_current_input = true;     // the form without a file argument
 };
 
-struct read_outcome {
+template <modelled_integer T>
+struct read_outcome_of {
     failure_kind failure = failure_kind::none;
     std::string_view message;         // of the failure; empty on success
-    std::int32_t value = 0;           // on success
+    T value = 0;                      // on success
     std::size_t consumed = 0;
     file_counters counters;
 };
+
+using read_outcome = read_outcome_of<std::int32_t>;
 
 struct character_outcome {
     failure_kind failure = failure_kind::none;
@@ -54,6 +61,27 @@ inline constexpr std::string_view scan_failed_on_current_input =
     "a-tiinio:89 instantiated at a-inteio:18";
 inline constexpr std::string_view scan_failed_on_given_file =
     "a-tiinio:69 instantiated at a-inteio:18";
+
+// A failed scan of a literal for T, on the current input and on a given
+// file: Integer's messages name where it is instantiated, those of the
+// other signed types do not, and the unsigned types give their range, the
+// same for both forms.
+template <modelled_integer T>
+constexpr std::string_view scan_failed_message(bool on_current_input) {
+    if constexpr (std::same_as<T, std::int32_t>)
+        return on_current_input ? scan_failed_on_current_input : scan_failed_on_given_file;
+    else if constexpr (std::is_signed_v<T>)
+        return on_current_input ? "a-tiinio:89" : "a-tiinio:69";
+    else if constexpr (sizeof(T) == 1)
+        return "not a number from 0 to 255";
+    else if constexpr (sizeof(T) == 2)
+        return "not a number from 0 to 65535";
+    else if constexpr (sizeof(T) == 4)
+        return "not a number from 0 to 4294967295";
+    else
+        return "not a number from 0 to 18446744073709551615";
+}
+
 inline constexpr std::string_view text_left_after_literal = "a-tigeau:59";
 inline constexpr std::string_view text_left_in_field = "a-tigeau:64";
 inline constexpr std::string_view empty_field = "a-tigeau:452";
@@ -66,16 +94,19 @@ inline constexpr std::size_t load_buffer_size = 255;
 
 namespace read_detail {
 
-inline read_outcome failure(failure_kind kind, std::string_view message, std::size_t consumed,
-                            file_counters counters) {
-    return read_outcome{kind, message, 0, consumed, counters};
+template <modelled_integer T>
+read_outcome_of<T> failure(failure_kind kind, std::string_view message, std::size_t consumed,
+                           file_counters counters) {
+    return read_outcome_of<T>{kind, message, 0, consumed, counters};
 }
 
-inline std::string_view scan_failed(const read_settings& settings) {
-    return settings.on_current_input ? scan_failed_on_current_input : scan_failed_on_given_file;
+template <modelled_integer T>
+std::string_view scan_failed(const read_settings& settings) {
+    return scan_failed_message<T>(settings.on_current_input);
 }
 
-inline read_outcome read_unbounded(std::string_view ahead, const read_settings& settings,
+template <modelled_integer T>
+read_outcome_of<T> read_unbounded(std::string_view ahead, const read_settings& settings,
                                    file_counters counters) {
     // The initial skip passes blanks, line marks and, on a regular file,
     // page marks. The first other character is read and given back, so it
@@ -96,7 +127,7 @@ inline read_outcome read_unbounded(std::string_view ahead, const read_settings& 
         }
     }
     if (skipped == ahead.size())
-        return failure(failure_kind::END_ERROR, end_of_input_reached, skipped, counters);
+        return failure<T>(failure_kind::END_ERROR, end_of_input_reached, skipped, counters);
 
     const std::string_view from_literal = ahead.substr(skipped);
     const std::size_t loaded = loaded_length(from_literal);
@@ -104,18 +135,19 @@ inline read_outcome read_unbounded(std::string_view ahead, const read_settings& 
     counters.col += static_cast<std::int32_t>(loaded);
 
     if (loaded > load_buffer_size)
-        return failure(failure_kind::DATA_ERROR, scan_failed(settings), consumed, counters);
+        return failure<T>(failure_kind::DATA_ERROR, scan_failed<T>(settings), consumed, counters);
 
     const std::string_view literal = from_literal.substr(0, loaded);
-    const scan_verdict scanned = scan_literal(literal);
+    const scan_verdict<T> scanned = scan_literal<T>(literal);
     if (scanned.fails)
-        return failure(failure_kind::DATA_ERROR, scan_failed(settings), consumed, counters);
+        return failure<T>(failure_kind::DATA_ERROR, scan_failed<T>(settings), consumed, counters);
     if (scanned.stop < literal.size())
-        return failure(failure_kind::DATA_ERROR, text_left_after_literal, consumed, counters);
-    return read_outcome{failure_kind::none, {}, scanned.value, consumed, counters};
+        return failure<T>(failure_kind::DATA_ERROR, text_left_after_literal, consumed, counters);
+    return read_outcome_of<T>{failure_kind::none, {}, scanned.value, consumed, counters};
 }
 
-inline read_outcome read_field(std::string_view ahead, const read_settings& settings,
+template <modelled_integer T>
+read_outcome_of<T> read_field(std::string_view ahead, const read_settings& settings,
                                file_counters counters) {
     // The field is the next `width` characters, cut short by a line mark
     // (left unread) or the end of input. Nothing is skipped first.
@@ -130,27 +162,28 @@ inline read_outcome read_field(std::string_view ahead, const read_settings& sett
     while (first < length && is_blank(static_cast<unsigned char>(field[first])))
         ++first;
     if (first == length)
-        return failure(failure_kind::END_ERROR, empty_field, length, counters);
+        return failure<T>(failure_kind::END_ERROR, empty_field, length, counters);
 
     const std::string_view literal = field.substr(first);
-    const scan_verdict scanned = scan_literal(literal);
+    const scan_verdict<T> scanned = scan_literal<T>(literal);
     if (scanned.fails)
-        return failure(failure_kind::DATA_ERROR, scan_failed(settings), length, counters);
+        return failure<T>(failure_kind::DATA_ERROR, scan_failed<T>(settings), length, counters);
     for (std::size_t i = scanned.stop; i < literal.size(); ++i) {
         if (!is_blank(static_cast<unsigned char>(literal[i])))
-            return failure(failure_kind::DATA_ERROR, text_left_in_field, length, counters);
+            return failure<T>(failure_kind::DATA_ERROR, text_left_in_field, length, counters);
     }
-    return read_outcome{failure_kind::none, {}, scanned.value, length, counters};
+    return read_outcome_of<T>{failure_kind::none, {}, scanned.value, length, counters};
 }
 
 }  // namespace read_detail
 
-// One integer read with `settings` from a file whose remaining input is
+// One integer read into a T with `settings` from a file whose remaining input is
 // `ahead` and whose counters stand at `counters`.
-inline read_outcome read_integer(std::string_view ahead, const read_settings& settings,
-                                 file_counters counters) {
-    return settings.width == 0 ? read_detail::read_unbounded(ahead, settings, counters)
-                               : read_detail::read_field(ahead, settings, counters);
+template <modelled_integer T = std::int32_t>
+read_outcome_of<T> read_integer(std::string_view ahead, const read_settings& settings,
+                                file_counters counters) {
+    return settings.width == 0 ? read_detail::read_unbounded<T>(ahead, settings, counters)
+                               : read_detail::read_field<T>(ahead, settings, counters);
 }
 
 // One character read: line marks and, on a regular file, page marks are
