@@ -80,15 +80,17 @@ endfunction()
 #   [INCLUDE_DIRECTORIES <dir>...]  a layer's private headers, under test
 #   [RUNS <MACRO>=<target>...]      see use_seq_search_test_runs
 #   [TIMEOUT <seconds>]             for each test; 60 when not given
-#   [TEST_PREFIX <prefix>]          <executable> when not given
-#   [NO_PRETTY_VALUES])             parameterized names without values
+#   [TEST_PREFIX <prefix>])         <executable> when not given
 #
 # Adds a test executable over GoogleTest's main and registers each of its
 # tests with ctest as <prefix>.<Suite>.<Name>, so that `ctest -R <prefix>`
 # runs them and `ctest -L <label>` a whole layer. One label only: the
-# discovery script cannot pass a list of them on.
+# discovery script cannot pass a list of them on. A parameterized test is
+# named by its case name alone, never with the printed parameter: ctest
+# pads every line of its output to the longest name, so one long name
+# widens them all (.ci/checks/15-test-names.sh holds them to 75 characters).
 function(use_seq_search_add_gtest executable)
-  cmake_parse_arguments(PARSE_ARGV 1 test "NO_PRETTY_VALUES" "LABEL;TIMEOUT;TEST_PREFIX"
+  cmake_parse_arguments(PARSE_ARGV 1 test "" "LABEL;TIMEOUT;TEST_PREFIX"
                         "SOURCES;LIBRARIES;INCLUDE_DIRECTORIES;RUNS")
   if(NOT test_SOURCES OR NOT test_LABEL OR test_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "use_seq_search_add_gtest(${executable}): SOURCES and LABEL are "
@@ -100,10 +102,6 @@ function(use_seq_search_add_gtest executable)
   if(NOT test_TEST_PREFIX)
     set(test_TEST_PREFIX ${executable})
   endif()
-  set(pretty_values)
-  if(test_NO_PRETTY_VALUES)
-    set(pretty_values NO_PRETTY_VALUES)
-  endif()
 
   add_executable(${executable} ${test_SOURCES})
   target_link_libraries(${executable} PRIVATE ${test_LIBRARIES} GTest::gtest_main
@@ -114,7 +112,7 @@ function(use_seq_search_add_gtest executable)
   use_seq_search_test_runs(${executable} ${test_RUNS})
   gtest_discover_tests(${executable}
     TEST_PREFIX "${test_TEST_PREFIX}."
-    ${pretty_values}
+    NO_PRETTY_VALUES
     DISCOVERY_TIMEOUT 30
     PROPERTIES LABELS ${test_LABEL} TIMEOUT ${test_TIMEOUT})
 endfunction()

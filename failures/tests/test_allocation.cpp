@@ -67,7 +67,7 @@ TEST_F(Allocation, SavingAnOccurrenceAllocatesNothing) {
     EXPECT_EQ(target.msg_length, 200);
 }
 
-TEST_F(Allocation, ARaiseWhileAnotherFailureIsHandledAllocatesOnlyItsRecord) {
+TEST_F(Allocation, RaiseWhileAnotherIsHandledAllocatesItsRecord) {
     // The failure being handled stays where it is, in its own record: the
     // newer one keeps no copy of it.
     try {

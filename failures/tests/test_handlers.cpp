@@ -131,9 +131,10 @@ private:
     bool second_raised_ = false;
 };
 
+// The innermost block's first handler that takes the failure takes it.
 class handler_choice : public testing::TestWithParam<nest_row> {};
 
-TEST_P(handler_choice, InnermostBlockFirstHandlerTakesIt) {
+TEST_P(handler_choice, InnermostFirst) {
     const nest_row& row = GetParam();
     std::vector<std::string> expected = row.expected;
     expected.push_back("afterwards: none");
@@ -145,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // The handler that names the kind takes it, not a sibling before it
         // that names another kind, nor the others-handler after it.
-        nest_row{"NamedKindPassesTheSiblingNamingAnother", block::inner,
+        nest_row{"NamedKindTakesIt", block::inner,
                  [] {
                      failures::raise_exception(&failures::DATA_ERROR,
                                                "a-tiinio:89 instantiated at a-inteio:18");
@@ -153,12 +154,12 @@ INSTANTIATE_TEST_SUITE_P(
                  nullptr,
                  {"inner DATA_ERROR: RUNTIME.IO_EXCEPTIONS.DATA_ERROR : a-tiinio:89 "
                   "instantiated at a-inteio:18"}},
-        nest_row{"FailedCheckTakenByItsNamedKind", block::inner,
+        nest_row{"CheckTakenByItsKind", block::inner,
                  [] { failures::rcheck_12("use_seq_search", 38); }, nullptr,
                  {"inner CONSTRAINT_ERROR: CONSTRAINT_ERROR : use_seq_search:38 range check "
                   "failed"}},
         // Both of the middle block's handlers take it; the first in order does.
-        nest_row{"FirstMatchingHandlerInOrder", block::middle,
+        nest_row{"FirstMatchingInOrder", block::middle,
                  [] { failures::rcheck_12("use_seq_search", 38); }, nullptr,
                  {"middle others: CONSTRAINT_ERROR : use_seq_search:38 range check failed"}},
         // The search goes outward innermost first: an enclosing block's
@@ -166,29 +167,29 @@ INSTANTIATE_TEST_SUITE_P(
         nest_row{"InnermostBlockFirst", block::inner,
                  [] { failures::raise_failure(failures::END_ERROR, "a-textio:409"); }, nullptr,
                  {"inner others: RUNTIME.IO_EXCEPTIONS.END_ERROR : a-textio:409"}},
-        nest_row{"NamedKindInTheOuterBlock", block::outer,
+        nest_row{"NamedKindInOuterBlock", block::outer,
                  [] { failures::raise_failure(failures::END_ERROR, "a-textio:409"); }, nullptr,
                  {"outer END_ERROR: RUNTIME.IO_EXCEPTIONS.END_ERROR : a-textio:409"}},
         // _ABORT_SIGNAL passes every others-handler; only a handler for any
         // failure or one that names it takes it.
-        nest_row{"AbortSignalPassesOthersHandlers", block::inner,
+        nest_row{"AbortPassesOthers", block::inner,
                  [] { failures::raise_exception(&failures::ABORT_SIGNAL, "m"); }, nullptr,
                  {"middle any failure: _ABORT_SIGNAL : m"}},
-        nest_row{"AbortSignalTakenByTheHandlerNamingIt", block::outer,
+        nest_row{"AbortTakenWhereNamed", block::outer,
                  [] { failures::raise_exception(&failures::ABORT_SIGNAL, "m"); }, nullptr,
                  {"outer _ABORT_SIGNAL: _ABORT_SIGNAL : m"}},
         // A handler never guards its own body nor a sibling's: the second
         // failure leaves the block, though a sibling names its kind or takes
         // all others, and the newer failure is the one seen outside.
-        nest_row{"SecondFailurePassesTheSiblingNamingIt", block::inner,
+        nest_row{"SecondPassesNamingOne", block::inner,
                  [] { failures::rcheck_04("a-tiinio", 120); }, &failures::DATA_ERROR,
                  {"inner CONSTRAINT_ERROR: CONSTRAINT_ERROR : a-tiinio:120 explicit raise",
                   "middle others: RUNTIME.IO_EXCEPTIONS.DATA_ERROR : second"}},
-        nest_row{"SecondFailurePassesTheSiblingOthersHandler", block::inner,
+        nest_row{"SecondPassesOthers", block::inner,
                  [] { failures::rcheck_04("a-tiinio", 120); }, &failures::USE_ERROR,
                  {"inner CONSTRAINT_ERROR: CONSTRAINT_ERROR : a-tiinio:120 explicit raise",
                   "middle others: RUNTIME.IO_EXCEPTIONS.USE_ERROR : second"}},
-        nest_row{"SecondFailureFromTheMiddleBlockToTheOuter", block::middle,
+        nest_row{"SecondMiddleToOuter", block::middle,
                  [] { failures::raise_failure(failures::USE_ERROR, "first"); },
                  &failures::END_ERROR,
                  {"middle others: RUNTIME.IO_EXCEPTIONS.USE_ERROR : first",
@@ -228,9 +229,10 @@ struct idiom {
 
 void PrintTo(const idiom& row, std::ostream* out) { *out << row.name; }
 
+// Every handler sees the failure that is really propagating.
 class each_idiom : public testing::TestWithParam<idiom> {};
 
-TEST_P(each_idiom, EveryHandlerSeesTheFailureThatIsReallyPropagating) {
+TEST_P(each_idiom, SeesTheRealFailure) {
     const idiom& row = GetParam();
     std::vector<std::string> seen_by;
     try {
@@ -268,7 +270,7 @@ struct cleans_up_with_a_failure {
 INSTANTIATE_TEST_SUITE_P(
     Idioms, each_idiom,
     testing::Values(
-        idiom{"SwallowedTwiceWithCatchAll",
+        idiom{"CatchAllTwice",
               [](std::vector<std::string>&) {
                   for (int round = 0; round < 2; ++round) {
                       try {
@@ -278,7 +280,7 @@ INSTANTIATE_TEST_SUITE_P(
                   }
               },
               {}},
-        idiom{"SwallowedAsConstFailure",
+        idiom{"SwallowedAsConst",
               [](std::vector<std::string>& seen_by) {
                   try {
                       read(failures::END_ERROR, "a-textio:409");
@@ -301,7 +303,7 @@ INSTANTIATE_TEST_SUITE_P(
               },
               {"further out: RUNTIME.IO_EXCEPTIONS.USE_ERROR : B, current "
                "RUNTIME.IO_EXCEPTIONS.USE_ERROR : B"}},
-        idiom{"KeptAndRaisedAgainLater",
+        idiom{"KeptAndRaisedAgain",
               [](std::vector<std::string>& seen_by) {
                   std::exception_ptr kept;
                   try {
@@ -321,7 +323,7 @@ INSTANTIATE_TEST_SUITE_P(
               },
               {"raised again: RUNTIME.IO_EXCEPTIONS.USE_ERROR : B, current "
                "RUNTIME.IO_EXCEPTIONS.USE_ERROR : B"}},
-        idiom{"SwallowedInADestructorOnTheWayOut",
+        idiom{"DestructorSwallowsIt",
               [](std::vector<std::string>& seen_by) {
                   try {
                       const cleans_up_with_a_failure local{seen_by};
@@ -332,7 +334,7 @@ INSTANTIATE_TEST_SUITE_P(
               },
               {"destructor: RUNTIME.IO_EXCEPTIONS.NAME_ERROR : in a destructor",
                "taken: RUNTIME.IO_EXCEPTIONS.LAYOUT_ERROR : leaving"}},
-        idiom{"HandledInsideAHandlerBodyManyTimes",
+        idiom{"HandledInHandlerBody",
               [](std::vector<std::string>& seen_by) {
                   for (int round = 0; round < 1000; ++round) {
                       try {

@@ -49,7 +49,7 @@ void PrintTo(const check_case& c, std::ostream* out) { *out << c.label; }
 
 class CheckMessage : public MessageForming, public ::testing::WithParamInterface<check_case> {};
 
-TEST_P(CheckMessage, FormsTheMessageOfPart31) {
+TEST_P(CheckMessage, FormsFileLineText) {
     const check_case& c = GetParam();
     failures::set_exception_c_msg(x, &failures::CONSTRAINT_ERROR, c.file.c_str(), c.line, c.text);
     EXPECT_EQ(x.id, &failures::CONSTRAINT_ERROR);
@@ -60,32 +60,32 @@ TEST_P(CheckMessage, FormsTheMessageOfPart31) {
 const char* const range = "range check failed";
 
 INSTANTIATE_TEST_SUITE_P(
-    EdgeCases, CheckMessage,
+    Edges, CheckMessage,
     ::testing::Values(
         check_case{"dialogue_line_38", "use_seq_search", 38, range,
                    "use_seq_search:38 range check failed"},
         // The cutting edges: 195, 196 and 200 characters of source name.
-        check_case{"name_195_blank_and_one_character", marked_text(195), 38, range,
+        check_case{"name_195_one_char", marked_text(195), 38, range,
                    marked_text(195) + ":38 r"},
-        check_case{"name_196_line_but_no_blank", marked_text(196), 38, range,
+        check_case{"name_196_no_blank", marked_text(196), 38, range,
                    marked_text(196) + ":38"},
         check_case{"name_200_alone", marked_text(200), 38, range, marked_text(200)},
         // Around them: the line goes in whole or not at all; the check text
         // only when the message holds at most 198 characters.
-        check_case{"name_197_line_fills_200", marked_text(197), 38, range,
+        check_case{"name_197_fills_200", marked_text(197), 38, range,
                    marked_text(197) + ":38"},
-        check_case{"name_198_line_dropped_text_cut", marked_text(198), 38, range,
+        check_case{"name_198_text_cut", marked_text(198), 38, range,
                    marked_text(198) + " r"},
-        check_case{"name_199_nothing_more", marked_text(199), 38, range, marked_text(199)},
+        check_case{"name_199_no_more", marked_text(199), 38, range, marked_text(199)},
         check_case{"name_250_cut_at_200", marked_text(250), 38, range, marked_text(200)},
-        check_case{"name_198_short_line_fits", marked_text(198), 5, range, marked_text(198) + ":5"},
-        check_case{"ten_digit_line_dropped_whole", marked_text(190), 2147483647, range,
+        check_case{"name_198_line_fits", marked_text(198), 5, range, marked_text(198) + ":5"},
+        check_case{"ten_digit_line_gone", marked_text(190), 2147483647, range,
                    marked_text(190) + " range che"},
         check_case{"ten_digit_line_fits", marked_text(189), 2147483647, range,
                    marked_text(189) + ":2147483647"},
         check_case{"largest_line", "use_seq_search", 2147483647, range,
                    "use_seq_search:2147483647 range check failed"},
-        check_case{"line_10_has_its_zero", "f", 10, range, "f:10 range check failed"},
+        check_case{"line_10_keeps_zero", "f", 10, range, "f:10 range check failed"},
         // Line 0 and a negative line: no colon and no number.
         check_case{"line_0", "use_seq_search", 0, range, "use_seq_search range check failed"},
         check_case{"negative_line", "use_seq_search", -38, range,

@@ -30,7 +30,7 @@
 
 namespace {
 
-TEST(NormalEnd, SetExitStatusTakesExactlyTheStatusesAProcessCanEndWith) {
+TEST(NormalEnd, SetExitStatusTakesExactlyTheValidStatuses) {
     // The platform keeps the low 8 bits: 256 would end with 0, -1 with 255.
     struct row {
         std::int32_t status;

@@ -113,7 +113,7 @@ TEST(TerminationReport, AbortSignalGivesTheAbortForm) {
     EXPECT_EQ(result.out, "");
 }
 
-TEST(TerminationReport, AFailureRaisedWhileAnotherIsHandledReportsTheNewerOne) {
+TEST(TerminationReport, FailureWhileAnotherIsHandledReportsNewer) {
     // The dialogue's second malformed entry.
     const child_result result = run_as_program([] {
         try {
@@ -125,7 +125,7 @@ TEST(TerminationReport, AFailureRaisedWhileAnotherIsHandledReportsTheNewerOne) {
     expect_report(result, "\nraised RUNTIME.IO_EXCEPTIONS.DATA_ERROR : second\n");
 }
 
-TEST(TerminationReport, ANewerFailureOfAnotherKindLeavingNestedHandlers) {
+TEST(TerminationReport, NewerFailureOfAnotherKindLeavesNested) {
     const child_result result = run_as_program([] {
         try {
             failures::raise_exception(&failures::DATA_ERROR, "first");
@@ -140,7 +140,7 @@ TEST(TerminationReport, ANewerFailureOfAnotherKindLeavingNestedHandlers) {
     expect_report(result, "\nraised RUNTIME.IO_EXCEPTIONS.END_ERROR : a-textio:409\n");
 }
 
-TEST(TerminationReport, AHandledFailureIsNotReportedInPlaceOfALaterOne) {
+TEST(TerminationReport, HandledFailureIsNotReportedForALaterOne) {
     const child_result result = run_as_program([] {
         try {
             failures::rcheck_05("use_seq_search", 46);
@@ -187,7 +187,7 @@ void reenter_shut_down() {
     failures::shut_down();
 }
 
-TEST(UnhandledShutDown, AFinalizerReenteringTheShutDownDoesNotRunItAgain) {
+TEST(UnhandledShutDown, FinalizerReenteringItDoesNotRunItAgain) {
     const child_result result = run_as_program([] {
         failures::register_finalizer(&reenter_shut_down);
         failures::raise_exception(&failures::PROGRAM_ERROR, "");
@@ -206,7 +206,7 @@ TEST(UnhandledShutDown, LastRegisteredRunsFirst) {
     EXPECT_EQ(result.out, "second registered\nfirst registered\n");
 }
 
-TEST(UnhandledShutDown, StandardOutputIsCompleteAndEndedBeforeTheReport) {
+TEST(UnhandledShutDown, OutputIsCompleteAndEndedBeforeTheReport) {
     // Standard output and standard error share one pipe here, and standard
     // output is unbuffered as the text layer makes it: the order of the
     // bytes in the pipe is the order of the writes. The open line
@@ -231,7 +231,7 @@ TEST(UnhandledShutDown, StandardOutputIsCompleteAndEndedBeforeTheReport) {
     EXPECT_EQ(result.out, "");
 }
 
-TEST(UnhandledShutDown, AFailureOfTheShutDownNeitherStopsItNorReplacesTheReport) {
+TEST(UnhandledShutDown, ItsFailureNeitherStopsItNorReplacesReport) {
     const child_result result = run_as_program([] {
         failures::register_finalizer([] { put_stdout("closed\n"); });
         failures::register_finalizer(
@@ -278,7 +278,7 @@ TEST(NormalEnd, ExitStatusIsZeroAtLoadAndSetBySetExitStatus) {
     EXPECT_EQ(result.err, "");
 }
 
-TEST(NotOurs, AnExceptionThatIsNoFailureGoesToTheTerminateHandlerBefore) {
+TEST(NotOurs, NonFailureExceptionGoesToTheTerminateHandler) {
     const child_result result = run_as_program([] { throw std::runtime_error("not a failure"); },
                                                [] {
                                                    std::set_terminate([] {

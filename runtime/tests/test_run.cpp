@@ -15,21 +15,24 @@
 namespace {
 
 struct run_case {
-    const char* scenario;  // also the test's name
+    const char* scenario;  // also the test's name, unless it has a brief one
     const char* out;
     const char* err;
     int exit_status;
+    // The test's name where the scenario's is too long for a test name that
+    // fits a terminal (.ci/checks/15-test-names.sh).
+    const char* brief = nullptr;
 };
 
 void PrintTo(const run_case& row, std::ostream* out) { *out << row.scenario; }
 
 std::string test_name(const testing::TestParamInfo<run_case>& row) {
-    return row.param.scenario;
+    return row.param.brief ? row.param.brief : row.param.scenario;
 }
 
 class each_road : public testing::TestWithParam<run_case> {};
 
-TEST_P(each_road, WritesWhatItShouldAndEndsWithItsStatus) {
+TEST_P(each_road, EndsAsItShould) {
     const run_case& row = GetParam();
     const auto result = test_support::run_program(SCENARIOS_PATH, {row.scenario, "last"});
     EXPECT_EQ(result.out, row.out);
@@ -72,12 +75,13 @@ INSTANTIATE_TEST_SUITE_P(
                  "\nraised RUNTIME.IO_EXCEPTIONS.END_ERROR : on a thread\n", 1},
         // A finalizer's failure does not stop the standard files' closing.
         run_case{"finalizer_fails_after_a_normal_end", "an open line\n",
-                 "\nraised PROGRAM_ERROR : in a finalizer\n", 1},
+                 "\nraised PROGRAM_ERROR : in a finalizer\n", 1, "finalizer_fails_at_normal_end"},
         run_case{"finalizer_fails_after_a_failure", "an open line\n",
                  "\nraised RUNTIME.IO_EXCEPTIONS.DATA_ERROR : A\n", 1},
         // A failure is what is reported, whatever else a finalizer throws.
         run_case{"finalizer_throws_another_exception_after_a_failure", "an open line\n",
-                 "\nraised RUNTIME.IO_EXCEPTIONS.DATA_ERROR : A\n", 1},
+                 "\nraised RUNTIME.IO_EXCEPTIONS.DATA_ERROR : A\n", 1,
+                 "finalizer_throws_after_failure"},
         // A worker's failure after the run has ended normally still ends the
         // process with the report and status 1, whatever main does then:
         // waits for the worker, sleeps, or runs slow exit handlers.
@@ -90,15 +94,17 @@ INSTANTIATE_TEST_SUITE_P(
         // A failure of the shut-down's, where nothing can take it, after a
         // failure: the report names the failure that ended the run.
         run_case{"failure_escapes_the_shut_down_of_a_failure", "",
-                 "\nraised RUNTIME.IO_EXCEPTIONS.DATA_ERROR : A\n", 1},
+                 "\nraised RUNTIME.IO_EXCEPTIONS.DATA_ERROR : A\n", 1,
+                 "shut_down_fails_after_a_failure"},
         // Ending the process takes no stream's lock: another thread holds
         // one for ever.
         run_case{"failure_after_the_run_beside_a_blocked_reader", "",
-                 "\nraised PROGRAM_ERROR : after the run\n", 1},
+                 "\nraised PROGRAM_ERROR : after the run\n", 1, "failure_after_run_beside_reader"},
         // The shut-down fails while a worker's failure waits for it: the
         // failure that came first ends the run.
         run_case{"shut_down_fails_while_a_worker_waits", "an open line\n",
-                 "\nraised TASKING_ERROR : during the shut-down\n", 1},
+                 "\nraised TASKING_ERROR : during the shut-down\n", 1,
+                 "shut_down_fails_as_worker_waits"},
         run_case{"run_inside_run", "",
                  "\nraised PROGRAM_ERROR : runtime::run: the run-time runs once in a process\n",
                  1},
@@ -160,7 +166,7 @@ void PrintTo(const sender& row, std::ostream* out) { *out << row.name; }
 
 class each_sender : public testing::TestWithParam<sender> {};
 
-TEST_P(each_sender, EndsTheRunWhateverTheProgramWasDoing) {
+TEST_P(each_sender, EndsTheRunWhateverItDoes) {
     for (int round = 0; round < 20; ++round) {
         bool sent = false;
         test_support::child_options options;
@@ -190,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
                     sender{"tgkill", [](int child) { ::tgkill(child, child, SIGFPE); }}),
     [](const testing::TestParamInfo<sender>& row) { return std::string(row.param.name); });
 
-TEST(Ends, AFailureDuringTheNormalShutDownEndsTheRunWithItsReportAndStatusOne) {
+TEST(Ends, FailureInNormalShutDownIsReportedWithStatusOne) {
     // The shut-down finishes, its open line ended, then the failure ends
     // the process: never status 0, never without the report.
     for (int round = 0; round < 20; ++round) {
@@ -203,7 +209,7 @@ TEST(Ends, AFailureDuringTheNormalShutDownEndsTheRunWithItsReportAndStatusOne) {
     }
 }
 
-TEST(Ends, AnExceptionThatIsNoFailureGoesOnToTheCxxRunTimeAfterTheShutDown) {
+TEST(Ends, NonFailureExceptionGoesToCxxRunTimeAfterShutDown) {
     const auto result = test_support::run_program(SCENARIOS_PATH, {"no_failure_leaves_the_body"});
     EXPECT_EQ(result.out, "an open line\n");
     EXPECT_EQ(result.err.find("raised"), std::string::npos) << result.err;

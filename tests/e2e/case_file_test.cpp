@@ -15,6 +15,7 @@ std::string with_sections(const std::string& stdin_lines) {
 }
 
 struct bytes_case {
+    const char* name;  // the test's
     const char* content_lines;
     std::string bytes;
 };
@@ -23,9 +24,11 @@ struct bytes_case {
 // show the row's raw bytes, padding included, which nothing initialises.
 void PrintTo(const bytes_case& c, std::ostream* out) { *out << c.content_lines; }
 
+// Content lines give exactly these bytes, and the bytes render back as the
+// same lines.
 class content_lines : public testing::TestWithParam<bytes_case> {};
 
-TEST_P(content_lines, give_exactly_these_bytes_and_render_back_the_same) {
+TEST_P(content_lines, give_these_bytes_both_ways) {
     const bytes_case& c = GetParam();
     const e2e::parse_result parsed = e2e::parse_case(with_sections(c.content_lines));
     ASSERT_TRUE(parsed.parsed) << c.content_lines << parsed.error;
@@ -35,14 +38,15 @@ TEST_P(content_lines, give_exactly_these_bytes_and_render_back_the_same) {
 
 INSTANTIATE_TEST_SUITE_P(
     format, content_lines,
-    testing::Values(bytes_case{"", ""},
-                    bytes_case{"|4$\n|12$\n", "4\n12\n"},
-                    bytes_case{"|$\n", "\n"},
-                    bytes_case{"| please re-enter $\n", " please re-enter \n"},
-                    bytes_case{"|7&\n", "7"},
-                    bytes_case{"|a$b$\n", "a$b\n"},
-                    bytes_case{"|\\f12$\n|\\r\\t\\\\$\n", "\f12\n\r\t\\\n"},
-                    bytes_case{"|\\xE9\\x00&\n", std::string("\xE9\0", 2)}));
+    testing::Values(bytes_case{"none", "", ""},
+                    bytes_case{"two_lines", "|4$\n|12$\n", "4\n12\n"},
+                    bytes_case{"empty_line", "|$\n", "\n"},
+                    bytes_case{"blanks_kept", "| please re-enter $\n", " please re-enter \n"},
+                    bytes_case{"no_line_mark", "|7&\n", "7"},
+                    bytes_case{"dollar_inside", "|a$b$\n", "a$b\n"},
+                    bytes_case{"escapes", "|\\f12$\n|\\r\\t\\\\$\n", "\f12\n\r\t\\\n"},
+                    bytes_case{"hex_bytes", "|\\xE9\\x00&\n", std::string("\xE9\0", 2)}),
+    [](const testing::TestParamInfo<bytes_case>& row) { return std::string(row.param.name); });
 
 TEST(content_lines, repeat_a_character) {
     const e2e::parse_result parsed = e2e::parse_case(with_sections("|\\{254}012$\n"));

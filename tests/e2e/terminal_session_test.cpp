@@ -139,7 +139,7 @@ struct step {
     std::string_view typed;  // empty when the user types nothing
 };
 
-TEST(terminal, shows_each_prompt_before_waiting_and_the_screen_of_a_whole_session) {
+TEST(terminal, shows_prompts_before_waiting_and_the_whole_screen) {
     terminal_session session;
     ASSERT_TRUE(session.started());
 
@@ -185,7 +185,7 @@ TEST(terminal, shows_each_prompt_before_waiting_and_the_screen_of_a_whole_sessio
               "Search value found at location  3\r\n");
 }
 
-TEST(terminal, end_of_input_at_the_re_entry_ends_the_open_line_before_the_report) {
+TEST(terminal, end_of_input_at_re_entry_ends_the_line_before_report) {
     terminal_session session;
     ASSERT_TRUE(session.started());
 

@@ -64,9 +64,10 @@ const counted_case rows[] = {
      1, 0},
 };
 
+// One allocation per raise, its propagation record, and nothing else.
 class allocations : public testing::TestWithParam<counted_case> {};
 
-TEST_P(allocations, OnePropagationRecordPerRaiseAndNothingElse) {
+TEST_P(allocations, OnePerRaise) {
     if (test_support::sanitized_build)
         GTEST_SKIP() << "a sanitizer's allocator owns the C allocator's entry points, so they "
                         "cannot be replaced to count";

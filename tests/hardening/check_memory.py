@@ -25,7 +25,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 # Tests that do not run under memcheck, each rule a label or a pattern of
 # test names, and why.
 LEFT_OUT = [
-    ({"name": r"^hardening_hostile\..*(HundredMillion|BlanksAndLineMarks|FormFeedLine)"},
+    ({"name": r"^hardening_hostile\..*(Huge|FormFeeds)"},
      "inputs of ten to a hundred million bytes are bounded in time, and memcheck runs them "
      "tens of times slower; the same reads run here on small inputs, and at full size in "
      "the sanitizer build"),
@@ -41,7 +41,7 @@ LEFT_OUT = [
      "they are, or emulates"),
     ({"label": "compile"},
      "they run the compiler, whose own use of memory is not this project's to check"),
-    ({"name": r"^text_io_files_immediate\..*FaultSignalIsSent"},
+    ({"name": r"^text_io_files_immediate\..*AfterAFaultSignal"},
      "memcheck keeps a fault signal that another process sends from a process blocked in a "
      "terminal read, which then waits on; the same end by a sent signal runs here for "
      "processes that compute (runtime_run.Senders)"),

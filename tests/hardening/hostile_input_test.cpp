@@ -72,9 +72,10 @@ void expect_run(const hostile_case& row) {
     EXPECT_LT(actual.peak_rss_kib, memory_limit_kib) << input;
 }
 
+// Within the bounds of time and memory, the dialogue's own answer.
 class hostile : public testing::TestWithParam<hostile_case> {};
 
-TEST_P(hostile, StaysWithinBoundsAndGivesTheDialoguesAnswer) { expect_run(GetParam()); }
+TEST_P(hostile, StaysBoundedAndAnswers) { expect_run(GetParam()); }
 
 constexpr std::size_t hundred_million = 100'000'000;
 constexpr std::size_t ten_mebibytes = 10 * 1024 * 1024;
@@ -88,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
         // stopped is the line mark, so the recovery echoes the first
         // character of the next line and reads the element from the line
         // after it.
-        hostile_case{"HundredMillionDigitElement",
+        hostile_case{"HugeElement",
                      {{"1\n"}, {"9", hundred_million}, {"\nx\n7\n7\n"}},
                      input_kind::pipe,
                      std::string(count_prompt) + entry_prompt + recovered('x') + search_prompt +
@@ -97,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
                      0},
         // The same literal as the search value: nothing handles it, and the
         // report shows the failure of the read.
-        hostile_case{"HundredMillionDigitSearchValue",
+        hostile_case{"HugeSearchValue",
                      {{"0\n"}, {"9", hundred_million}, {"\n"}},
                      input_kind::regular_file,
                      std::string(count_prompt) + entry_prompt + search_prompt,
@@ -105,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
                      1},
         // A hundred million blanks, tabs and line marks before the count:
         // the initial skip passes over all of them.
-        hostile_case{"BlanksAndLineMarksBeforeANumber",
+        hostile_case{"HugeRunOfBlanks",
                      {{" \t\n", hundred_million / 3}, {"0\n5\n"}},
                      input_kind::pipe,
                      std::string(count_prompt) + entry_prompt + search_prompt + not_found,
@@ -113,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
                      0},
         // Ten MiB of form feeds on one line before the count. In a regular
         // file each is a page mark, which the initial skip passes over.
-        hostile_case{"FormFeedLineFromARegularFile",
+        hostile_case{"FormFeedsFromAFile",
                      {{"\f", ten_mebibytes}, {"\n0\n5\n"}},
                      input_kind::regular_file,
                      std::string(count_prompt) + entry_prompt + search_prompt + not_found,
@@ -121,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
                      0},
         // From a pipe a form feed is an ordinary character: the count's read
         // meets it where the number should begin.
-        hostile_case{"FormFeedLineFromAPipe",
+        hostile_case{"FormFeedsFromAPipe",
                      {{"\f", ten_mebibytes}, {"\n0\n5\n"}},
                      input_kind::pipe,
                      count_prompt,
@@ -132,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
         // without its closing mark, a sign alone and a final underscore are
         // not literals; an exponent mark and a sign with no digits leave
         // loaded text that the number did not use.
-        hostile_case{"EndsInsideABasedLiteral",
+        hostile_case{"EndsInABasedLiteral",
                      {{"0\n16#F"}},
                      input_kind::pipe,
                      std::string(count_prompt) + entry_prompt + search_prompt,
@@ -144,13 +145,13 @@ INSTANTIATE_TEST_SUITE_P(
                      std::string(count_prompt) + entry_prompt + search_prompt,
                      malformed,
                      1},
-        hostile_case{"EndsAfterAnUnderscore",
+        hostile_case{"EndsAfterUnderscore",
                      {{"0\n12_"}},
                      input_kind::regular_file,
                      std::string(count_prompt) + entry_prompt + search_prompt,
                      malformed,
                      1},
-        hostile_case{"EndsInsideAnExponent",
+        hostile_case{"EndsInAnExponent",
                      {{"0\n1E+"}},
                      input_kind::pipe,
                      std::string(count_prompt) + entry_prompt + search_prompt,
@@ -158,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
                      1},
         // As an element the malformed literal is handled, and the recovery's
         // character read meets the end of input.
-        hostile_case{"EndsInsideAnElement",
+        hostile_case{"EndsInAnElement",
                      {{"1\n16#F"}},
                      input_kind::pipe,
                      std::string(count_prompt) + entry_prompt,

@@ -23,15 +23,20 @@
 //
 // The case files are read when this program starts, so a new case is
 // fault-tested once the program has been built again and its tests listed.
+// Its tests are named after it, by the brief name given below when the
+// file's own name is too long for a test name that fits a terminal.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "case_file.hpp"
@@ -47,9 +52,50 @@ using hardening::platform_call;
 
 struct dialogue_case {
     std::string name;   // the case file's name without ".case"
+    std::string brief;  // the name its tests carry
     std::string error;  // why the file could not be taken; empty when it was
     e2e::dialogue_case expected;
 };
+
+// The tests of a case carry its file's name, or this brief one where that
+// name is longer than 20 characters: the tests' full names, under ctest,
+// must fit a terminal (.ci/checks/15-test-names.sh).
+std::string brief_name(const std::string& name) {
+    static constexpr std::pair<std::string_view, std::string_view> briefs[] = {
+        {"blank_lines_and_tabs_before_numbers", "blanks_and_tabs"},
+        {"count_eleven_stops_before_reading_an_eleventh", "count_eleven"},
+        {"count_ten_location_ten", "count_ten"},
+        {"count_twelve_too_many", "count_twelve"},
+        {"count_zero_still_reads_the_search_value", "count_zero_reads"},
+        {"element_254_zeros_then_12", "element_254_zeros"},
+        {"element_above_integer_range", "element_above_range"},
+        {"element_based_with_another_closing_mark", "element_other_mark"},
+        {"element_double_underscore", "element_underscores"},
+        {"element_negative_exponent", "element_negative_exp"},
+        {"element_sign_then_blank", "element_sign_blank"},
+        {"end_of_input_after_blank_lines", "eof_after_blanks"},
+        {"end_of_input_at_an_element", "eof_at_element"},
+        {"end_of_input_at_the_count", "eof_at_count"},
+        {"end_of_input_at_the_re_entry", "eof_at_re_entry"},
+        {"end_of_input_at_the_recovery_character", "eof_at_recovery"},
+        {"end_of_input_at_the_search_value", "eof_at_search_value"},
+        {"form_feed_from_a_file", "form_feed_file"},
+        {"form_feed_from_a_pipe", "form_feed_pipe"},
+        {"malformed_element_session", "malformed_session"},
+        {"malformed_element_session_from_a_file", "malformed_from_file"},
+        {"negative_search_value", "negative_value"},
+        {"not_found_beyond_the_stored_elements", "not_found_beyond"},
+        {"search_value_254_zeros_then_12", "value_254_zeros"},
+        {"search_value_negative_exponent", "value_negative_exp"},
+        {"search_value_without_a_final_line_mark", "value_no_line_mark"},
+        {"second_malformed_entry_reports_the_second_failure", "second_malformed"},
+        {"several_elements_on_one_line", "elements_on_one_line"},
+    };
+    for (const auto& [file_name, brief] : briefs)
+        if (file_name == name)
+            return std::string(brief);
+    return name;
+}
 
 // The case files of the platform that works, sorted by name; also a file
 // that does not parse, so that its test says so.
@@ -63,7 +109,8 @@ const std::vector<dialogue_case>& dialogue_cases() {
             std::ostringstream text;
             text << file.rdbuf();
             const e2e::parse_result parsed = e2e::parse_case(text.str());
-            dialogue_case one{entry.path().stem().string(), parsed.error, {}};
+            const std::string name = entry.path().stem().string();
+            dialogue_case one{name, brief_name(name), parsed.error, {}};
             if (parsed.parsed) {
                 if (parsed.parsed->input_as == test_support::input_kind::closed ||
                     parsed.parsed->output_refused)
@@ -90,9 +137,9 @@ dialogue_trace trace_of(const dialogue_case& run) {
 // case file expects, so every faulted expectation below rests on a trace
 // of that very run.
 
-class each_case : public testing::TestWithParam<const dialogue_case*> {};
+class trace : public testing::TestWithParam<const dialogue_case*> {};
 
-TEST_P(each_case, TheTraceGivesTheCaseFilesRun) {
+TEST_P(trace, GivesTheCaseRun) {
     const dialogue_case& run = *GetParam();
     ASSERT_EQ(run.error, "") << run.name;
     const outcome modelled = trace_of(run).unfaulted();
@@ -109,8 +156,8 @@ std::vector<const dialogue_case*> case_rows() {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, each_case, testing::ValuesIn(case_rows()),
-    [](const testing::TestParamInfo<const dialogue_case*>& row) { return row.param->name; });
+    Cases, trace, testing::ValuesIn(case_rows()),
+    [](const testing::TestParamInfo<const dialogue_case*>& row) { return row.param->brief; });
 
 // ---------------------------------------------------------------------------
 // Each call of each kind, failed in turn.
@@ -124,9 +171,11 @@ void PrintTo(const fault_row& row, std::ostream* out) {
     *out << row.run->name << ", " << faulty_platform::name_of(row.kind);
 }
 
-class each_call : public testing::TestWithParam<fault_row> {};
+// Named <kind>/failing.EndsTheRun/<case>: the run ends with the failure
+// its place raises, keeping what was written before it.
+class failing : public testing::TestWithParam<fault_row> {};
 
-TEST_P(each_call, FailingEndsTheRunWithItsPlaceAndKeepsWhatWasWritten) {
+TEST_P(failing, EndsTheRun) {
     const fault_row& row = GetParam();
     ASSERT_EQ(row.run->error, "") << row.run->name;
     const dialogue_trace trace = trace_of(*row.run);
@@ -171,18 +220,28 @@ TEST_P(each_call, FailingEndsTheRunWithItsPlaceAndKeepsWhatWasWritten) {
                     kind_name.c_str());
 }
 
-std::vector<fault_row> fault_rows() {
+// The rows of one kind of call; each kind is instantiated below under its
+// own name, which leads its tests' names.
+std::vector<fault_row> fault_rows(call_kind kind) {
     std::vector<fault_row> rows;
     for (const dialogue_case& run : dialogue_cases())
-        for (const call_kind kind : faulty_platform::all_call_kinds)
-            rows.push_back({&run, kind});
+        rows.push_back({&run, kind});
     return rows;
 }
 
-INSTANTIATE_TEST_SUITE_P(Calls, each_call, testing::ValuesIn(fault_rows()),
-                         [](const testing::TestParamInfo<fault_row>& row) {
-                             return row.param.run->name + "_" +
-                                    std::string(faulty_platform::name_of(row.param.kind));
-                         });
+std::string case_of(const testing::TestParamInfo<fault_row>& row) {
+    return row.param.run->brief;
+}
+
+static_assert(std::size(faulty_platform::all_call_kinds) == 5,
+              "every kind of call has its instantiation below");
+INSTANTIATE_TEST_SUITE_P(fgetc, failing, testing::ValuesIn(fault_rows(call_kind::fgetc)), case_of);
+INSTANTIATE_TEST_SUITE_P(ungetc, failing, testing::ValuesIn(fault_rows(call_kind::ungetc)),
+                         case_of);
+INSTANTIATE_TEST_SUITE_P(fputc, failing, testing::ValuesIn(fault_rows(call_kind::fputc)), case_of);
+INSTANTIATE_TEST_SUITE_P(fwrite, failing, testing::ValuesIn(fault_rows(call_kind::fwrite)),
+                         case_of);
+INSTANTIATE_TEST_SUITE_P(write_all, failing, testing::ValuesIn(fault_rows(call_kind::write_all)),
+                         case_of);
 
 }  // namespace

@@ -49,29 +49,29 @@ void PrintTo(const real_fault& row, std::ostream* out) { *out << row.name; }
 const real_fault rows[] = {
     // The first prompt's block write fails (no space on the device); the
     // column stays 1, so the shut-down has no line to end.
-    {"StandardOutputOnAFullDevice", worked_example, standard_input::pipe, "/dev/full", false, "",
+    {"OutputOnFullDevice", worked_example, standard_input::pipe, "/dev/full", false, "",
      device_error + "s-fileio:1083\n", 1},
     // No descriptor 1: the first block write fails as on the full device.
-    {"StandardOutputClosed", worked_example, standard_input::pipe, closed, false, "",
+    {"OutputClosed", worked_example, standard_input::pipe, closed, false, "",
      device_error + "s-fileio:1083\n", 1},
     // The reader of the output has gone (a pager quit early): the write
     // fails like any other, and is reported; the broken pipe does not end
     // the process before the write can say so.
-    {"StandardOutputAPipeWithNoReader", worked_example, standard_input::pipe, no_reader, false,
+    {"OutputPipeUnread", worked_example, standard_input::pipe, no_reader, false,
      "", device_error + "s-fileio:1083\n", 1},
     // The report of the negative count has nowhere to go: each character is
     // lost, and the exit status is 1 all the same.
-    {"StandardErrorClosed", "-1\n", standard_input::pipe, captured, true, count_prompt, "", 1},
-    {"StandardOutputFullAndStandardErrorClosed", worked_example, standard_input::pipe,
+    {"ErrorClosed", "-1\n", standard_input::pipe, captured, true, count_prompt, "", 1},
+    {"OutputFullErrClosed", worked_example, standard_input::pipe,
      "/dev/full", true, "", "", 1},
     // The report's characters go to a pipe that nobody reads: lost, like
     // those of a closed standard error.
-    {"StandardErrorAPipeWithNoReader", "-1\n", standard_input::pipe, captured, false,
+    {"ErrorPipeUnread", "-1\n", standard_input::pipe, captured, false,
      count_prompt, "", 1, true},
     // Standard error and standard output in one stream, as `2>&1` makes
     // them: the open line " please re-enter " is ended, and everything the
     // dialogue wrote is out, before the first character of the report.
-    {"StandardErrorIntoStandardOutput", "1\nabc\n", standard_input::pipe, captured, false,
+    {"ErrorIntoOutput", "1\nabc\n", standard_input::pipe, captured, false,
      std::string(count_prompt) + "Enter the test elements, one per line.\n" +
          " value 'a' that you entered was not valid \n please re-enter \n" +
          "\nraised RUNTIME.IO_EXCEPTIONS.DATA_ERROR : a-tiinio:89 instantiated at a-inteio:18\n",
@@ -80,17 +80,19 @@ const real_fault rows[] = {
     // the stream's error indicator set (the descriptor is bad), which is a
     // read error, not end of input. The first read is the count's initial
     // skip, through the character get, after the count prompt line.
-    {"StandardInputClosed", "", standard_input::closed, captured, false, count_prompt,
+    {"InputClosed", "", standard_input::closed, captured, false, count_prompt,
      device_error + "a-textio:778\n", 1},
     // A directory opens, but reading it fails (it is a directory): a read
     // error as above, not end of input.
-    {"StandardInputADirectory", "", standard_input::directory, captured, false, count_prompt,
+    {"InputADirectory", "", standard_input::directory, captured, false, count_prompt,
      device_error + "a-textio:778\n", 1},
 };
 
-class real_faults : public testing::TestWithParam<real_fault> {};
+// Broken standard streams end the run with the first failing call's report
+// and status 1.
+class broken : public testing::TestWithParam<real_fault> {};
 
-TEST_P(real_faults, EndWithTheFirstFailingCallsReportAndStatusOne) {
+TEST_P(broken, EndWithFirstReport) {
     const real_fault& row = GetParam();
     const std::string out = row.out;
     test_support::child_options options;
@@ -139,7 +141,7 @@ TEST_P(real_faults, EndWithTheFirstFailingCallsReportAndStatusOne) {
     EXPECT_EQ(actual.exit_status, row.expected_status) << row.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Streams, real_faults, testing::ValuesIn(rows),
+INSTANTIATE_TEST_SUITE_P(Streams, broken, testing::ValuesIn(rows),
                          [](const testing::TestParamInfo<real_fault>& row) {
                              return std::string(row.param.name);
                          });
@@ -204,7 +206,7 @@ struct full_non_blocking_stream {
 void PrintTo(const full_non_blocking_stream& row, std::ostream* out) { *out << row.name; }
 
 const full_non_blocking_stream full_streams[] = {
-    {"DialogueOnStandardOutput", 1, worked_example,
+    {"Output", 1, worked_example,
      {"Enter number of test elements (0-10).\n"
       "Enter the test elements, one per line.\n"
       " value 'x' that you entered was not valid \n"
@@ -212,13 +214,15 @@ const full_non_blocking_stream full_streams[] = {
       "Input value for which to search: \n"
       "Search value found at location  3\n",
       "", 0}},
-    {"ReportOnStandardError", 2, "-1\n",
+    {"Error", 2, "-1\n",
      {count_prompt, "\nraised CONSTRAINT_ERROR : use_seq_search:38 range check failed\n", 1}},
 };
 
-class full_non_blocking_streams : public testing::TestWithParam<full_non_blocking_stream> {};
+// A full non-blocking pipe on the stream named: writes wait for room and
+// lose nothing.
+class full_pipe : public testing::TestWithParam<full_non_blocking_stream> {};
 
-TEST_P(full_non_blocking_streams, WritesWaitForRoomAndLoseNothing) {
+TEST_P(full_pipe, WritesWaitForRoom) {
     const full_non_blocking_stream& row = GetParam();
     test_support::child_options options;
     options.input = row.input;
@@ -234,8 +238,7 @@ TEST_P(full_non_blocking_streams, WritesWaitForRoomAndLoseNothing) {
     EXPECT_EQ(actual, row.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(NonBlockingOutput, full_non_blocking_streams,
-                         testing::ValuesIn(full_streams),
+INSTANTIATE_TEST_SUITE_P(NonBlocking, full_pipe, testing::ValuesIn(full_streams),
                          [](const testing::TestParamInfo<full_non_blocking_stream>& row) {
                              return std::string(row.param.name);
                          });

@@ -61,9 +61,10 @@ const char* const stack_overflow = "stack overflow (or erroneous memory access)"
 // A failing row shows its fault.
 void PrintTo(const fault_case& row, std::ostream* out) { *out << row.fault; }
 
+// Taken at the point of the fault, as its kind, with the fault's text.
 class each_fault : public testing::TestWithParam<fault_case> {};
 
-TEST_P(each_fault, IsTakenAtThePointOfTheFaultAsItsKindWithTheFaultText) {
+TEST_P(each_fault, IsTakenAsItsKind) {
     const fault_case& row = GetParam();
     const auto result = run_with_fault_handler([&] {
         try {
@@ -83,9 +84,9 @@ INSTANTIATE_TEST_SUITE_P(
         fault_case{"IntegerDivisionByZero", [] { faulting::divide(1, 0); },
                    "CONSTRAINT_ERROR : FPE_INTDIV"},
         // The overflowing division traps exactly like a division by zero.
-        fault_case{"MostNegativeIntegerDividedByMinusOne", [] { faulting::divide(INT_MIN, -1); },
+        fault_case{"MinIntDividedByMinusOne", [] { faulting::divide(INT_MIN, -1); },
                    "CONSTRAINT_ERROR : FPE_INTDIV"},
-        fault_case{"RealDivisionByZeroWithTrapEnabled",
+        fault_case{"RealDivisionByZero",
                    [] {
                        faulting::enable_real_division_trap();
                        faulting::divide_real(1.0, 0.0);
@@ -123,7 +124,7 @@ void PrintTo(const sent_signal& row, std::ostream* out) { *out << row.sender; }
 
 class each_sent_signal : public testing::TestWithParam<sent_signal> {};
 
-TEST_P(each_sent_signal, EndsTheRunWithTheReportAndNoHandlerTakesIt) {
+TEST_P(each_sent_signal, EndsTheRunUnhandled) {
     const auto result = run_with_fault_handler([] {
         try {
             GetParam().send();
@@ -182,7 +183,7 @@ TEST(FaultHandling, EveryAlternateStackHasAGuardPageBelowIt) {
     EXPECT_EQ(result, (child_result{"main: guarded\nprepared thread: guarded\n", "", 0}));
 }
 
-TEST(FaultHandling, DivisionByZeroIsTakenByAConstraintErrorHandlerAndTheProgramGoesOn) {
+TEST(FaultHandling, DivisionByZeroHandledAndTheProgramGoesOn) {
     const auto result = run_with_fault_handler([] {
         // Twice: leaving the first fault's handler by a raise must not leave
         // the signal blocked, or the second fault would kill the process.
@@ -224,7 +225,7 @@ TEST(FaultHandling, StackOverflowIsTakenAgainAfterItWasTakenOnce) {
                             "", 0}));
 }
 
-TEST(FaultHandling, FaultInsideAHandlerBodyGoesToTheEnclosingHandler) {
+TEST(FaultHandling, FaultInAHandlerBodyGoesToTheEnclosingOne) {
     const auto result = run_with_fault_handler([] {
         try {
             try {
@@ -286,7 +287,7 @@ TEST(FaultHandling, FaultInTheFunctionOfItsOwnHandler) {
               (child_result{"cleaned up\ntaken here: CONSTRAINT_ERROR : FPE_INTDIV\n", "", 0}));
 }
 
-TEST(FaultHandling, FaultSignalsBlockedBeforeTheInstallationAreUnblocked) {
+TEST(FaultHandling, FaultSignalsBlockedBeforehandAreUnblocked) {
     // As when the process was started with them blocked: the mask is
     // inherited. A blocked fault would end the process instead.
     const auto result = test_support::run_in_child([] {
@@ -351,7 +352,7 @@ TEST(FaultHandling, OnAPreparedThreadEachFaultIsTakenOnThatThread) {
                                     "", 0}));
 }
 
-TEST(FaultHandling, PlainRecursionCompiledOptimizedIsTakenByItsHandler) {
+TEST(FaultHandling, OptimizedPlainRecursionIsTakenByItsHandler) {
     const auto result = run_with_fault_handler([] {
         std::printf("self: %s\n", optimized::self_recursion().c_str());
         std::printf("mutual: %s\n", optimized::mutual_recursion().c_str());

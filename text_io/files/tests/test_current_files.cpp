@@ -32,7 +32,7 @@ protected:
 
 // get and put without a file argument go to the files made current; the
 // queries give them back.
-TEST_F(CurrentFiles, OperationsWithoutAFileUseTheCurrentFiles) {
+TEST_F(CurrentFiles, OperationsWithoutAFileUseThem) {
     test_support::text_file input("ab\ncd");
     test_support::text_file output(text_io::OUT_FILE);
     test_support::text_file errors(text_io::APPEND_FILE);

@@ -705,7 +705,7 @@ int open_descriptors() {
 // past its close, on the paths that fail too: a name that cannot be
 // opened, a folder (which opens, and is refused after), a close whose
 // writing out fails, a temporary file.
-TEST(FilesByNameAtTheEnd, ManyFilesInTurnLeaveNoDescriptorOpen) {
+TEST(FilesByNameAtTheEnd, ManyFilesInTurnLeaveNoneOpen) {
     scratch_folder folder;
     const auto result = test_support::run_in_child([&] {
         ::setenv("TMPDIR", folder.path().c_str(), 1);

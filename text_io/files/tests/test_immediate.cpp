@@ -184,7 +184,7 @@ struct key_case {
     std::string got;
 };
 
-TEST(ImmediateOnATerminal, TakesTheKeyBeforeEnterWithoutEcho) {
+TEST(ImmediateOnATerminal, TakesTheKeyWithoutEnterOrEcho) {
     const key_case cases[] = {
         {"a letter", "k", "got k, line 1, col 2"},
         {"Enter, given as a line mark and counted", "\r", "got \\n, line 2, col 1"},
@@ -218,7 +218,7 @@ TEST(ImmediateOnATerminal, TakesTheKeyBeforeEnterWithoutEcho) {
 // which a terminal in line mode holds back, is ready. The key is typed
 // while the terminal is in line mode (it echoes it), and only once the
 // echo is on the screen is the child let go on to ask, once.
-TEST(ImmediateOnATerminal, NeverWaitingTakesAKeyTypedWithoutEnter) {
+TEST(ImmediateOnATerminal, NeverWaitingTakesATypedKey) {
     pseudo_terminal terminal;
     const std::string before = described(terminal.settings());
     int go_ahead[2] = {-1, -1};
@@ -326,7 +326,7 @@ void expect_settings_back(const ending_case& row) {
     EXPECT_EQ(described(terminal.settings()), before);
 }
 
-TEST(ImmediateOnATerminal, SettingsComeBackHoweverTheRunEndsDuringTheWait) {
+TEST(ImmediateOnATerminal, SettingsBackHoweverTheRunEnds) {
     const std::function<void(pseudo_terminal&, int)> nothing;  // the child ends its run
     const auto send = [](int signal) {
         return [signal](pseudo_terminal&, int child) { ::kill(child, signal); };
@@ -353,7 +353,7 @@ TEST(ImmediateOnATerminal, SettingsComeBackHoweverTheRunEndsDuringTheWait) {
 // Apart from the others, so that a run under memcheck can leave it out:
 // memcheck keeps a fault signal that another process sends from a process
 // blocked in a terminal read.
-TEST(ImmediateOnATerminal, SettingsComeBackWhenAFaultSignalIsSentDuringTheWait) {
+TEST(ImmediateOnATerminal, SettingsBackAfterAFaultSignal) {
     expect_settings_back({"a fault signal sent", in_child::nothing,
                           [](pseudo_terminal&, int child) { ::kill(child, SIGSEGV); },
                           {"waiting\n", "\nraised PROGRAM_ERROR : unhandled signal\n", 1, 0}});
@@ -361,7 +361,7 @@ TEST(ImmediateOnATerminal, SettingsComeBackWhenAFaultSignalIsSentDuringTheWait) 
 
 // A handler of the program's own that lets the run go on: the read goes on
 // waiting, raw again, and the handler is the program's again afterwards.
-TEST(ImmediateOnATerminal, AProgramsOwnInterruptHandlerKeepsTheReadWaiting) {
+TEST(ImmediateOnATerminal, OwnInterruptHandlerLetsItWait) {
     pseudo_terminal terminal;
     const std::string before = described(terminal.settings());
     int step = 0;

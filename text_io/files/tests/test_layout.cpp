@@ -444,7 +444,7 @@ TEST(EndOfPage, ADiskFileThatCannotBeSetBackIsADeviceError) {
 
 // Each failure: its kind and message, naming the file where one is
 // concerned, and nothing written or moved.
-TEST(LayoutFailures, RefuseWithTheKindAndAMessageThatNamesTheFile) {
+TEST(LayoutFailures, RefuseWithTheKindAndTheFilesName) {
     named_file report(file_mode::OUT_FILE, "report.txt");
     named_file notes(file_mode::IN_FILE, "notes.txt", "ab\n");
     named_file closed(file_mode::OUT_FILE, "old.txt");

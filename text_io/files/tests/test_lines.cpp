@@ -119,7 +119,7 @@ struct failed_skip_case {
 // for one are not counted: the counters are as they were before that line
 // was looked for. The lines it did discard before stay counted, with the
 // page marks inside them: they were read, and input is never set back.
-TEST(SkipLine, AFailureLeavesTheCountersAsBeforeTheLineItLookedFor) {
+TEST(SkipLine, AFailureLeavesTheCountersAsTheyWere) {
     const failed_skip_case cases[] = {
         {"a page mark after the last line", "a\n\f", on::disk, 1, 1, skip_line_end, {1, 2, 1}},
         {"FF from a pipe is a line", "a\n\f", on::pipe, 1, 1, no_failure, {1, 3, 1}},
@@ -576,7 +576,7 @@ struct push_back_case {
     std::string result;
 };
 
-TEST(RefusedPushBack, RaisedOnlyWhereTheStreamIsAskedToTakeOneBack) {
+TEST(RefusedPushBack, RaisedOnlyWhereTheStreamIsAskedForOne) {
     const auto end_of_line = [](file_type f) {
         return answer([&] { return text_io::end_of_line(f); });
     };

@@ -45,7 +45,7 @@ std::string describe(const text_io::Text_AFCB& f) {
            " stream=" + stream_name(f.stream) + "\n";
 }
 
-TEST(StandardFiles, StartUpSetsUpChainsAndPointsTheCurrentFiles) {
+TEST(StandardFiles, StartUpSetsChainsAndCurrentFiles) {
     struct {
         input_kind input_as;
         const char* input_regular;
@@ -102,7 +102,7 @@ TEST(StandardFiles, OutputAndErrorAreUnbuffered) {
 
 // The regular-file test of start-up decides whether standard input has
 // page marks.
-TEST(StandardFiles, PageMarksOnlyFromARegularStandardInput) {
+TEST(StandardFiles, PageMarksOnlyFromARegularFile) {
     struct {
         input_kind input_as;
         const char* read;

@@ -125,7 +125,7 @@ TEST(StatusChecks, EachOperationChecksItsFileFirst) {
     }
 }
 
-TEST(StatusChecks, FormsWithoutAFileCheckTheCurrentFiles) {
+TEST(StatusChecks, FormsWithoutAFileCheckCurrentFiles) {
     const current_file no_input(text_io::current_in, nullptr);
     const current_file no_output(text_io::current_out, nullptr);
     const raised_failure read_null = failure(failures::STATUS_ERROR, "s-fileio:174");

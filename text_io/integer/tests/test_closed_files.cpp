@@ -88,7 +88,7 @@ const closed_case closed_cases[] = {
      closing},
 };
 
-TEST(ClosedFiles, EveryOperationRaisesStatusErrorAndTouchesNothing) {
+TEST(ClosedFiles, AllRaiseStatusErrorTouchingNothing) {
     for (const closed_case& row : closed_cases) {
         SCOPED_TRACE(row.operation);
         for (const auto mode : {file_io::file_mode::IN_FILE, file_io::file_mode::OUT_FILE}) {
@@ -121,7 +121,7 @@ TEST(ClosedFiles, EveryOperationRaisesStatusErrorAndTouchesNothing) {
     }
 }
 
-TEST(ClosedFiles, TheFormsWithoutAFileRaiseTheSameOnAClosedCurrentFile) {
+TEST(ClosedFiles, FormsWithoutAFileRaiseTheSame) {
     text_file closed("12\n");
     file_io::chain_file(&closed.record);
     file_io::AFCB* handle = &closed.record;

@@ -398,7 +398,7 @@ TEST(MemoryPut, UnsignedImagesFillTheirBuffers) {
               text_io::unsigned_io<std::uint64_t>::image(std::numeric_limits<std::uint64_t>::max(), 16));
 }
 
-TEST(MemoryPut, RefusesAShortBufferOrABadBaseAndWritesNothing) {
+TEST(MemoryPut, RefusesShortBufferOrBadBaseWritingNothing) {
     struct refused {
         std::size_t room;
         std::int32_t item;

@@ -181,19 +181,13 @@ struct boundary_texts<std::int64_t> {
 template <class Num>
 class scan_width : public testing::Test {};
 
-// Names the rows of a typed table by their width in bits: int8 ... uint64.
-struct bits_name {
-    template <class Num>
-    static std::string GetName(int) {
-        return (std::is_signed_v<Num> ? "int" : "uint") +
-               std::to_string(std::numeric_limits<Num>::digits + (std::is_signed_v<Num> ? 1 : 0));
-    }
-};
-
+// The typed tables carry no names of their own: ctest names each test by
+// its type, as in scan_width.BoundsInAllForms<short>, where a name given
+// here would come out garbled.
 using widths = testing::Types<std::int8_t, std::int16_t, std::int32_t, std::int64_t>;
-TYPED_TEST_SUITE(scan_width, widths, bits_name);
+TYPED_TEST_SUITE(scan_width, widths);
 
-TYPED_TEST(scan_width, BoundariesInDecimalBasedAndScaledForms) {
+TYPED_TEST(scan_width, BoundsInAllForms) {
     using Num = TypeParam;
     using texts = boundary_texts<Num>;
     constexpr std::int64_t max = std::numeric_limits<Num>::max();
@@ -275,9 +269,9 @@ template <class Num>
 class scan_unsigned_width : public testing::Test {};
 
 using unsigned_widths = testing::Types<std::uint8_t, std::uint16_t, std::uint32_t, std::uint64_t>;
-TYPED_TEST_SUITE(scan_unsigned_width, unsigned_widths, bits_name);
+TYPED_TEST_SUITE(scan_unsigned_width, unsigned_widths);
 
-TYPED_TEST(scan_unsigned_width, BoundariesInDecimalBasedAndScaledForms) {
+TYPED_TEST(scan_unsigned_width, BoundsInAllForms) {
     using Num = TypeParam;
     using texts = unsigned_texts<Num>;
     constexpr Num max = std::numeric_limits<Num>::max();
@@ -441,9 +435,9 @@ template <class Unsigned>
 class scan_accumulator : public testing::Test {};
 
 using accumulators = testing::Types<std::uint32_t, std::uint64_t>;
-TYPED_TEST_SUITE(scan_accumulator, accumulators, bits_name);
+TYPED_TEST_SUITE(scan_accumulator, accumulators);
 
-TYPED_TEST(scan_accumulator, TakesItsLargestValueAndNoMore) {
+TYPED_TEST(scan_accumulator, HoldsItsMaxAndNoMore) {
     using Unsigned = TypeParam;
     using texts = accumulator_texts<Unsigned>;
     constexpr std::uint64_t max = std::numeric_limits<Unsigned>::max();
