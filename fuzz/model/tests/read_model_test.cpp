@@ -425,7 +425,7 @@ TEST(read_model, a_sign_before_an_unsigned_number) {
     });
 }
 
-TEST(read_model, every_type_refuses_a_literal_longer_than_the_load_buffer) {
+TEST(read_model, every_type_refuses_a_literal_past_the_load_buffer) {
     check_typed_rows({
         {u16, zeros(254) + "1\n", 0, cur, ok, {}, "1", 255},
         {u16, zeros(254) + "12\n", 0, given, data, not_u16, "", 256},
