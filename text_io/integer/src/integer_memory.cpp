@@ -4,7 +4,6 @@
 // built by the image builders right-aligned in a buffer. A read from a
 // string and a read from a file holding that string agree on every input:
 // the same characters taken, the same value, the same failure kind.
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -72,11 +71,14 @@ template <class Num>
     if (scanned.status == val_util::scan_status::OUT_OF_RANGE)
         raise_at(failures::DATA_ERROR, integer_messages::out_of_range_at, start);
     if (scanned.failed()) {
-        // The scan may give up past the literal's last character (no
-        // closing mark, an underscore at the end): that character is the
-        // one that does not fit.
-        const std::size_t last = length == 0 ? 0 : length - 1;
-        const std::size_t where = std::min(static_cast<std::size_t>(scanned.position), last);
+        // The scan gives where it gave up: on the first character that does
+        // not fit, or one past the literal when no closing mark came (the
+        // character that stopped the literal, if any, is where the mark was
+        // wanted), or after an underscore that no digit follows: the
+        // underscore is what does not fit.
+        std::size_t where = static_cast<std::size_t>(scanned.position);
+        if (scanned.status == val_util::scan_status::DANGLING_UNDERSCORE)
+            --where;
         raise_at(failures::DATA_ERROR, integer_messages::not_a_number_at, start + where);
     }
     // Loaded text the number did not use, as "#" in "16#" or "E-1" in

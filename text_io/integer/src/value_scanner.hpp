@@ -30,15 +30,20 @@ namespace val_util {
 // ---------------------------------------------------------------------------
 // What a scan gives back
 
-// FAILED: the text is no literal (a misplaced underscore, no closing mark,
-// a base outside 2..16, a digit not below the base). OUT_OF_RANGE: a
-// literal whose value the accumulator or the target type cannot hold. The
-// reads from a file refuse both alike; a read from memory says which.
-enum class scan_status : std::uint8_t { OK, FAILED, OUT_OF_RANGE };
+// FAILED: the text is no literal (no closing mark, a base outside 2..16, a
+// digit not below the base); DANGLING_UNDERSCORE, the same for an
+// underscore that no digit follows. OUT_OF_RANGE: a literal whose value the
+// accumulator or the target type cannot hold. The reads from a file refuse
+// them all alike; a read from memory says which, and where.
+enum class scan_status : std::uint8_t { OK, FAILED, DANGLING_UNDERSCORE, OUT_OF_RANGE };
 
 // `position` is the scan position afterwards: on success, the index of the
 // first character the scan did not use; on failure, where the scan stood
-// when it gave up. `value` means nothing after a failure.
+// when it gave up: on the character after a dangling underscore, after the
+// last character when no closing mark came, and on the first character
+// that is no literal's (a base outside 2..16 at its first digit, a digit not
+// below the base) even though the scan ran on to the end of the numeral.
+// `value` means nothing after a failure.
 template <class Value>
 struct scan_result {
     Value value;
@@ -56,6 +61,12 @@ constexpr scan_result<Value> scan_ok(Value value, int position) {
 template <class Value>
 constexpr scan_result<Value> scan_failed(int position) {
     return {Value{}, position, scan_status::FAILED};
+}
+
+// The failure of a step, passed on by the scan that took it.
+template <class Value, class Step>
+constexpr scan_result<Value> failed_as(const scan_result<Step>& step) {
+    return {Value{}, step.position, step.status};
 }
 
 template <class Value>
@@ -102,12 +113,13 @@ constexpr scan_result<sign_scan> scan_sign(const char* text, int position, int m
 constexpr scan_result<int> scan_underscore(const char* text, int underscore, int max,
                                            bool extended) {
     const int next = underscore + 1;
+    const scan_result<int> dangling{next, next, scan_status::DANGLING_UNDERSCORE};
     if (next > max)
-        return scan_failed<int>(next);
+        return dangling;
     const std::uint8_t value = digit_value(text[next]);
     if (value < 10 || (extended && value < 16))
         return scan_ok(next, next);
-    return scan_failed<int>(next);
+    return dangling;
 }
 
 // Takes a text, the index of a decimal digit, max, and what to do with each
@@ -181,7 +193,7 @@ constexpr scan_result<std::int32_t> scan_exponent(const char* text, int position
                 exponent = exponent * 10 + digit;
         });
     if (end.failed())
-        return scan_failed<std::int32_t>(end.position);
+        return failed_as<std::int32_t>(end);
     return scan_ok<std::int32_t>(minus ? -exponent : exponent, end.position);
 }
 
@@ -262,8 +274,15 @@ constexpr scan_result<Unsigned> scan_raw_unsigned(const char* text, int position
 
     bool overflow = false;
     // A base outside 2..16 or a digit not below the base: the text is no
-    // literal, whatever its size.
+    // literal, whatever its size. The index of the first such character.
     bool malformed = false;
+    int malformed_at = 0;
+    // A failure met after such a character is reported at the earlier one,
+    // the first that does not fit.
+    const auto first_failure = [&](scan_result<Unsigned> failure) {
+        return malformed ? scan_failed<Unsigned>(malformed_at) : failure;
+    };
+    const int numeral_start = position;
     Unsigned base = decimal_base;
     accumulation_limits<Unsigned> limits = decimal_limits;
     Unsigned value = 0;
@@ -274,7 +293,7 @@ constexpr scan_result<Unsigned> scan_raw_unsigned(const char* text, int position
             accumulate(value, overflow, decimal_base, Unsigned{digit}, decimal_limits);
         });
     if (decimal_end.failed())
-        return scan_failed<Unsigned>(decimal_end.position);
+        return val_util::failed_as<Unsigned>(decimal_end);
     const int index = decimal_end.value;
     position = index;
 
@@ -288,6 +307,7 @@ constexpr scan_result<Unsigned> scan_raw_unsigned(const char* text, int position
             // Scanned on as base 16, so every extended digit is taken as one
             // and the whole numeral is passed over before the scan fails.
             malformed = true;
+            malformed_at = numeral_start;
             base = 16;
         }
         limits = limits_for(base);
@@ -303,14 +323,16 @@ constexpr scan_result<Unsigned> scan_raw_unsigned(const char* text, int position
                 limits = decimal_limits;
                 break;
             }
-            if (digit >= base)
+            if (digit >= base) {
+                if (!malformed)
+                    malformed_at = digit_index;
                 malformed = true;
-            else
+            } else
                 accumulate(value, overflow, base, Unsigned{digit}, limits);
 
             ++digit_index;
             if (digit_index > max)
-                return scan_failed<Unsigned>(digit_index);  // no closing mark
+                return first_failure(scan_failed<Unsigned>(digit_index));  // no closing mark
             if (text[digit_index] == opening_mark) {
                 position = digit_index + 1;
                 break;
@@ -319,7 +341,7 @@ constexpr scan_result<Unsigned> scan_raw_unsigned(const char* text, int position
                 const scan_result<int> after =
                     val_util::scan_underscore(text, digit_index, max, true);
                 if (after.failed())
-                    return scan_failed<Unsigned>(after.position);
+                    return first_failure(val_util::failed_as<Unsigned>(after));
                 digit_index = after.value;
             }
         }
@@ -330,8 +352,10 @@ constexpr scan_result<Unsigned> scan_raw_unsigned(const char* text, int position
     const scan_result<std::int32_t> exponent =
         val_util::scan_exponent(text, position, max, false);
     if (exponent.failed())
-        return scan_failed<Unsigned>(exponent.position);
+        return first_failure(val_util::failed_as<Unsigned>(exponent));
     position = exponent.position;
+    if (malformed)
+        return scan_failed<Unsigned>(malformed_at);
     if (exponent.value != 0 && value != 0) {
         // Checked before each multiplication: 2#1#E31 is 2^31, but 2#1#E32
         // fails when the value is 2^31, above (2^32 - 1) div 2 = 2^31 - 1.
@@ -342,8 +366,6 @@ constexpr scan_result<Unsigned> scan_raw_unsigned(const char* text, int position
         }
     }
 
-    if (malformed)
-        return scan_failed<Unsigned>(position);
     if (overflow)
         return val_util::scan_out_of_range<Unsigned>(position);
     return scan_ok(value, position);

@@ -181,11 +181,13 @@ const std::vector<bad_read> bad_reads = {
     {"16#", &failures::DATA_ERROR, not_a_number_at(3)},     // loaded, not used
     {" 1E-1", &failures::DATA_ERROR, not_a_number_at(3)},   // no negative exponent
     {"1E", &failures::DATA_ERROR, not_a_number_at(2)},
-    {"16#FF", &failures::DATA_ERROR, not_a_number_at(5)},   // no closing mark
-    {"16#FF:", &failures::DATA_ERROR, not_a_number_at(5)},  // not the opening mark
-    {"8#8#", &failures::DATA_ERROR, not_a_number_at(4)},    // a digit not below the base
-    {"17#1#", &failures::DATA_ERROR, not_a_number_at(5)},   // a base outside 2..16
-    {"1#0#", &failures::DATA_ERROR, not_a_number_at(4)},
+    {"16#FF", &failures::DATA_ERROR, not_a_number_at(6)},   // no closing mark where wanted
+    {"16#FF:", &failures::DATA_ERROR, not_a_number_at(6)},  // not the opening mark
+    {"8#8#", &failures::DATA_ERROR, not_a_number_at(3)},    // a digit not below the base
+    {" 2#1_2#", &failures::DATA_ERROR, not_a_number_at(6)},
+    {"16#F_#", &failures::DATA_ERROR, not_a_number_at(5)},  // the underscore no digit follows
+    {"17#1#", &failures::DATA_ERROR, not_a_number_at(1)},   // a base outside 2..16
+    {"-1#0#", &failures::DATA_ERROR, not_a_number_at(2)},
     {"2147483648", &failures::DATA_ERROR, out_of_range_at(1)},
     {" -2147483649", &failures::DATA_ERROR, out_of_range_at(2)},
     {"99999999999999999999999", &failures::DATA_ERROR, out_of_range_at(1)},

@@ -174,7 +174,7 @@ struct boundary_texts<std::int64_t> {
         {"1E18", GIVES, 1000000000000000000, 4},
         {"1E19", FAILS, 0, 4},  // 10^19 fits the accumulator, not the range
         {"2E19", FAILS, 0, 4},  // scaling passes 2^64 - 1
-        {"17#1#", FAILS, 0, 5},
+        {"17#1#", FAILS, 0, 0},
     };
 };
 
@@ -347,13 +347,15 @@ TEST(ScanInteger, LiteralForms) {
         {"16#FF:", GIVES, 16, 2},
         {"16#FF", FAILS, 0, 5},  // no closing mark: past max
         {"16#F__F#", FAILS, 0, 5},
-        {"2#102#", FAILS, 0, 6},  // a digit not below the base
-        {"8#9#", FAILS, 0, 4},
-        {"1#0#", FAILS, 0, 4},    // base 1
-        {"17#1#", FAILS, 0, 5},   // base 17
-        {"0#0#", FAILS, 0, 4},
+        {"2#102#", FAILS, 0, 4},  // at the first digit not below the base
+        {"8#9#", FAILS, 0, 2},
+        {"1#0#", FAILS, 0, 0},    // base 1, at the base
+        {"17#1#", FAILS, 0, 0},   // base 17
+        {"0#0#", FAILS, 0, 0},
+        {"8#1_9#", FAILS, 0, 4},  // the digit, not the underscore before it
+        {"17#1", FAILS, 0, 0},    // the base comes before the missing mark
         // A bad base with no based digit after it still fails.
-        {"17#G", FAILS, 0, 2},
+        {"17#G", FAILS, 0, 0},
     });
 }
 

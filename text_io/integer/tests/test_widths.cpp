@@ -214,7 +214,7 @@ TEST(IntegerWidths, WritesWithDefaults) {
                                                 std::string(19, ' ') + "1-16#8000000000000000#"));
 }
 
-// The unsigned images: the default width is the length of the largest
+// The unsigned images: the default width has a blank before the largest
 // value's image, and no "-" is ever written.
 TEST(IntegerWidths, UnsignedWritesWithDefaults) {
     text_file file(file_io::file_mode::OUT_FILE);
@@ -227,8 +227,40 @@ TEST(IntegerWidths, UnsignedWritesWithDefaults) {
     text_io::unsigned_io<std::uint64_t>::put(&file.record, std::numeric_limits<std::uint64_t>::max(),
                                              24, 16);
     EXPECT_EQ(visible(file.contents()),
-              visible("255  72#1111111111111111#  429496729518446744073709551615" +
-                      std::string(19, ' ') + "1    16#FFFFFFFFFFFFFFFF#"));
+              visible(" 255   72#1111111111111111#  4294967295 18446744073709551615" +
+                      std::string(20, ' ') + "1    16#FFFFFFFFFFFFFFFF#"));
+}
+
+// Images written one after another at the default width read back as the
+// numbers written, for every width and kind: none runs into the next.
+template <class Num>
+void check_default_width_keeps_numbers_apart() {
+    SCOPED_TRACE(type_name<Num>());
+    using io = text_io::integer_io<Num>;
+    const std::vector<Num> written = {0, std::numeric_limits<Num>::max(),
+                                      std::numeric_limits<Num>::min(),
+                                      std::numeric_limits<Num>::max(), 1};
+    text_file out(file_io::file_mode::OUT_FILE);
+    for (const Num value : written)
+        io::put(&out.record, value);
+    text_file in(out.contents());
+    for (const Num value : written) {
+        Num read = 7;
+        io::get(&in.record, read);
+        EXPECT_EQ(read, value);
+    }
+    EXPECT_EQ(in.rest(), "");
+}
+
+TEST(IntegerWidths, DefaultWidthKeepsNumbersApart) {
+    check_default_width_keeps_numbers_apart<std::int8_t>();
+    check_default_width_keeps_numbers_apart<std::int16_t>();
+    check_default_width_keeps_numbers_apart<std::int32_t>();
+    check_default_width_keeps_numbers_apart<std::int64_t>();
+    check_default_width_keeps_numbers_apart<std::uint8_t>();
+    check_default_width_keeps_numbers_apart<std::uint16_t>();
+    check_default_width_keeps_numbers_apart<std::uint32_t>();
+    check_default_width_keeps_numbers_apart<std::uint64_t>();
 }
 
 // integer_text_io is the 32-bit instance's face: one set of defaults, the

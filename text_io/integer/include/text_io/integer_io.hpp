@@ -49,8 +49,13 @@ public:
         return std::is_signed_v<Num> ? digits + 1 : digits;
     }();
 
-    // Writable defaults, read at each call that omits the argument.
-    static inline field default_width = longest_image;
+    // Writable defaults, read at each call that omits the argument. The
+    // width starts where every image begins with a blank or a "-", so that
+    // images written one after another never run together into another
+    // number: longest_image for a signed type, whose longest positive image
+    // is one shorter, and one more for an unsigned one (4, 6, 11, 21), whose
+    // largest value would otherwise fill the field ("  0255" reads as 255).
+    static inline field default_width = std::is_signed_v<Num> ? longest_image : longest_image + 1;
     static inline number_base default_base = 10;
 
     // Takes a file (or reads current_in), the item and a width 0..255.
@@ -108,7 +113,10 @@ public:
     // string of blanks and marks or an empty one; DATA_ERROR "not a number
     // at position P of the string" for a literal that does not scan or text
     // after it that the read loaded but the number did not use (P, counted
-    // from 1, is the first character that does not fit), "number out of
+    // from 1, is the first character that does not fit: the base outside
+    // 2..16, the digit not below the base, the underscore that no digit
+    // follows, the character after the literal where its closing mark was
+    // wanted, one past the string's end if there is none), "number out of
     // range at position P of the string" for a literal Num cannot hold,
     // "number longer than 255 characters at position P of the string" (P is
     // where the literal starts), and, for an unsigned Num, "sign before an
