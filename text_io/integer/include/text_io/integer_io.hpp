@@ -144,7 +144,9 @@ public:
 
     // Takes a buffer, the item and a base 2..16. Writes the image of `item`
     // as put writes it to a file with width 0 (B#digits# for a base other
-    // than 10), right-aligned in the whole buffer with blanks before it.
+    // than 10), right-aligned in the whole buffer with blanks before it: the
+    // buffer's size is the width, and the third argument, the width of a put
+    // to a file, is the base here.
     // Raises LAYOUT_ERROR "the image is longer than the buffer" when it does
     // not fit (then nothing is written) and CONSTRAINT_ERROR "integer_io:14
     // range check failed" for a base outside 2..16. Allocates nothing.
