@@ -150,25 +150,27 @@ def main():
     failed = bool(errors)
     missed = False
     missed_labels = []
+    # Wide enough for the longest label and a blank after it.
+    width = max(len(row[0]) for row in READ_RATIOS + WRITE_RATIOS) + 1
     for title, rows in (("reading", READ_RATIOS), ("writing", WRITE_RATIOS)):
         print(f"\n{title}:")
         for label, top, bottom, goal, goal_text in rows:
             if top in errors or bottom in errors:
-                print(f"  {label:<36} n/a (a case stopped with an error)")
+                print(f"  {label:<{width}} n/a (a case stopped with an error)")
                 continue
             if top not in medians or bottom not in medians:
-                print(f"  {label:<36} n/a (a case did not run)")
+                print(f"  {label:<{width}} n/a (a case did not run)")
                 continue
             ratio = medians[top] / medians[bottom]
             if goal is None:
-                print(f"  {label:<36}{ratio:7.2f}   (for comparison, no goal)")
+                print(f"  {label:<{width}}{ratio:7.2f}   (for comparison, no goal)")
                 continue
             if goal(ratio):
                 verdict = "goal met"
             else:
                 verdict, missed = "GOAL MISSED", True
                 missed_labels.append(label)
-            print(f"  {label:<36}{ratio:7.2f}   (goal {goal_text}) {verdict}")
+            print(f"  {label:<{width}}{ratio:7.2f}   (goal {goal_text}) {verdict}")
 
     if failed:
         print("\nverdict: a case stopped with an error")
