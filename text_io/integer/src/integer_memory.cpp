@@ -1,7 +1,7 @@
 // Reads and writes of an integer in memory, for the signed and the unsigned
-// types of 8, 16, 32 and 64 bits: the literal at the start of a string, taken by the
-// loaders' rules and valued by the value scanner in place, and the image
-// built by the image builders right-aligned in a buffer. A read from a
+// types of 8, 16, 32 and 64 bits: the literal at the start of a string,
+// taken by the loaders' rules and valued by the value scanner in place, and
+// the image built by the image builders right-aligned in a buffer. A read from a
 // string and a read from a file holding that string agree on every input:
 // the same characters taken, the same value, the same failure kind.
 #include <cstddef>

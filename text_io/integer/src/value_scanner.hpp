@@ -206,8 +206,7 @@ using val_util::scan_result;
 // The accumulator of a scan: unsigned and as wide as the target for 32 and
 // 64 bits; the narrower types scan with the 32-bit accumulator and are then
 // held to their own range, so "300" is a well-formed literal that an 8-bit
-// integer cannot hold, nor
-// "256" an unsigned one.
+// integer cannot hold, nor "256" an unsigned one.
 template <class Num>
 using accumulator_of = std::conditional_t<(sizeof(Num) > 4), std::uint64_t, std::uint32_t>;
 
