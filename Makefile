@@ -30,7 +30,7 @@ test: build
 # where it would otherwise print "Error 1" and exit with 2. The configure
 # and the build print nothing unless they fail; then their whole output is
 # shown and make stops as for any failed build. A build that takes longer
-# than a second (the first one takes about a minute) is announced by one
+# than a second (the first one, some 15 seconds on two cores) is announced by one
 # line on standard error, so that a terminal that shows nothing meanwhile
 # does not look stuck; an up-to-date program starts without it.
 ifeq ($(MAKECMDGOALS),run)
