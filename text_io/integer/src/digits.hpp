@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 
 namespace val_util {
 
@@ -49,5 +50,17 @@ constexpr bool is_decimal_digit(char c) { return digit_value(c) < 10; }
 
 // The marks a based literal opens and closes with; both ends use the same one.
 constexpr bool is_base_mark(char c) { return c == '#' || c == ':'; }
+
+// Takes the value of 19 decimal digits and a 20th digit; true when the 20
+// digits stay within 64 bits, as only the unsigned 64 bits have room for:
+// at most 1844674407370955161 before it, and then a digit up to 5. The
+// reads that value a plain literal as they pass it take such a digit on
+// the way, and leave any other to the scanner.
+constexpr bool twentieth_digit_fits(std::uint64_t magnitude, unsigned digit) {
+    constexpr std::uint64_t largest = std::numeric_limits<std::uint64_t>::max();
+    constexpr std::uint64_t last_before = largest / 10;
+    return digit <= 9 &&
+           (magnitude < last_before || (magnitude == last_before && digit <= largest % 10));
+}
 
 }  // namespace val_util

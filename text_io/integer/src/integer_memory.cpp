@@ -6,7 +6,6 @@
 // the same characters taken, the same value, the same failure kind.
 #include <cstddef>
 #include <cstdint>
-#include <limits>
 #include <span>
 #include <string_view>
 #include <type_traits>
@@ -150,23 +149,18 @@ std::size_t integer_io<Num>::get(std::string_view from, Num& item) {
     const std::size_t digits_limit =
         size - at < mem_lit::plain_digits ? size : at + mem_lit::plain_digits;
     std::uint64_t magnitude = 0;
-    unsigned digit = 0;
     while (at < digits_limit) {
-        digit = static_cast<unsigned char>(text[at]) - unsigned{'0'};
+        const unsigned digit = static_cast<unsigned char>(text[at]) - unsigned{'0'};
         if (digit > 9)
             break;
         magnitude = magnitude * 10 + digit;
         ++at;
     }
     if constexpr (std::is_same_v<Num, std::uint64_t>) {
-        // A 20th digit, taken when the value stays within 64 bits: at most
-        // 1844674407370955161 before it, and then a digit up to 5.
-        constexpr std::uint64_t largest = std::numeric_limits<std::uint64_t>::max();
-        constexpr std::uint64_t last_before = largest / 10;
+        // A 20th digit, taken when the value stays within 64 bits.
         if (at == digits_limit && at < size) {
-            digit = static_cast<unsigned char>(text[at]) - unsigned{'0'};
-            if (digit <= 9 && (magnitude < last_before ||
-                               (magnitude == last_before && digit <= largest % 10))) {
+            const unsigned digit = static_cast<unsigned char>(text[at]) - unsigned{'0'};
+            if (val_util::twentieth_digit_fits(magnitude, digit)) {
                 magnitude = magnitude * 10 + digit;
                 ++at;
             }

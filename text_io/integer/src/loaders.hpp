@@ -196,12 +196,9 @@ template <int Plain_digits = plain_digits_limit>
             break;
     }
     if constexpr (Plain_digits == full_range_digits_limit) {
-        // A 20th digit, taken when the value stays within 64 bits: at most
-        // 1844674407370955161 before it, and then a digit up to 5.
-        constexpr std::uint64_t largest = std::numeric_limits<std::uint64_t>::max();
-        constexpr std::uint64_t last_before = largest / 10;
-        if (digit <= 9 && (magnitude < last_before || (magnitude == last_before &&
-                                                       digit <= largest % 10))) {
+        // A 20th digit, taken when the value stays within 64 bits (after
+        // fewer than 19 digits, `digit` is no digit and nothing is taken).
+        if (val_util::twentieth_digit_fits(magnitude, digit)) {
             ++stored;
             magnitude = magnitude * 10 + digit;
             code = text_io::characters::read(file);
