@@ -15,8 +15,13 @@ if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
 endif()
 
 # Every target of the project builds clean under the strict warning set.
+# The presets and CI make a warning fatal (USE_SEQ_SEARCH_WERROR=ON), so that
+# none lands; a plain configure of the tree only shows them, so that a
+# newer compiler's new warning does not stop a user's build.
+option(USE_SEQ_SEARCH_WERROR "Make every compiler warning an error" OFF)
 add_library(project_warnings INTERFACE)
-target_compile_options(project_warnings INTERFACE -Wall -Wextra -Wpedantic -Werror)
+target_compile_options(project_warnings INTERFACE -Wall -Wextra -Wpedantic
+                       $<$<BOOL:${USE_SEQ_SEARCH_WERROR}>:-Werror>)
 
 # What a missing tool leaves out is said in one line at configure time and
 # kept in <build>/left-out-<what>.txt, which `make test` and `make bench`

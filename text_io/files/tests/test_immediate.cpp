@@ -6,6 +6,7 @@
 // termination signal, a failure on another thread, the normal end).
 #include <cstdlib>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -37,13 +38,11 @@ using namespace test_support;
 // Every setting, so that two of them compare as text and a difference
 // shows.
 std::string described(const termios& settings) {
-    std::string text = "iflag " + std::to_string(settings.c_iflag) + ", oflag " +
-                       std::to_string(settings.c_oflag) + ", cflag " +
-                       std::to_string(settings.c_cflag) + ", lflag " +
-                       std::to_string(settings.c_lflag) + ", control characters";
-    for (const cc_t control : settings.c_cc)
-        text += " " + std::to_string(control);
-    return text;
+    std::ostringstream text;
+    text << "iflag " << settings.c_iflag << ", oflag " << settings.c_oflag << ", cflag "
+         << settings.c_cflag << ", lflag " << settings.c_lflag << ", control characters";
+    for (const cc_t control : settings.c_cc) text << ' ' << unsigned{control};
+    return text.str();
 }
 
 termios settings_of(int descriptor) {

@@ -188,8 +188,8 @@ TEST(GetWidthZero, LongDecimalRuns) {
 // an underscore or a base mark.
 TEST(GetWidthZero, LoadBufferEdges) {
     check_current_input_rows({
-        gives("-" + std::string(252, '0') + "12\n", -12, "\n"),  // 255 characters
-        fails("+" + std::string(253, '0') + "12\n", failures::DATA_ERROR, scan_failed, "\n"),
+        gives(std::string("-").append(252, '0') + "12\n", -12, "\n"),  // 255 characters
+        fails(std::string("+").append(253, '0') + "12\n", failures::DATA_ERROR, scan_failed, "\n"),
         gives(std::string(252, '0') + "1_2\n", 12, "\n"),
         fails(std::string(253, '0') + "1_2\n", failures::DATA_ERROR, scan_failed, "\n"),
         // The underscore takes the 255th place and nothing follows it.

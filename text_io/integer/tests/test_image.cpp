@@ -149,7 +149,7 @@ TEST(Image, ExtremesOfEveryWidth) {
 TEST(Image, EveryDigitCount) {
     std::uint64_t power = 1;
     for (int zeros = 0; zeros <= 19; ++zeros, power *= 10) {
-        const std::string ten_to_the = "1" + std::string(static_cast<std::size_t>(zeros), '0');
+        const std::string ten_to_the = std::string("1").append(static_cast<std::size_t>(zeros), '0');
         const std::string nines(static_cast<std::size_t>(zeros), '9');
         const int width = zeros + 3;
         if (power <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {

@@ -457,7 +457,7 @@ void check_round_trips(std::mt19937_64& random) {
             io::put(buffer, value, base);
             Num read = 0;
             const std::string_view written(buffer.data(), buffer.size());
-            SCOPED_TRACE("\"" + std::string(written) + "\" for " + bits_of<Num>());
+            SCOPED_TRACE(testing::Message() << '"' << written << "\" for " << bits_of<Num>());
             ASSERT_EQ(io::get(written, read), buffer.size());
             ASSERT_EQ(read, value);
             ASSERT_EQ(io::image(value, base), written.substr(written.find_first_not_of(' ')));
