@@ -1,12 +1,13 @@
 # A newcomer's front door: no CMake knowledge needed.
-#   make        build everything (release with debug info)
-#   make test   configure, build and run every test through ctest
-#   make run    build and start the search dialogue in this terminal
+#   make          build everything (release with debug info)
+#   make test     configure, build and run every test through ctest
+#   make run      build and start the search dialogue in this terminal
+#   make install  install the program and the run-time under PREFIX
 PRESET ?= default
 BUILD  := build/$(PRESET)
 JOBS   ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build configure test run clean
+.PHONY: all build configure test run install clean
 all: build
 
 $(BUILD)/build.ninja:
@@ -49,6 +50,20 @@ run:
 	  wait $$build || { cat $(BUILD)/run.log; exit 2; }
 	+@exec $(BUILD)/dialogue/use_seq_search
 
+# The program, its manual page, the run-time's static libraries, their
+# public headers, the CMake package and the pkg-config file, under PREFIX
+# ($HOME/.local by default: no root needed; PREFIX=/usr/local for every
+# user of the machine, as root). Built in a folder of its own without the
+# tests, so that only what is installed is built and GoogleTest is not
+# needed; DESTDIR=<root> stages the install under <root>, as for a package.
+PREFIX        ?= $(HOME)/.local
+INSTALL_BUILD ?= build/install
+install:
+	cmake -S . -B $(INSTALL_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DUSE_SEQ_SEARCH_TESTS=OFF -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+	cmake --build $(INSTALL_BUILD) -j $(JOBS)
+	cmake --install $(INSTALL_BUILD)
+
 clean:
 	rm -rf build
 
@@ -75,8 +90,13 @@ PACKAGE_BUILD ?= build/package
 PACKAGE_CXXFLAGS = $(shell dpkg-buildflags --get CPPFLAGS) $(shell dpkg-buildflags --get CXXFLAGS)
 PACKAGE_CFLAGS   = $(shell dpkg-buildflags --get CPPFLAGS) $(shell dpkg-buildflags --get CFLAGS)
 PACKAGE_LDFLAGS  = $(shell dpkg-buildflags --get LDFLAGS)
+# dpkg-dev gives the build flags and the program package's dependencies
+# (dpkg-shlibdeps); lintian, which checks the packages in CI
+# (.ci/checks/30-package.sh), is not needed to build them.
 .PHONY: package
 package:
+	@command -v dpkg-shlibdeps >/dev/null || \
+	  { echo "make package needs dpkg-dev (apt-get install dpkg-dev)" >&2; exit 1; }
 	cmake -S . -B $(PACKAGE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ -DUSE_SEQ_SEARCH_TESTS=OFF \
 	  -DCMAKE_INSTALL_PREFIX=/usr \
@@ -89,8 +109,11 @@ package:
 # Benchmarks, in an optimized build of their own (bench/):
 #   make bench      integer get and put against the C library, with the ratios
 #   make bench-run  whole runs of the program against the same dialogue in C
-# Each ends with status 1 when one of its goals is missed. Wall times drift
-# on a busy machine: both print the load and warn when it is high.
+# Each ends with status 1 when one of its goals is missed. make bench times
+# the cases (nanoseconds per number, printed for information: wall times
+# drift on a busy machine), then counts their instructions under callgrind,
+# which gives the same figures however busy the machine is, and judges its
+# goals on those.
 BENCH_BUILD ?= build/bench
 BENCH_ARGS  ?= --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
 .PHONY: bench bench-run
@@ -99,7 +122,9 @@ bench:
 	@if [ -f $(BENCH_BUILD)/left-out-benchmarks.txt ]; then cat $(BENCH_BUILD)/left-out-benchmarks.txt; exit 1; fi
 	cmake --build $(BENCH_BUILD) --target number_io_bench -j $(JOBS)
 	$(BENCH_BUILD)/bench/number_io_bench $(BENCH_ARGS) --benchmark_out=$(BENCH_BUILD)/number_io.json --benchmark_out_format=json
-	python3 bench/ratios.py --strict $(BENCH_BUILD)/number_io.json
+	python3 bench/ratios.py $(BENCH_BUILD)/number_io.json
+	python3 bench/count_instructions.py --jobs $(JOBS) --wall $(BENCH_BUILD)/number_io.json \
+	  $(BENCH_BUILD)/bench/number_io_bench
 
 bench-run:
 	python3 bench/run_whole.py --build-dir $(BENCH_BUILD) --jobs $(JOBS)
