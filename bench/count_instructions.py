@@ -1,61 +1,43 @@
 #!/usr/bin/env python3
 """Instructions per number of each case of number_io_bench, counted by
-valgrind's callgrind: exact and repeatable, so they can be compared on a
-busy machine where wall times cannot.
+valgrind's callgrind, and the goals of make bench judged on them: exact and
+repeatable, so that a busy machine gives the same verdict as a quiet one.
 
 Each case runs alone under callgrind for one iteration; what is counted is
 everything inside the case's benchmark function (the timed loop, plus the
 opening of its file and, for the writers, the final check of the written
-file, which add about 1% to a million numbers).
+file, which add about 1% to a million numbers). The cases run --jobs at a
+time.
 
     python3 bench/count_instructions.py build/bench/bench/number_io_bench
+    python3 bench/count_instructions.py --jobs 2 --wall build/bench/number_io.json \\
+        build/bench/bench/number_io_bench
 
-Exit status 1 when a goal is missed: a file opened by name costs more than
-5% more instructions per number than the same work through a record over
-the benchmark's own stream, get from a string more than from_chars over the
-same text, put into a buffer more than 1.1 times to_chars, or an unsigned
-64-bit get or put through a file more than 1.1 times the signed one.
+With --wall, the ratio of the wall-time medians of the same cases, from
+the JSON file of a timed run, is printed beside each ratio, for
+information. The ratios and their goals are in goals.py. Exit status 1 when
+a goal is missed, 2 when a case cannot be counted.
 """
 import argparse
 import json
 import re
+import shutil
+import statistics
 import subprocess
 import sys
 import tempfile
+from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
 
 from callgrind import total_instructions
-
-CASES = ["read/get", "read/fscanf", "read/getc_unlocked_loop", "read/from_chars_in_memory",
-         "write/put_new_line", "write/put", "write/fprintf_d_newline", "write/fprintf_d",
-         "write/to_chars_fwrite_newline", "read/get_named_file", "write/put_new_line_named_file",
-         "memory/get", "memory/put", "memory/to_chars", "read/get_int64", "read/get_uint64",
-         "write/put_int64", "write/put_uint64"]
-RATIOS = [("fscanf / get", "read/fscanf", "read/get"),
-          ("get / getc_unlocked loop", "read/get", "read/getc_unlocked_loop"),
-          ("get / from_chars in memory", "read/get", "read/from_chars_in_memory"),
-          ("fprintf(\"%d\\n\") / put+new_line", "write/fprintf_d_newline", "write/put_new_line"),
-          ("fprintf(\"%d\") / put", "write/fprintf_d", "write/put"),
-          ("put+new_line / to_chars+fwrite", "write/put_new_line", "write/to_chars_fwrite_newline")]
-# Ratios with a goal, stated in instructions because the wall times of the
-# named files include what the kernel does on a reset (emptying the file
-# written), which the case over the benchmark's own stream does not do: a
-# file that the layer opened costs at most 5% more per number.
-GOALS = [("get, named file / get", "read/get_named_file", "read/get", 1.05),
-         ("put+new_line, named file / put+new_line", "write/put_new_line_named_file",
-          "write/put_new_line", 1.05),
-         # In memory there is no stream on either side: the conversions alone.
-         ("get in memory / from_chars in memory", "memory/get", "read/from_chars_in_memory", 1.0),
-         ("put into a buffer / to_chars", "memory/put", "memory/to_chars", 1.1),
-         # Each width's numbers uniform over its range, about as many
-         # characters per number: the unsigned 64-bit ones through a file
-         # cost at most 10% more than the signed ones.
-         ("get uint64 / get int64", "read/get_uint64", "read/get_int64", 1.10),
-         ("put uint64 / put int64", "write/put_uint64", "write/put_int64", 1.10)]
+from goals import CASES, SECTIONS
+from ratios import read_report
 
 
 def count(program, case, work):
-    out_file = work / "callgrind.out"
+    """Instructions per number of one case; exits with status 2 when the
+    case does not run cleanly."""
+    out_file = work / (re.sub(r"\W", "_", case) + ".callgrind")
     completed = subprocess.run(
         ["valgrind", "--tool=callgrind", f"--callgrind-out-file={out_file}", "--collect-atstart=no",
          "--toggle-collect=benchmark::internal::LambdaBenchmark*", str(program),
@@ -77,23 +59,48 @@ def count(program, case, work):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("program", help="the number_io_bench executable")
+    parser.add_argument("--jobs", type=int, default=1, help="cases counted at a time")
+    parser.add_argument("--wall", metavar="JSON", help="a timed run's JSON file, for its ratios")
     args = parser.parse_args()
-    per_number = {}
-    with tempfile.TemporaryDirectory() as temporary:
-        for case in CASES:
-            per_number[case] = count(Path(args.program), case, Path(temporary))
-            print(f"{case:<34}{per_number[case]:>9.1f} instructions/number", flush=True)
-    print()
-    for label, top, bottom in RATIOS:
-        print(f"  {label:<36}{per_number[top] / per_number[bottom]:7.2f}")
+    if not shutil.which("valgrind"):
+        print("count_instructions: valgrind is not installed (apt-get install valgrind)",
+              file=sys.stderr)
+        return 2
+
+    wall = {}
+    if args.wall:
+        _, per_number, _ = read_report(args.wall)
+        wall = {name: statistics.median(times) for name, times in per_number.items()}
+
+    print(f"counting the instructions of {len(CASES)} cases under callgrind, {args.jobs} at a time")
+    with tempfile.TemporaryDirectory() as temporary, ThreadPoolExecutor(args.jobs) as pool:
+        counts = pool.map(lambda case: count(Path(args.program), case, Path(temporary)), CASES)
+        per_number = dict(zip(CASES, counts))
+    for case in CASES:
+        print(f"{case:<34}{per_number[case]:>9.1f} instructions/number")
+
     missed = []
-    for label, top, bottom, goal in GOALS:
-        ratio = per_number[top] / per_number[bottom]
-        verdict = "goal met" if ratio <= goal else "GOAL MISSED"
-        print(f"  {label:<44}{ratio:7.3f}   (goal <= {goal}) {verdict}")
-        if ratio > goal:
-            missed.append(label)
-    return 1 if missed else 0
+    width = max(len(ratio.label) for _, ratios in SECTIONS for ratio in ratios) + 1
+    for title, ratios in SECTIONS:
+        print(f"\n{title}:{'':<{width - len(title) - 1}}{'instructions':>14}  {'goal':<9}{'verdict':<13}"
+              + ("wall time (information)" if wall else ""))
+        for ratio in ratios:
+            value = per_number[ratio.top] / per_number[ratio.bottom]
+            met = ratio.met(value)
+            verdict = "" if met is None else ("goal met" if met else "GOAL MISSED")
+            if met is False:
+                missed.append(ratio.label)
+            beside = ""
+            if wall:
+                beside = (f"{wall[ratio.top] / wall[ratio.bottom]:7.2f}"
+                          if ratio.top in wall and ratio.bottom in wall else "    n/a")
+            print(f"  {ratio.label:<{width}}{value:12.3f}  {ratio.goal_text():<9}{verdict:<13}{beside}")
+
+    if missed:
+        print(f"\nverdict: {len(missed)} goal(s) missed: {', '.join(missed)}")
+        return 1
+    print("\nverdict: every goal met")
+    return 0
 
 
 if __name__ == "__main__":

@@ -14,7 +14,7 @@ namespace {
 constexpr std::uint32_t seed = 20'240'601;
 
 // The 64-bit numbers' own generator and seed, so that the 32-bit numbers
-// stay the bytes they have always been.
+// do not depend on whether the 64-bit ones are drawn.
 constexpr std::uint64_t wide_seed = 20'240'602;
 
 struct file_closer {

@@ -1,15 +1,15 @@
 #!/usr/bin/env python3
-"""Ratios of the number benchmarks, from the JSON file that number_io_bench
-writes with --benchmark_out=FILE --benchmark_out_format=json.
+"""Nanoseconds per number of the number benchmarks, from the JSON file that
+number_io_bench writes with --benchmark_out=FILE --benchmark_out_format=json.
 
 For each case it takes the median over the repetitions of the wall time per
 iteration, divides it by the numbers handled per iteration, and prints the
-nanoseconds per number, then the ratios that the goals are stated in.
-Exit status: 1 when a case stopped with an error (its output or its reading
-was wrong); with --strict, also when a goal is missed. A ratio whose cases
-did not run (a --benchmark_filter left them out) is shown as n/a. The
-figures are drawn as a chart too, an SVG beside the JSON file (number_io.svg
-for number_io.json).
+nanoseconds per number with their spread, for information: wall times
+drift on a busy machine, so the goals are judged on instructions
+(count_instructions.py, which prints these figures' ratios beside its own).
+Exit status 1 when a case stopped with an error (its output or its reading
+was wrong). The figures are drawn as a chart too, an SVG beside the JSON
+file (number_io.svg for number_io.json).
 """
 import argparse
 import html
@@ -19,32 +19,6 @@ import statistics
 import sys
 
 NANOSECONDS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
-
-# (label, numerator case, denominator case, goal test, goal text); a ratio
-# above 1 means the numerator case takes longer per number.
-READ_RATIOS = [
-    ("fscanf / get", "read/fscanf", "read/get", lambda r: r >= 3.0, ">= 3"),
-    ("get / getc_unlocked loop", "read/get", "read/getc_unlocked_loop", lambda r: r <= 1.5, "<= 1.5"),
-    ("get / from_chars in memory", "read/get", "read/from_chars_in_memory", None, "reported"),
-    ("get, named file / get", "read/get_named_file", "read/get", None, "reported"),
-    ("get in memory / from_chars in memory", "memory/get", "read/from_chars_in_memory",
-     lambda r: r <= 1.0, "<= 1.0"),
-    # Each width's numbers uniform over its range: about as many characters
-    # per number for both, the signed ones' sign included.
-    ("get uint64 / get int64", "read/get_uint64", "read/get_int64", lambda r: r <= 1.10, "<= 1.10"),
-]
-WRITE_RATIOS = [
-    ("fprintf(\"%d\\n\") / put+new_line", "write/fprintf_d_newline", "write/put_new_line",
-     lambda r: r >= 2.0, ">= 2"),
-    ("fprintf(\"%d\") / put", "write/fprintf_d", "write/put", lambda r: r >= 2.0, ">= 2"),
-    ("put+new_line / to_chars+fwrite", "write/put_new_line", "write/to_chars_fwrite_newline",
-     None, "reported"),
-    ("put+new_line, named file / put+new_line", "write/put_new_line_named_file",
-     "write/put_new_line", None, "reported"),
-    ("put into a buffer / to_chars", "memory/put", "memory/to_chars", lambda r: r <= 1.1, "<= 1.1"),
-    ("put uint64 / put int64", "write/put_uint64", "write/put_int64", lambda r: r <= 1.10, "<= 1.10"),
-]
-
 
 def case_name(entry):
     name = entry.get("run_name", entry["name"])
@@ -68,6 +42,14 @@ def collect(report):
         wall = entry["real_time"] * NANOSECONDS[entry.get("time_unit", "ns")]
         per_number.setdefault(name, []).append(wall / numbers)
     return per_number, errors
+
+
+def read_report(json_file):
+    """The report of a JSON file, with what collect() gives of it."""
+    with open(json_file, encoding="utf-8") as handle:
+        report = json.load(handle)
+    per_number, errors = collect(report)
+    return report, per_number, errors
 
 
 # The cases of the peers that ours are measured against; every other case
@@ -116,12 +98,9 @@ def write_chart(medians, path):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("json_file")
-    parser.add_argument("--strict", action="store_true", help="exit 1 when a goal is missed")
     args = parser.parse_args()
 
-    with open(args.json_file, encoding="utf-8") as handle:
-        report = json.load(handle)
-    per_number, errors = collect(report)
+    report, per_number, errors = read_report(args.json_file)
     medians = {name: statistics.median(times) for name, times in per_number.items()}
 
     load = report.get("context", {}).get("load_avg")
@@ -135,8 +114,7 @@ def main():
         worst = max(stretch)
         print(f"wall / processor time per repetition: median {statistics.median(stretch):.3f},"
               f" worst {worst:.3f}"
-              + ("   (other work took the processor: run again when the machine is quiet)"
-                 if worst > 1.05 else ""))
+              + ("   (other work took the processor: the wall times drift)" if worst > 1.05 else ""))
     print(f"{'case':<34}{'ns/number':>11}{'spread':>17}  repetitions")
     for name in sorted(medians):
         times = per_number[name]
@@ -146,41 +124,10 @@ def main():
     chart = os.path.splitext(args.json_file)[0] + ".svg"
     write_chart(medians, chart)
     print(f"chart: {chart}")
-
-    failed = bool(errors)
-    missed = False
-    missed_labels = []
-    # Wide enough for the longest label and a blank after it.
-    width = max(len(row[0]) for row in READ_RATIOS + WRITE_RATIOS) + 1
-    for title, rows in (("reading", READ_RATIOS), ("writing", WRITE_RATIOS)):
-        print(f"\n{title}:")
-        for label, top, bottom, goal, goal_text in rows:
-            if top in errors or bottom in errors:
-                print(f"  {label:<{width}} n/a (a case stopped with an error)")
-                continue
-            if top not in medians or bottom not in medians:
-                print(f"  {label:<{width}} n/a (a case did not run)")
-                continue
-            ratio = medians[top] / medians[bottom]
-            if goal is None:
-                print(f"  {label:<{width}}{ratio:7.2f}   (for comparison, no goal)")
-                continue
-            if goal(ratio):
-                verdict = "goal met"
-            else:
-                verdict, missed = "GOAL MISSED", True
-                missed_labels.append(label)
-            print(f"  {label:<{width}}{ratio:7.2f}   (goal {goal_text}) {verdict}")
-
-    if failed:
+    if errors:
         print("\nverdict: a case stopped with an error")
-    elif missed_labels:
-        print(f"\nverdict: {len(missed_labels)} goal(s) missed: {', '.join(missed_labels)}")
-    else:
-        print("\nverdict: every goal met")
-    if failed:
         return 1
-    return 1 if (missed and args.strict) else 0
+    return 0
 
 
 if __name__ == "__main__":
