@@ -18,8 +18,9 @@
 #      strict warning set without the compiler or the linker printing
 #      anything (a user's build log stays silent: no warning, no note), and
 #      run on inputs whose output is known. sum: the
-#      literal syntax, a sum beyond 32 bits, the end of input, and the
-#      termination report on bad input. hex, from a disk file and through a
+#      literal syntax, a sum beyond 32 bits, the 64-bit bounds, the end of
+#      input, and a malformed number, a number beyond 64 bits and a sum
+#      that would leave the range, each reported with its line. hex, from a disk file and through a
 #      pipe: the literal forms written in base 16, blank lines, trailing
 #      blanks and no last line mark, and a malformed or out-of-range number
 #      at the start, in the middle and at the end of a line, each reported
@@ -152,6 +153,7 @@ done
 # 3. The examples, against the installed package only.
 
 # check_sum LABEL PROGRAM: the cases of examples/sum.
+range='-9223372036854775808 to 9223372036854775807'
 check_sum() {
   local label=$1 sum=$2
   check "$label: empty input" "$sum" '' '0\n' '' 0
@@ -161,10 +163,17 @@ check_sum() {
     "$(printf '2147483647\\n%.0s' 1 2 3 4 5 6 7 8 9 10)" '21474836470\n' '' 0
   check "$label: blanks, tabs, two on a line, no last line mark" "$sum" \
     '  -2147483648\t-2147483648\n\n 7' '-4294967289\n' '' 0
-  check "$label: a malformed number" "$sum" '5\nx\n' '' \
-    '\nraised RUNTIME.IO_EXCEPTIONS.DATA_ERROR : a-tiinio:89 instantiated at a-inteio:18\n' 1
-  check "$label: a number beyond Integer" "$sum" '1\n2147483648\n' '' \
-    '\nraised RUNTIME.IO_EXCEPTIONS.DATA_ERROR : a-tiinio:89 instantiated at a-inteio:18\n' 1
+  check "$label: unsigned 32-bit values as od -tu4 writes them" "$sum" \
+    '  4294967295  4294967295          0  3000000000\n' '11589934590\n' '' 0
+  check "$label: the 64-bit bounds" "$sum" \
+    '9223372036854775807\n-9223372036854775808\n-9223372036854775807\n' \
+    '-9223372036854775808\n' '' 0
+  check "$label: a malformed number, on its line" "$sum" '5\n\n6 x\n' '' \
+    "sum: line 3: not an integer from $range\\n" 1
+  check "$label: a number beyond 64 bits" "$sum" '1\n9223372036854775808\n' '' \
+    "sum: line 2: not an integer from $range\\n" 1
+  check "$label: a sum beyond 64 bits, never wrapped" "$sum" '9223372036854775807\n0\n1\n' '' \
+    "sum: line 3: the sum leaves the range $range\\n" 1
 }
 
 # check_hex LABEL PROGRAM: the cases of examples/hex. A malformed number is
@@ -510,7 +519,7 @@ for compiler in g++ clang++; do
     check "sum ($compiler, development package, $way): literal forms" "$work/sum-$compiler-$way/sum" \
       '16#FF#\n1E3\n-2#101#\n1_000\n' '2250\n' '' 0
     check "sum ($compiler, development package, $way): a malformed number" "$work/sum-$compiler-$way/sum" \
-      '5\nx\n' '' '\nraised RUNTIME.IO_EXCEPTIONS.DATA_ERROR : a-tiinio:89 instantiated at a-inteio:18\n' 1
+      '5\nx\n' '' "sum: line 2: not an integer from $range\\n" 1
     check "hex ($compiler, development package, $way): literal forms and a malformed line" \
       "$work/hex-$compiler-$way/hex" '255 2#1010#\n2 x 3\n-1E3\n' '16#FF#\n16#A#\n16#2#\n-16#3E8#\n' \
       "line 2: unexpected 'x' at column 3\n" 1

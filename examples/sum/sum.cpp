@@ -1,63 +1,85 @@
 // sum: reads integers from standard input until the end of the input and
 // writes their sum on one line.
 //
-// Numbers are read as the use_seq_search program reads them: Integer
-// (32-bit) literals with signs, underscores, based forms and exponents,
-// separated by blanks and line marks ("16#FF#", "-1_000", "2#1#E3"). The sum
-// is 64-bit, so it cannot overflow before more than 2^32 numbers have been
-// added (ten times 2147483647 is 21474836470), and it is written with the
-// 64-bit instance of integer_io.
+// Numbers are 64-bit integers, read with the whole literal syntax: signs,
+// underscores, based forms and exponents, separated by blanks and line
+// marks ("16#FF#", "-1_000", "2#1#E3", "4294967295"). The sum stays within
+// the 64-bit range or is refused: it never wraps around.
 //
-// Bad input ends the run as in use_seq_search: a literal that is not an
-// Integer raises DATA_ERROR, nothing handles it, and runtime::run writes
-// the termination report to standard error and ends with exit status 1.
+// What the program cannot take is reported on standard error with the line
+// it stands on, and the run ends with exit status 1 and no sum written:
+//
+//     sum: line 3: not an integer from -9223372036854775808 to 9223372036854775807
+//         a literal that is malformed ("x", "1__0", "16#FF") or out of range;
+//     sum: line 7: the sum leaves the range -9223372036854775808 to 9223372036854775807
+//         the number on line 7 would take the sum past the 64-bit range.
+//
+// Any other failure (a read error, say) is not handled here: it ends the
+// run through runtime::run with the termination report and status 1.
 #include <cstdint>
 #include <limits>
+#include <string_view>
 
 #include "failures/failure.hpp"
-#include "failures/raise.hpp"
+#include "failures/shut_down.hpp"
 #include "runtime/run.hpp"
 #include "text_io/integer_io.hpp"
-#include "text_io/integer_text_io.hpp"
+#include "text_io/layout.hpp"
 #include "text_io/text_io.hpp"
 
 namespace {
 
-using long_integer_text_io = text_io::integer_io<std::int64_t>;
+using number_io = text_io::integer_io<std::int64_t>;
+constexpr std::int64_t largest = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t smallest = std::numeric_limits<std::int64_t>::min();
 
-// Reads the next Integer of the input into `item`. Gives false at the end
+// Reads the next integer of the input into `item`. Gives false at the end
 // of the input: a read of width 0 first passes over blanks and line marks,
 // and when the input ends there, before any character of a number, the
-// read raises END_ERROR "a-textio:409". That is the only END_ERROR such a
-// read raises, so taking the kind here takes exactly the end of the list.
-// Every other failure of the read goes on to the caller.
-bool get_next(std::int32_t& item) {
+// read raises END_ERROR. That is the only END_ERROR such a read raises, so
+// taking the kind here takes exactly the end of the list. A malformed
+// number (DATA_ERROR) and every other failure go on to the caller.
+bool get_next(std::int64_t& item) {
     try {
-        integer_text_io::get(item);
+        number_io::get(item);
         return true;
     } catch (const failures::failure_of<failures::END_ERROR>&) {
         return false;
     }
 }
 
-// `sum` + `item`; CONSTRAINT_ERROR "sum:NN overflow check failed" when
-// the result leaves the 64-bit range (only after some 2^32 numbers).
-std::int64_t add(std::int64_t sum, std::int32_t item) {
-    constexpr std::int64_t max = std::numeric_limits<std::int64_t>::max();
-    constexpr std::int64_t min = std::numeric_limits<std::int64_t>::min();
-    if (item > 0 ? sum > max - item : sum < min - item)
-        failures::raise_constraint_error_msg("sum", __LINE__, "overflow check failed");
-    return sum + item;
+// Writes "sum: line N: <what>" and the range on standard error, N being
+// the line of the input the last read stood on (a number never spans a
+// line mark), and sets the exit status to 1.
+void report(std::string_view what) {
+    const text_io::file_type errors = text_io::standard_error();
+    text_io::put(errors, "sum: line ");
+    number_io::put(errors, text_io::line(text_io::current_input()), 0);
+    text_io::put(errors, what);
+    number_io::put(errors, smallest, 0);
+    text_io::put(errors, " to ");
+    number_io::put(errors, largest, 0);
+    text_io::new_line(errors);
+    failures::set_exit_status(1);
 }
 
 // Reads and adds until the end of the input, then writes the sum.
 void sum_input() {
     std::int64_t sum = 0;
-    std::int32_t item = 0;
-    while (get_next(item))
-        sum = add(sum, item);
-
-    long_integer_text_io::put(sum, 0);
+    std::int64_t item = 0;
+    try {
+        while (get_next(item)) {
+            if (item > 0 ? sum > largest - item : sum < smallest - item) {
+                report(": the sum leaves the range ");
+                return;
+            }
+            sum += item;
+        }
+    } catch (const failures::failure_of<failures::DATA_ERROR>&) {
+        report(": not an integer from ");
+        return;
+    }
+    number_io::put(sum, 0);
     text_io::new_line();
 }
 
