@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs each fuzz target for a bounded time, starting from its seed corpus
-# (every seed is run first, so a regression on a documented case shows at
+# (every seed is run first, so a regression on a known case shows at
 # once). New inputs go to fuzz/corpus-work/<target>/, a crashing input to
 # fuzz/corpus-work/<target>-crash-..., the engine's log to
 # fuzz/corpus-work/<target>.log. Fails when any target fails.

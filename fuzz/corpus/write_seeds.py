@@ -3,7 +3,7 @@
 tables: fuzz/corpus/integer_reader/ and fuzz/corpus/dialogue/.
 
 Run it from anywhere; it rewrites both folders. The seeds are small files,
-kept in the repository so that a fuzz run starts from every documented case.
+kept in the repository so that a fuzz run starts from every known case.
 """
 import hashlib
 import pathlib

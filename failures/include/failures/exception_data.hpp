@@ -1,8 +1,9 @@
 // Failure kinds: static records that exist from load to process exit and are
 // compared by identity (two kinds are the same exactly when they are the
-// same record). The record of a kind keeps the name the run-time's documents
-// give it, `exception_data`, and a reference to one is an `exception_id`;
-// everywhere else this layer says kind, occurrence, failure and raise.
+// same record). The record of a kind is `exception_data`, the data that
+// every raise, handler and report of the kind shares, and a reference to one
+// is an `exception_id`; everywhere else this layer says kind, occurrence,
+// failure and raise.
 #pragma once
 
 #include <cstdint>

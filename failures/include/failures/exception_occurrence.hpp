@@ -1,5 +1,5 @@
-// Failure occurrences: the record (`exception_occurrence`, the documents'
-// name) that carries a kind and a message from the point of failure to a
+// Failure occurrences: the record (`exception_occurrence`, one occurrence of
+// a kind) that carries a kind and a message from the point of failure to a
 // handler, and the rules that form the message (set_exception_c_msg for a
 // failed check's "<file>:<line> <check text>", set_exception_msg for a
 // message given whole; save_occurrence copies one). Nothing here allocates:

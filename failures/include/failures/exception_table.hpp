@@ -1,10 +1,9 @@
-// The kind registry (`exception_table`, the name the run-time's documents
-// give it): 37 buckets, each the head of a chain of kinds linked through
-// `htable_ptr`. Handlers never look kinds up by name: they compare kind
-// records. The registry is kept because filling it, in a fixed order, is a
-// step of the start-up that the run-time's documents describe; it serves a
-// query of a kind by its full name (lookup_exception), which nothing on the
-// dialogue's road makes.
+// The kind registry (`exception_table`, the table of every registered kind):
+// 37 buckets, each the head of a chain of kinds linked through `htable_ptr`.
+// Handlers never look kinds up by name: they compare kind records. The
+// start-up fills the registry in a fixed order, before the body runs, so
+// that a kind can be found by its full name (lookup_exception), a query
+// that nothing on the dialogue's road makes.
 #pragma once
 
 #include "failures/exception_data.hpp"

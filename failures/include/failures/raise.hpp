@@ -26,9 +26,9 @@
 
 namespace failures {
 
-// Failed checks, one entry point per check kind (the numbers are the check
-// kinds' numbers in the run-time's documents): CONSTRAINT_ERROR with the
-// message "<file>:<line> <check text>".
+// Failed checks, one entry point per check kind, each named with its check
+// kind's number: CONSTRAINT_ERROR with the message
+// "<file>:<line> <check text>".
 [[noreturn]] void rcheck_04(const char* file, std::int32_t line);  // "explicit raise"
 [[noreturn]] void rcheck_05(const char* file, std::int32_t line);  // "index check failed"
 [[noreturn]] void rcheck_12(const char* file, std::int32_t line);  // "range check failed"
@@ -42,8 +42,8 @@ namespace failures {
                                               std::int32_t line, const char* text);
 
 // `kind` with `message` cut to 200 characters. A null kind raises nothing
-// and returns. (The name is the documents'; raise_failure below is the
-// same for a kind that is never null.)
+// and returns, as an `exception_id` taken from a lookup may be null;
+// raise_failure below is the same for a kind that is never null.
 void raise_exception(exception_id kind, std::string_view message);
 
 namespace detail {

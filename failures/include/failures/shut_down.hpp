@@ -19,8 +19,7 @@ using finalizer = void (*)();
 inline constexpr int max_finalizers = 8;
 void register_finalizer(finalizer action);
 
-// True once the shut-down has started. (The flag keeps the name the
-// run-time's documents give it.)
+// True once the shut-down has started: the run-time is finalized.
 extern bool runtime_finalized;
 
 // The shut-down: on first entry sets `runtime_finalized` and runs

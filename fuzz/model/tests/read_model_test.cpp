@@ -1,4 +1,4 @@
-// The reference model against hand-derived reads: the reader's documented
+// The reference model against hand-derived reads: the reader's worked
 // width-0 and field examples, and cases worked out from the literal rules
 // (marked "derived"). The fuzzer trusts the model only as far as this table.
 #include "fuzz_model/read_model.hpp"
@@ -73,7 +73,7 @@ constexpr auto cur = file_form::current_input;
 constexpr auto given = file_form::given_file;
 constexpr auto regular = file_form::regular_current_input;
 
-TEST(read_model, width_zero_documented_examples) {
+TEST(read_model, width_zero_worked_examples) {
     check_rows({
         {"12\n", 0, cur, gives(12), 2, '\n'},
         {"12abc\n", 0, cur, gives(12), 2, 'a'},

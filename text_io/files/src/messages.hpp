@@ -1,8 +1,9 @@
 // The text files' failure messages, each named once here and used by name
-// at every place that raises it. The short place tags ("a-textio:1052") are
-// what reports and callers have always seen for these failures, kept byte
-// for byte ("s-fileio" for the file-independent layer's, "a-textio" for the
-// text layer's); the line operations say what happened in words.
+// at every place that raises it. A short place tag ("a-textio:1052": a unit
+// and a line) is what a report shows and what a caller compares for the
+// failure, fixed here byte for byte ("s-fileio" for the file-independent
+// layer's, "a-textio" for the text layer's); the line operations say what
+// happened in words.
 #pragma once
 
 #include <string_view>

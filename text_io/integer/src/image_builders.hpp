@@ -1,5 +1,5 @@
 // The image builders: a value turned into its text, in place, with no
-// stream and no raise. The four parts keep the names they have always had:
+// stream and no raise. Its four parts:
 //
 //   img_util  the builders' utilities: the digits of a magnitude, and
 //             set_image, the one engine that lays out every image: padding,

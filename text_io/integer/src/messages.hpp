@@ -1,7 +1,7 @@
 // The integer layer's failure messages, each named once here and used by
-// name at every place that raises it. The place tags ("a-tigeau:59") are
-// what reports and callers have always seen for these failures, kept byte
-// for byte. The skip before a number reports the end of the input and a
+// name at every place that raises it. A place tag ("a-tigeau:59": a unit
+// and a line) is what a report shows and what a caller compares for the
+// failure, fixed here byte for byte. The skip before a number reports the end of the input and a
 // read error as the character get does, with the character layer's
 // messages (characters/messages.hpp).
 #pragma once

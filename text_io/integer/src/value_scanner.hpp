@@ -1,6 +1,5 @@
 // The value scanner: the loaded text of an integer literal turned into its
-// value, in place, with no stream and no raise. Its three parts keep the
-// names they have always had:
+// value, in place, with no stream and no raise. Its parts:
 //
 //   val_util  the scanner's utilities: the digit table (digits.hpp), the
 //             scan result, and the steps every literal shares: the sign,

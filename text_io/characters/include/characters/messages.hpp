@@ -1,6 +1,6 @@
-// The character layer's own failure messages, each named once here. The
-// place tags ("a-textio:409") are what reports and callers have always seen
-// for these failures, kept byte for byte. The other operations of the
+// The character layer's own failure messages, each named once here. A place
+// tag ("a-textio:409": a unit and a line) is what a report shows and what a
+// caller compares for the failure, fixed here byte for byte. The other operations of the
 // layer take the messages of the operation that calls them as arguments.
 #pragma once
 

@@ -7,7 +7,7 @@
 //
 // Operations without a file argument read `current_in` or write
 // `current_out`. Every failure is raised through the failure layer with the
-// kind and the placed message the layer documents per operation.
+// kind and the placed message given with each operation below.
 #pragma once
 
 #include <cstddef>
