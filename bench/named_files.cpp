@@ -6,7 +6,7 @@
 #include "failures/failure.hpp"
 #include "number_benchmarks.hpp"
 #include "text_io/files_by_name.hpp"
-#include "text_io/integer_text_io.hpp"
+#include "text_io/integer_io.hpp"
 #include "text_io/text_io.hpp"
 
 namespace bench {
@@ -19,11 +19,11 @@ void read_named_file(benchmark::State& state, const number_data& data, const ben
         for (auto _ : state) {
             // Back to the start, counters at 1: a reopening, once per pass
             // over the million numbers.
-            text_io::reset(file.get());
+            text_io::reset(file.handle());
             fingerprint print;
             for (std::size_t i = 0; i < data.values.size(); ++i) {
                 std::int32_t item = 0;
-                integer_text_io::get(file.get(), item, 0);
+                text_io::integer_text_io::get(file.handle(), item, 0);
                 print.add(item);
             }
             if (print.value() != data.print) {
@@ -45,12 +45,12 @@ void write_named_file(benchmark::State& state, const number_data& data, const be
         for (auto _ : state) {
             // Emptied and at line 1 again, then written and flushed whole,
             // as write/put_new_line does with its own stream.
-            text_io::reset(file.get());
+            text_io::reset(file.handle());
             for (const std::int32_t value : data.values) {
-                integer_text_io::put(file.get(), value, 0, 10);
-                text_io::new_line(file.get());
+                text_io::integer_text_io::put(file.handle(), value, 0, 10);
+                text_io::new_line(file.handle());
             }
-            text_io::flush(file.get());
+            text_io::flush(file.handle());
         }
         file.close();
     } catch (const failures::failure&) {

@@ -12,7 +12,7 @@ namespace bench {
 // the file loaded in memory.
 void register_read_baselines(const number_data& data, const bench_files& files);
 
-// integer_text_io::get on a text file record over the number file.
+// text_io::integer_text_io::get on a text file record over the number file.
 void register_read_with_get(const number_data& data, const bench_files& files);
 
 // The file's characters, line marks passed over: a loop of text_io::get
@@ -21,7 +21,7 @@ void register_read_characters(const number_data& data, const bench_files& files)
 // fprintf("%d") with and without a line feed, and std::to_chars with fwrite.
 void register_write_baselines(const number_data& data, const bench_files& files);
 
-// integer_text_io::put on a text file record over a buffered scratch file,
+// text_io::integer_text_io::put on a text file record over a buffered scratch file,
 // with and without text_io::new_line after each number.
 void register_write_with_put(const number_data& data, const bench_files& files);
 

@@ -22,7 +22,7 @@ void read_characters(benchmark::State& state, const number_data& data, const ben
     const stream_handle stream =
         open_for_case(state, files.numbers, "r", "cannot open the number file");
     if (!stream) return;
-    text_io::Text_AFCB file(stream.get(), file_io::file_mode::IN_FILE, true);
+    text_io::Text_AFCB file(stream.get(), text_io::file_mode::IN_FILE, true);
     const std::string_view expected = data.run_together;
     char block[block_size];
     try {

@@ -1,4 +1,4 @@
-// Reading the number file with integer_text_io::get (the 32-bit instance of
+// Reading the number file with text_io::integer_text_io::get (the 32-bit instance of
 // integer_io), width 0, through a text file record of our own over a C
 // stream: the same path a number takes in the dialogue, minus the console.
 #include "number_benchmarks.hpp"

@@ -23,7 +23,7 @@ void read_numbers(benchmark::State& state, const Data& data,
     const stream_handle stream =
         open_for_case(state, numbers, "r", "cannot open the number file");
     if (!stream) return;
-    text_io::Text_AFCB file(stream.get(), file_io::file_mode::IN_FILE, true);
+    text_io::Text_AFCB file(stream.get(), text_io::file_mode::IN_FILE, true);
     try {
         for (auto _ : state) {
             start_over(file);
@@ -54,7 +54,7 @@ void write_numbers(benchmark::State& state, const Data& data, const bench_files&
         const stream_handle stream =
             open_for_case(state, files.scratch, "w", "cannot create the scratch file");
         if (!stream) return;
-        text_io::Text_AFCB file(stream.get(), file_io::file_mode::OUT_FILE, true);
+        text_io::Text_AFCB file(stream.get(), text_io::file_mode::OUT_FILE, true);
         try {
             for (auto _ : state) {
                 start_over(file);

@@ -1,4 +1,4 @@
-// Writing the numbers with integer_text_io::put (the 32-bit instance of
+// Writing the numbers with text_io::integer_text_io::put (the 32-bit instance of
 // integer_io), width 0 (the shortest image) and base 10, through a text
 // file record of our own over a buffered regular file; with
 // text_io::new_line after each number the file comes out byte for byte as

@@ -1,8 +1,14 @@
 # The library layers, declared one way. Each layer is a static library with
 # an alias use_seq_search::<name> (the name that the installed CMake package
-# gives it too), its public headers under one or more include folders, the
-# strict warning set on its own sources, C++20 asked of everything that
-# links it, and its tests in a subfolder.
+# gives it too), its public headers under one or more include folders (what
+# a program that links the installed package includes), its internal
+# headers under one or more internal folders (what the layers above see in
+# the build, never installed: records, the platform seam, start-up and
+# shut-down steps, the engines), the strict warning set on its own sources,
+# C++20 asked of everything that links it, and its tests in a subfolder.
+# A public and an internal folder of a layer hold their headers under the
+# same prefix ("failures/failure.hpp", "failures/raise.hpp"), so that an
+# include reads the same whichever face the header belongs to.
 #
 # Every layer is also registered, in the order the layers are added (bottom
 # first), in two global properties: USE_SEQ_SEARCH_LAYERS, the libraries,
@@ -42,7 +48,8 @@ unset(use_seq_search_clang_options)
 
 # use_seq_search_add_layer(<name>
 #   SOURCES <file>...
-#   [PUBLIC_INCLUDE_DIRECTORIES <dir>...]   include when not given
+#   [PUBLIC_INCLUDE_DIRECTORIES <dir>...]   include when not given and it exists
+#   [INTERNAL_INCLUDE_DIRECTORIES <dir>...] internal when not given and it exists
 #   [PRIVATE_INCLUDE_DIRECTORIES <dir>...]  headers shared inside the layer
 #   [LINK <target>...]                      the layers below, linked PUBLIC
 #   [TESTS <dir>...])                       tests when not given
@@ -52,13 +59,16 @@ unset(use_seq_search_clang_options)
 # layer has one.
 function(use_seq_search_add_layer name)
   cmake_parse_arguments(PARSE_ARGV 1 layer ""  ""
-                        "SOURCES;PUBLIC_INCLUDE_DIRECTORIES;PRIVATE_INCLUDE_DIRECTORIES;LINK;TESTS")
+                        "SOURCES;PUBLIC_INCLUDE_DIRECTORIES;INTERNAL_INCLUDE_DIRECTORIES;PRIVATE_INCLUDE_DIRECTORIES;LINK;TESTS")
   if(NOT layer_SOURCES OR layer_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "use_seq_search_add_layer(${name}): SOURCES is required; "
                         "not understood: ${layer_UNPARSED_ARGUMENTS}")
   endif()
-  if(NOT layer_PUBLIC_INCLUDE_DIRECTORIES)
+  if(NOT layer_PUBLIC_INCLUDE_DIRECTORIES AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/include)
     set(layer_PUBLIC_INCLUDE_DIRECTORIES include)
+  endif()
+  if(NOT layer_INTERNAL_INCLUDE_DIRECTORIES AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/internal)
+    set(layer_INTERNAL_INCLUDE_DIRECTORIES internal)
   endif()
 
   add_library(${name} ${layer_SOURCES})
@@ -70,6 +80,12 @@ function(use_seq_search_add_layer name)
     set_property(GLOBAL APPEND PROPERTY USE_SEQ_SEARCH_PUBLIC_INCLUDE_DIRECTORIES ${folder})
   endforeach()
   set_property(GLOBAL APPEND PROPERTY USE_SEQ_SEARCH_LAYERS ${name})
+  foreach(folder IN LISTS layer_INTERNAL_INCLUDE_DIRECTORIES)
+    cmake_path(ABSOLUTE_PATH folder NORMALIZE)
+    # Seen by the layers above and the tests, in the build only.
+    target_include_directories(${name} PUBLIC $<BUILD_INTERFACE:${folder}>)
+    set_property(GLOBAL APPEND PROPERTY USE_SEQ_SEARCH_INTERNAL_INCLUDE_DIRECTORIES ${folder})
+  endforeach()
   foreach(folder IN LISTS layer_PRIVATE_INCLUDE_DIRECTORIES)
     cmake_path(ABSOLUTE_PATH folder NORMALIZE)
     target_include_directories(${name} PRIVATE ${folder})

@@ -73,8 +73,8 @@ void end_child_on_sanitizer_error() {
     _exit(sanitizer_status);
 }
 
-const platform::calls child_calls = [] {
-    platform::calls calls;
+const runtime::platform::calls child_calls = [] {
+    runtime::platform::calls calls;
     calls.exit = &end_child_on_exit;
     return calls;
 }();
@@ -94,13 +94,13 @@ int memory_file(const char* name) {
     close(error_fd);
     alarm(child_time_limit_seconds);
     __sanitizer_set_death_callback(&end_child_on_sanitizer_error);
-    platform::install(&child_calls);
+    runtime::platform::install(&child_calls);
 
     char program_name[] = "use_seq_search";
     char* arguments[] = {program_name, nullptr};
     // The program's main, word for word: the run-time's start, the
     // dialogue, the shut-down or the termination report.
-    end_child(runtime::run(1, arguments, environ, [] { use_seq_search(); }));
+    end_child(runtime::run(1, arguments, environ, [] { seq_search::use_seq_search(); }));
 }
 
 const char* full_name_of(fuzz_model::failure_kind kind) {

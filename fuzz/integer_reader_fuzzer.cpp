@@ -45,6 +45,7 @@
 #include "fuzz_model/read_model.hpp"
 #include "test_support/visible_bytes.hpp"
 #include "text_io/integer_io.hpp"
+#include "text_io/standard_files.hpp"
 #include "text_io/text_io.hpp"
 
 namespace {
@@ -304,7 +305,7 @@ void check_reads(std::uint8_t setup, std::uint8_t width_byte, const std::string&
     if (stream == nullptr)
         std::abort();
 
-    text_io::Text_AFCB file(stream, file_io::file_mode::IN_FILE, settings.regular_file);
+    text_io::Text_AFCB file(stream, text_io::file_mode::IN_FILE, settings.regular_file);
     text_io::Text_AFCB* const saved_current_in = text_io::current_in;
     text_io::current_in = &file;
 

@@ -43,7 +43,7 @@ int main(int argc, char** argv, char** envp) {
         } else if (answers_alone(argc, argv, "--version")) {
             text_io::put_line("use_seq_search " USE_SEQ_SEARCH_VERSION);
         } else {
-            use_seq_search();
+            seq_search::use_seq_search();
         }
     });
 }

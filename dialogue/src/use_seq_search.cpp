@@ -8,7 +8,7 @@
 #include "failures/raise.hpp"
 #include "seq_search/integer_array.hpp"
 #include "seq_search/seq_search.hpp"
-#include "text_io/integer_text_io.hpp"
+#include "text_io/integer_io.hpp"
 #include "text_io/text_io.hpp"
 
 namespace {
@@ -66,7 +66,7 @@ std::int32_t get_list(list_type& list) {
     text_io::new_line();
 
     std::int32_t count_read = 0;
-    integer_text_io::get(count_read, 0);
+    text_io::integer_text_io::get(count_read, 0);
     if (count_read < 0)  // the count's range test: it may not be negative
         failures::rcheck_12("use_seq_search", 38);
     const std::int32_t count = count_read;
@@ -83,7 +83,7 @@ std::int32_t get_list(list_type& list) {
         try {
             // The position test; it fails only at the eleventh element, ending the entry.
             check_list_position(index, 46);
-            integer_text_io::get(list(index), 0);
+            text_io::integer_text_io::get(list(index), 0);
         } catch (const failures::failure_of<failures::DATA_ERROR>&) {
             // The failed read left the character it stopped at unread, so
             // this is what the user typed wrong (or, when the read took all
@@ -95,7 +95,7 @@ std::int32_t get_list(list_type& list) {
             text_io::put(re_enter);
             // The re-entry makes its position test again; the same index passed it above.
             check_list_position(index, 54);
-            integer_text_io::get(list(index), 0);
+            text_io::integer_text_io::get(list(index), 0);
             text_io::put_line(continue_on);
         } catch (const failures::failure_of<failures::CONSTRAINT_ERROR>&) {
             // Only the position test raises this kind here: the count
@@ -109,6 +109,8 @@ std::int32_t get_list(list_type& list) {
 
 }  // namespace
 
+namespace seq_search {
+
 void use_seq_search() {
     // Slots beyond the stored elements are never read; they start at 0
     // only so that no run depends on what memory held before.
@@ -118,7 +120,7 @@ void use_seq_search() {
     text_io::put(search_prompt);
     text_io::new_line();
     std::int32_t search_value = 0;
-    integer_text_io::get(search_value, 0);
+    text_io::integer_text_io::get(search_value, 0);
 
     const std::int32_t stored = num_elements <= list_type::last ? num_elements : list_type::last;
     const std::int32_t location = seq_search::sequential_search(list.leading(stored), search_value);
@@ -126,9 +128,11 @@ void use_seq_search() {
     if (location != 0) {
         text_io::put(found_at);
         // Width 2: locations 1 to 9 as a blank and a digit, 10 as two digits.
-        integer_text_io::put(location, 2, integer_text_io::default_base);
+        text_io::integer_text_io::put(location, 2, text_io::integer_text_io::default_base);
     } else {
         text_io::put(not_found);
     }
     text_io::new_line();
 }
+
+}  // namespace seq_search

@@ -29,24 +29,23 @@
 #include <cstdint>
 
 #include "failures/failure.hpp"
-#include "failures/shut_down.hpp"
 #include "runtime/run.hpp"
-#include "text_io/integer_text_io.hpp"
+#include "text_io/integer_io.hpp"
 #include "text_io/text_io.hpp"
 
 namespace {
 
-// The code text_io::nextc gives at the end of the input.
-constexpr int end_of_input = -1;
-
-bool is_blank(int code) { return code == ' ' || code == '\t'; }
+bool is_blank(char next) { return next == ' ' || next == '\t'; }
 
 // Passes over the blanks ahead on the current line. end_of_line then tells
 // whether another number follows on it: a read of width 0 would pass over
 // the line mark after trailing blanks, and take its number from the next
 // line or fail at the end of the input.
 void skip_blanks() {
-    while (is_blank(text_io::nextc(text_io::current_in)))
+    char next = 0;
+    bool line_ends = false;
+    for (text_io::look_ahead(next, line_ends); !line_ends && is_blank(next);
+         text_io::look_ahead(next, line_ends))
         text_io::get();
 }
 
@@ -54,28 +53,31 @@ void skip_blanks() {
 // The read leaves the character it stopped at unread, and the line counter
 // on the number's line: a number never spans a line mark.
 void report_malformed() {
-    const text_io::file_type input = text_io::current_in;
-    const text_io::file_type errors = text_io::standard_err;
-    const int stopped_at = text_io::nextc(input);
+    const text_io::file_type input = text_io::current_input();
+    const text_io::file_type errors = text_io::standard_error();
+    char stopped_at = 0;
+    bool line_ends = false;
+    text_io::look_ahead(input, stopped_at, line_ends);
 
     text_io::put(errors, "line ");
-    integer_text_io::put(errors, input->line, 0);
-    if (stopped_at == '\n' || stopped_at == end_of_input || is_blank(stopped_at)) {
+    text_io::integer_text_io::put(errors, text_io::line(input), 0);
+    if (line_ends || is_blank(stopped_at)) {
         // What was read ends just before the column the read stopped at.
         text_io::put(errors, ": not an Integer, ending at column ");
-        integer_text_io::put(errors, input->col - 1, 0);
+        text_io::integer_text_io::put(errors, text_io::col(input) - 1, 0);
     } else {
         text_io::put(errors, ": unexpected ");
-        if (stopped_at > ' ' && stopped_at < 127) {
+        const int code = static_cast<unsigned char>(stopped_at);
+        if (code > ' ' && code < 127) {
             text_io::put(errors, '\'');
-            text_io::put(errors, static_cast<char>(stopped_at));
+            text_io::put(errors, stopped_at);
             text_io::put(errors, '\'');
         } else {
             text_io::put(errors, "character ");
-            integer_text_io::put(errors, stopped_at, 0);
+            text_io::integer_text_io::put(errors, code, 0);
         }
         text_io::put(errors, " at column ");
-        integer_text_io::put(errors, input->col, 0);
+        text_io::integer_text_io::put(errors, text_io::col(input), 0);
     }
     text_io::new_line(errors);
 }
@@ -88,12 +90,12 @@ bool convert_line() {
     while (!text_io::end_of_line()) {
         std::int32_t item = 0;
         try {
-            integer_text_io::get(item);
+            text_io::integer_text_io::get(item);
         } catch (const failures::failure_of<failures::DATA_ERROR>&) {
             report_malformed();
             return false;
         }
-        integer_text_io::put(item, 0, 16);
+        text_io::integer_text_io::put(item, 0, 16);
         text_io::new_line();
         skip_blanks();
     }

@@ -26,43 +26,48 @@
 #include <string_view>
 
 #include "failures/failure.hpp"
-#include "failures/shut_down.hpp"
 #include "runtime/command_line.hpp"
 #include "runtime/run.hpp"
-#include "text_io/integer_text_io.hpp"
+#include "text_io/integer_io.hpp"
 #include "text_io/text_io.hpp"
 
 namespace {
 
-// The code text_io::nextc gives at the end of the input.
-constexpr int end_of_input = -1;
-
-// Copies the rest of the current line of `from` to standard output, piece
-// by piece; its line mark is read and not copied.
-void copy_rest_of_line(text_io::file_type from) {
+// Writes the next line of `from` to standard output after its number, the
+// number in columns 1 to 6 and the line from column 9 (set_col); the line is
+// copied piece by piece, so a line of any length is copied whole, and its
+// line mark is read and not copied. False, with nothing written, when the
+// input has no line left: get_line then raises END_ERROR, and that is the
+// only END_ERROR it raises.
+bool copy_numbered_line(text_io::file_type from, std::int32_t number) {
     char piece[4096];
+    std::size_t length = 0;
+    try {
+        length = text_io::get_line(from, piece);
+    } catch (const failures::failure_of<failures::END_ERROR>&) {
+        return false;
+    }
+    text_io::integer_text_io::put(number, 6);
+    text_io::set_col(9);
     for (;;) {
-        const std::size_t length = text_io::get_line(from, piece);
         text_io::put(std::string_view(piece, length));
         if (length < sizeof piece)
-            return;
+            break;
         // A full piece leaves at least the line's mark unread; when only
         // the mark (or the end of the input) is left, skip_line takes it.
         if (text_io::end_of_line(from)) {
             text_io::skip_line(from);
-            return;
+            break;
         }
+        length = text_io::get_line(from, piece);
     }
+    text_io::new_line();
+    return true;
 }
 
-// Writes every line of `from`, numbered from 1. The layout is made by the
-// column: the number takes columns 1 to 6, set_col moves on to column 9.
+// Writes every line of `from`, numbered from 1.
 void number_lines(text_io::file_type from) {
-    for (std::int32_t number = 1; text_io::nextc(from) != end_of_input; ++number) {
-        integer_text_io::put(number, 6);
-        text_io::set_col(9);
-        copy_rest_of_line(from);
-        text_io::new_line();
+    for (std::int32_t number = 1; copy_numbered_line(from, number); ++number) {
     }
 }
 

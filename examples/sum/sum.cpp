@@ -21,7 +21,6 @@
 #include <string_view>
 
 #include "failures/failure.hpp"
-#include "failures/shut_down.hpp"
 #include "runtime/run.hpp"
 #include "text_io/integer_io.hpp"
 #include "text_io/layout.hpp"

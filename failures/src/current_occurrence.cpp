@@ -4,7 +4,7 @@
 // beside it, so nothing here can outlive the record it names.
 #include <exception>
 
-#include "failures/failure.hpp"
+#include "failures/exception_occurrence.hpp"
 
 namespace failures {
 
@@ -17,7 +17,7 @@ const exception_occurrence* current_occurrence() noexcept {
     try {
         throw;
     } catch (const failure& handled) {
-        return &handled.occurrence();
+        return &occurrence_of(handled);
     } catch (...) {
         return nullptr;
     }

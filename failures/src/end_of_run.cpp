@@ -270,7 +270,7 @@ void report_ending_failure() {
         break;
     }
     report_ending_failure();
-    platform::exit_at_once(1);
+    runtime::platform::exit_at_once(1);
 }
 
 }  // namespace
@@ -292,7 +292,7 @@ void last_chance_handler(const exception_occurrence& x) {
     // exiting already (to exit again from inside exit is not allowed).
     if (ends_by_failure_here) {
         write_termination_report(ending_failure_reported ? reported : ending_failure);
-        platform::exit_at_once(1);
+        runtime::platform::exit_at_once(1);
     }
     ending_road = take_end_for_failure();
     ends_by_failure_here = true;
@@ -325,11 +325,11 @@ void last_chance_handler(const exception_occurrence& x) {
     set_exception_msg(reported, &kind, text);
     report_text report;
     form_termination_report(reported, report);
-    platform::write_at_once(platform::standard_error(), report.text, report.length);
-    platform::exit_immediately(1);
+    runtime::platform::write_at_once(runtime::platform::standard_error(), report.text, report.length);
+    runtime::platform::exit_immediately(1);
 }
 
-void os_exit(int status) { platform::exit(status); }
+void os_exit(int status) { runtime::platform::exit(status); }
 
 void write_termination_report(const exception_occurrence& x) noexcept {
     report_text report;
@@ -337,7 +337,7 @@ void write_termination_report(const exception_occurrence& x) noexcept {
     // Straight to the descriptor, with no lock of the stream's: another
     // thread may hold it for ever. Standard error is unbuffered, so nothing
     // written before is left behind.
-    platform::write_at_once(platform::standard_error(), report.text, report.length);
+    runtime::platform::write_at_once(runtime::platform::standard_error(), report.text, report.length);
 }
 
 }  // namespace failures

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
+
+#include "unhandled.hpp"
 
 namespace failures {
 namespace {
@@ -62,5 +65,28 @@ void save_occurrence(exception_occurrence& target, const exception_occurrence& s
     target.msg_length = source.msg_length;
     std::memcpy(target.msg, source.msg, static_cast<std::size_t>(source.msg_length));
 }
+
+// The failure's room holds one occurrence from the record's construction on;
+// records are never destroyed field by field (their occurrence is trivial).
+const exception_occurrence& occurrence_of(const failure& taken) noexcept {
+    return *std::launder(reinterpret_cast<const exception_occurrence*>(taken.occurrence_));
+}
+
+exception_occurrence& occurrence_of(failure& taken) noexcept {
+    return *std::launder(reinterpret_cast<exception_occurrence*>(taken.occurrence_));
+}
+
+failure::failure() noexcept { ::new (occurrence_) exception_occurrence(); }
+
+failure::failure(exception_data& kind, std::string_view message) noexcept {
+    // A failure raised before the run-time has started still ends through
+    // the termination report, which then says so.
+    ensure_unhandled_road();
+    set_exception_msg(*::new (occurrence_) exception_occurrence(), &kind, message);
+}
+
+exception_id failure::id() const noexcept { return occurrence_of(*this).id; }
+std::string_view failure::name() const noexcept { return occurrence_of(*this).name(); }
+std::string_view failure::message() const noexcept { return occurrence_of(*this).message(); }
 
 }  // namespace failures

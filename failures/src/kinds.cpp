@@ -1,6 +1,7 @@
 // The kind records of the system. Their full names and lengths (the NUL
 // counted) are part of what the termination report prints.
 #include "failures/exception_data.hpp"
+#include "failures/exception_occurrence.hpp"
 #include "failures/failure.hpp"
 
 namespace failures {

@@ -60,8 +60,8 @@ TEST(NormalEnd, SetExitStatusTakesExactlyTheValidStatuses) {
 
 std::vector<std::string> block_writes;
 
-bool capture_write_all(platform::stream s, const void* data, std::size_t size) {
-    if (s == platform::standard_error())
+bool capture_write_all(runtime::platform::stream s, const void* data, std::size_t size) {
+    if (s == runtime::platform::standard_error())
         block_writes.emplace_back(static_cast<const char*>(data), size);
     return true;
 }
@@ -103,7 +103,7 @@ TEST_F(Report, CarriageReturnsAreLeftOutEveryOtherCharacterKept) {
 
 TEST_F(Report, AReportThatTheStreamRefusesIsLost) {
     // Nothing fails, and nothing is tried again.
-    platform_calls_.calls().write_all = [](platform::stream, const void* data, std::size_t size) {
+    platform_calls_.calls().write_all = [](runtime::platform::stream, const void* data, std::size_t size) {
         block_writes.emplace_back(static_cast<const char*>(data), size);
         return false;
     };

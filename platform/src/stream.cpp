@@ -9,7 +9,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-namespace platform {
+namespace runtime::platform {
 
 const calls* installed = nullptr;
 
@@ -257,12 +257,12 @@ void exit(int status) {
     std::exit(status);
 }
 
-}  // namespace platform
+}  // namespace runtime::platform
 
 // ---------------------------------------------------------------------------
 // Files opened by name.
 
-namespace platform {
+namespace runtime::platform {
 namespace {
 
 int open_flags(access use, bool create) {
@@ -454,4 +454,4 @@ std::string_view error_words(int error) {
     }
 }
 
-}  // namespace platform
+}  // namespace runtime::platform

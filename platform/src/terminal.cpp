@@ -8,7 +8,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-namespace platform {
+namespace runtime::platform {
 namespace {
 
 // The signals that end a run from the keyboard (Ctrl-C, Ctrl-\) or at
@@ -163,4 +163,4 @@ void restore_terminal_at_end() noexcept {
     put_back_settings();
 }
 
-}  // namespace platform
+}  // namespace runtime::platform

@@ -10,6 +10,7 @@
 #include "failures/raise.hpp"
 #include "failures/end_of_run.hpp"
 #include "saved_command_line.hpp"
+#include "text_io/standard_files.hpp"
 #include "text_io/text_io.hpp"
 
 namespace runtime {
@@ -80,7 +81,7 @@ int run_body(int argc, char** argv, char** envp, body_function body, void* conte
         failures::finish_normal_end();
         return failures::exit_status();
     } catch (const failures::failure& escaped) {
-        failures::save_occurrence(unhandled, escaped.occurrence());
+        failures::save_occurrence(unhandled, failures::occurrence_of(escaped));
     } catch (...) {
         // Not a failure: the standard files are closed all the same, then
         // the exception goes on to the C++ run-time's own end.

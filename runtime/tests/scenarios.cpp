@@ -18,6 +18,7 @@
 #include "failures/shut_down.hpp"
 #include "runtime/command_line.hpp"
 #include "runtime/run.hpp"
+#include "text_io/standard_files.hpp"
 #include "text_io/text_io.hpp"
 
 #include <sys/wait.h>
@@ -226,7 +227,7 @@ const scenario scenarios[] = {
              return;
          ::close(ends[0]);
          std::FILE* no_reader = ::fdopen(ends[1], "w");
-         text_io::Text_AFCB file(no_reader, file_io::file_mode::OUT_FILE);
+         text_io::Text_AFCB file(no_reader, text_io::file_mode::OUT_FILE);
          std::setvbuf(no_reader, nullptr, _IONBF, 0);
          text_io::put(&file, "lost");
      }},

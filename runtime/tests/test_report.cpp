@@ -55,7 +55,7 @@ void expect_report(const child_result& result, const std::string& err) {
 // Writes `text` to standard output through the platform seam.
 void put_stdout(const std::string& text) {
     for (char c : text)
-        platform::fputc(static_cast<unsigned char>(c), platform::standard_output());
+        runtime::platform::fputc(static_cast<unsigned char>(c), runtime::platform::standard_output());
 }
 
 // ---------------------------------------------------------------------------

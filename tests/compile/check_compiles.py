@@ -18,6 +18,12 @@ what a newcomer copies first.
 --must-fail: each file must not compile, and for the reason it names: a
 line "// expected error: TEXT" somewhere in the file, TEXT being a part of
 the compiler's message.
+
+--misuse-table FILE --headers HEADER ...: each row of the table
+("statement | expected error"; "#" starts a comment line) must not compile,
+for the reason it names, when it is written in a function after the
+headers given (an "#include" row before them); the function with no row
+must compile, so that a row fails for its own sake.
 """
 import argparse
 import os
@@ -86,6 +92,43 @@ def compile_text(compiler, includes, text):
         os.unlink(source.name)
 
 
+def misuse_source(headers, row=""):
+    """A translation unit that includes `headers` and holds `row`: an
+    include before them, a statement in a function after them."""
+    top = row if row.startswith("#include") else ""
+    body = "" if row.startswith("#include") else row
+    includes = "".join(f'#include "{header}"\n' for header in headers)
+    return f"#include <cstdio>\n{top}\n{includes}\nvoid misuse() {{\n    {body}\n}}\n"
+
+
+def check_misuse_table(options):
+    """The rows of the misuse table; gives the number that failed."""
+    failed = 0
+    status, output = compile_text(options.compiler, options.includes,
+                                  misuse_source(options.headers))
+    if status != 0:
+        print(f"FAILED: the misuse table's frame does not compile on its own:\n{output}")
+        return 1
+    with open(options.misuse_table, encoding="utf-8") as table:
+        rows = [line.rsplit("|", 1) for line in table.read().splitlines()
+                if line.strip() and not line.startswith("#") or line.startswith("#include")]
+    for statement, expected in ((row[0].strip(), row[1].strip()) for row in rows):
+        status, output = compile_text(options.compiler, options.includes,
+                                      misuse_source(options.headers, statement))
+        if status == 0:
+            failed += 1
+            print(f"FAILED: `{statement}` compiles, and must not")
+        elif expected not in output:
+            failed += 1
+            print(f"FAILED: `{statement}` fails to compile, but not for '{expected}':\n{output}")
+        else:
+            print(f"ok: `{statement}` does not compile ({expected})")
+    if not rows:
+        print("FAILED: the misuse table has no row")
+        failed += 1
+    return failed
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--compiler", required=True)
@@ -93,6 +136,8 @@ def main():
     parser.add_argument("--examples", nargs="*", default=[])
     parser.add_argument("--markdown", nargs="*", default=[])
     parser.add_argument("--must-fail", nargs="*", default=[])
+    parser.add_argument("--misuse-table")
+    parser.add_argument("--headers", nargs="*", default=[])
     options = parser.parse_args()
 
     failed = 0
@@ -125,6 +170,9 @@ def main():
     if options.examples and examples == 0:
         failed += 1
         print("FAILED: no example found in the headers given")
+
+    if options.misuse_table:
+        failed += check_misuse_table(options)
 
     for path in options.must_fail:
         with open(path, encoding="utf-8") as text:

@@ -16,7 +16,7 @@ template <class Before>
 int run_dialogue_as_main(int argc, char** argv, Before before) {
     return runtime::run(argc, argv, [&] {
         before();
-        use_seq_search();
+        seq_search::use_seq_search();
     });
 }
 

@@ -14,14 +14,14 @@ long failing_call = 0;
 long calls_made[std::size(all_call_kinds)] = {};
 // The stream whose read was made to fail: its error indicator stays set,
 // as a real read error leaves it.
-platform::stream failed_reader = nullptr;
+runtime::platform::stream failed_reader = nullptr;
 
 bool fails_now(call_kind kind) {
     const long call = ++calls_made[static_cast<int>(kind)];
     return kind == failing_kind && call == failing_call;
 }
 
-int faulty_fgetc(platform::stream s) {
+int faulty_fgetc(runtime::platform::stream s) {
     if (fails_now(call_kind::fgetc)) {
         failed_reader = s;
         return EOF;
@@ -29,24 +29,24 @@ int faulty_fgetc(platform::stream s) {
     return getc_unlocked(s);
 }
 
-int faulty_ferror(platform::stream s) {
+int faulty_ferror(runtime::platform::stream s) {
     return s == failed_reader || ferror_unlocked(s) != 0 ? 1 : 0;
 }
 
-int faulty_ungetc(int c, platform::stream s) {
+int faulty_ungetc(int c, runtime::platform::stream s) {
     if (fails_now(call_kind::ungetc))
         return EOF;
     return std::ungetc(c, s);
 }
 
-int faulty_fputc(int c, platform::stream s) {
+int faulty_fputc(int c, runtime::platform::stream s) {
     if (fails_now(call_kind::fputc))
         return EOF;
     return putc_unlocked(c, s);
 }
 
 std::size_t faulty_fwrite(const void* data, std::size_t size, std::size_t count,
-                          platform::stream s) {
+                          runtime::platform::stream s) {
     if (fails_now(call_kind::fwrite)) {
         const std::size_t part = size * count / 2;
         if (part != 0)
@@ -56,16 +56,16 @@ std::size_t faulty_fwrite(const void* data, std::size_t size, std::size_t count,
     return fwrite_unlocked(data, size, count, s);
 }
 
-bool faulty_write_all(platform::stream s, const void* data, std::size_t size) {
+bool faulty_write_all(runtime::platform::stream s, const void* data, std::size_t size) {
     if (fails_now(call_kind::write_all))
         return false;
     // The platform's own write, these replacements set aside while it runs.
     const test_support::installed_platform_calls real({});
-    return platform::write_all(s, data, size);
+    return runtime::platform::write_all(s, data, size);
 }
 
-const platform::calls replacements = [] {
-    platform::calls calls;
+const runtime::platform::calls replacements = [] {
+    runtime::platform::calls calls;
     calls.fgetc = faulty_fgetc;
     calls.ungetc = faulty_ungetc;
     calls.fputc = faulty_fputc;
@@ -90,7 +90,7 @@ bool kind_named(std::string_view name, call_kind& kind) {
 void install(call_kind kind, long nth) {
     failing_kind = kind;
     failing_call = nth;
-    platform::install(&replacements);
+    runtime::platform::install(&replacements);
 }
 
 }  // namespace faulty_platform

@@ -12,4 +12,8 @@
 // check failed"), a malformed count or search value (DATA_ERROR), a second
 // malformed entry for the same element (DATA_ERROR), end of input
 // (END_ERROR).
+namespace seq_search {
+
 void use_seq_search();
+
+}  // namespace seq_search

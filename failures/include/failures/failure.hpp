@@ -1,8 +1,8 @@
-// Raised failures as C++ exceptions, and how a program handles them.
+// Failures: what a program raises, handles and ends with.
 //
 // Each kind has its own C++ type, `failure_of<KIND>`. A catch clause that
 // names it is a handler for that kind, one that names `any_other_failure`
-// is a handler for all other kinds (every kind but _ABORT_SIGNAL), and one
+// is a handler for all other kinds (every kind but ABORT_SIGNAL), and one
 // that names `failure` takes every failure. The search for a handler (the
 // C++ unwinder's first phase) is over before any frame is left.
 //
@@ -19,17 +19,17 @@
 // always seen with its own kind and message.
 //
 // A failure is caught by reference: the record cannot be copied, so a catch
-// clause that names a failure type by value does not compile.
+// clause that names a failure type by value does not compile, nor does
+// `throw taken;` (pass a failure on with `throw;`).
 //
 // Example:
 //
 //     #include <cstdio>
 //     #include "failures/failure.hpp"
-//     #include "failures/raise.hpp"
 //
 //     int parse_or_zero() {
 //         try {
-//             failures::raise_failure(failures::DATA_ERROR, "no digits");
+//             failures::raise<failures::DATA_ERROR>("no digits");
 //         } catch (const failures::failure_of<failures::DATA_ERROR>& taken) {
 //             std::printf("%.*s\n", int(taken.message().size()), taken.message().data());
 //             return 0;   // the handler ends here
@@ -40,51 +40,92 @@
 //     }
 #pragma once
 
-#include <new>
+#include <cstddef>
+#include <cstdint>
 #include <string_view>
-#include <type_traits>
-
-#include "failures/exception_data.hpp"
-#include "failures/exception_occurrence.hpp"
 
 namespace failures {
 
+// A kind of failure: a record that lasts as long as the process, compared
+// by identity. Its contents are the failure layer's own; a program names a
+// kind (failures::DATA_ERROR) and compares kinds (taken.id() ==
+// &failures::DATA_ERROR), and can neither build nor change one.
+struct exception_data;
+// A reference to a kind; null stands for no kind.
+using exception_id = exception_data*;
+
+// The predefined kinds.
+extern exception_data CONSTRAINT_ERROR;  // a value outside its range
+extern exception_data NUMERIC_ERROR;
+extern exception_data PROGRAM_ERROR;     // the run-time misused
+extern exception_data STORAGE_ERROR;     // no memory left, the stack included
+extern exception_data TASKING_ERROR;
+// Full name "_ABORT_SIGNAL"; not taken by a handler for all other kinds.
+extern exception_data ABORT_SIGNAL;
+
+// The input/output kinds, full names "RUNTIME.IO_EXCEPTIONS.<name>".
+extern exception_data STATUS_ERROR;  // a file that is not open, or is already
+extern exception_data MODE_ERROR;    // a read of an output file, a write of an input file
+extern exception_data NAME_ERROR;    // a name that cannot be opened or created
+extern exception_data USE_ERROR;     // what the file does not allow
+extern exception_data DEVICE_ERROR;  // a read or write the system refused
+extern exception_data END_ERROR;     // a read past the end of the input
+extern exception_data DATA_ERROR;    // text that is not what the read takes
+extern exception_data LAYOUT_ERROR;  // text that does not fit the line or the buffer
+
+// The tagged-type support's kind, full name "RUNTIME.TAGS.TAG_ERROR".
+extern exception_data TAG_ERROR;
+
+// The failure layer's record of one occurrence, carried inside a failure.
+struct exception_occurrence;
+
+// The room a failure keeps for its occurrence (checked by the failure
+// layer against the record it builds there).
+inline constexpr std::size_t occurrence_size = 216;
+
 template <exception_data& Kind>
-exception_occurrence& make_failure(void* memory) noexcept;
+class failure_of;
+template <exception_data& Kind>
+[[noreturn]] void raise(std::string_view message);
 
 // The propagation record of one raised failure.
 class failure {
 public:
-    // Records are built by the raise alone, in the memory of the thrown
-    // object, and never copied: catch them by reference.
-    failure(const failure&) = delete;
     failure& operator=(const failure&) = delete;
 
     // The kind raised.
-    exception_id id() const noexcept { return occurrence_.id; }
+    exception_id id() const noexcept;
     // The kind's full name, such as "RUNTIME.IO_EXCEPTIONS.DATA_ERROR".
-    std::string_view name() const noexcept { return occurrence_.name(); }
+    std::string_view name() const noexcept;
     // The message, at most 200 characters; empty when there is none.
-    std::string_view message() const noexcept { return occurrence_.message(); }
-    // Kind and message as one record, for save_occurrence.
-    const exception_occurrence& occurrence() const noexcept { return occurrence_; }
+    std::string_view message() const noexcept;
 
 protected:
-    failure() = default;
+    // An empty occurrence, for the raise to fill.
+    failure() noexcept;
+    // An occurrence of `kind` with `message` cut to 200 characters.
+    failure(exception_data& kind, std::string_view message) noexcept;
+    // Copied only as the language copies a thrown object, by the raise.
+    failure(const failure&) = default;
 
 private:
-    template <exception_data& Kind>
-    friend exception_occurrence& make_failure(void* memory) noexcept;
+    friend const exception_occurrence& occurrence_of(const failure& taken) noexcept;
+    friend exception_occurrence& occurrence_of(failure& taken) noexcept;
 
-    exception_occurrence occurrence_;
+    alignas(8) unsigned char occurrence_[occurrence_size];
 };
 
-// What a handler for all other kinds catches: every kind whose
-// `not_handled_by_others` is false, that is every kind but _ABORT_SIGNAL.
+// What a handler for all other kinds catches: every kind but ABORT_SIGNAL.
 class any_other_failure : public failure {
 protected:
-    any_other_failure() = default;
+    any_other_failure() noexcept = default;
+    any_other_failure(exception_data& kind, std::string_view message) noexcept
+        : failure(kind, message) {}
+    any_other_failure(const any_other_failure&) = default;
 };
+
+template <exception_data& Kind>
+exception_occurrence& make_failure(void* memory) noexcept;
 
 // The C++ type of the kind `Kind`.
 template <exception_data& Kind>
@@ -93,40 +134,76 @@ public:
     static constexpr exception_data& kind = Kind;
 
 private:
-    failure_of() = default;
+    failure_of() noexcept = default;
+    explicit failure_of(std::string_view message) noexcept : any_other_failure(Kind, message) {}
+    failure_of(const failure_of&) = default;
     friend exception_occurrence& make_failure<Kind>(void* memory) noexcept;
+    friend void raise<Kind>(std::string_view message);
 };
 
-// _ABORT_SIGNAL is not taken by handlers for all other kinds.
+// ABORT_SIGNAL is not taken by handlers for all other kinds.
 template <>
 class failure_of<ABORT_SIGNAL> final : public failure {
 public:
     static constexpr exception_data& kind = ABORT_SIGNAL;
 
 private:
-    failure_of() = default;
+    failure_of() noexcept = default;
+    explicit failure_of(std::string_view message) noexcept : failure(ABORT_SIGNAL, message) {}
+    failure_of(const failure_of&) = default;
     friend exception_occurrence& make_failure<ABORT_SIGNAL>(void* memory) noexcept;
+    friend void raise<ABORT_SIGNAL>(std::string_view message);
 };
 
-// Builds the propagation record of `Kind` in `memory` and gives the
-// occurrence it carries, still empty; stored in each kind record. The raise
-// throws every kind from one place with the kind's record type, so all
-// record types have the record's size, and none needs destroying.
+// Raises a failure of `Kind` with `message`, cut to 200 characters. Inline,
+// so that the search for a handler starts in the caller's own frame.
+//
+// Example:
+//
+//     #include <cstdint>
+//     #include "failures/failure.hpp"
+//
+//     std::int32_t checked_count(std::int32_t count) {
+//         if (count < 0 || count > 10)
+//             failures::raise<failures::CONSTRAINT_ERROR>("count outside 0 to 10");
+//         return count;
+//     }
 template <exception_data& Kind>
-exception_occurrence& make_failure(void* memory) noexcept {
-    static_assert(sizeof(failure_of<Kind>) == sizeof(failure));
-    static_assert(std::is_trivially_destructible_v<failure_of<Kind>>);
-    failure* record = ::new (memory) failure_of<Kind>();
-    return record->occurrence_;
+[[noreturn]] inline void raise(std::string_view message) {
+    throw failure_of<Kind>(message);
 }
 
-// The occurrence of the failure that the calling thread is handling: the
-// failure taken by the innermost catch clause whose body is running, when
-// that clause took a failure; null otherwise (no handler body is running,
-// or the innermost one took an exception that is no failure). Valid until
-// that handler ends. It raises the handled exception again to look at it,
-// so it costs as much as a raise taken in the same frame: a handler reads
-// its own record (`taken`) instead.
-const exception_occurrence* current_occurrence() noexcept;
+// The exit status that a normal end of runtime::run gives: 0 until set.
+std::int32_t exit_status();
+// Sets it. A process's exit status is 0 to 255: any other `status` raises
+// CONSTRAINT_ERROR "set_exit_status: status outside 0 to 255" and leaves
+// the exit status as it was.
+void set_exit_status(std::int32_t status);
+
+// Prepares the calling thread, other than the main one, so that each of its
+// processor faults (a division by zero, a wild pointer, the stack running
+// out) becomes a failure on it: gives it an alternate signal stack of its
+// own (released when the thread ends), notes its stack's extent and
+// unblocks the fault signals. Without it, a thread's other faults still
+// become failures, but the exhaustion of its stack ends the process, since
+// the handler has no stack left to run on. Call it first in the thread's
+// function; a second call changes nothing. Raises STORAGE_ERROR when no
+// memory is left for the stack. What a fault becomes, and which faults a
+// handler can take, is said in the README's section on threads and
+// processor faults.
+//
+// Example:
+//
+//     #include <thread>
+//     #include "failures/failure.hpp"
+//
+//     void start_worker() {
+//         std::thread worker([] {
+//             failures::prepare_this_thread();
+//             // ... work whose faults become failures on this thread
+//         });
+//         worker.join();
+//     }
+void prepare_this_thread();
 
 }  // namespace failures

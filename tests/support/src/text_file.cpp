@@ -45,9 +45,9 @@ std::FILE* pipe_holding(std::string_view content) {
 
 text_file::text_file(std::string_view content, stream_kind kind)
     : stream_(kind == stream_kind::disk ? disk_file_holding(content) : pipe_holding(content)),
-      record(stream_, file_io::file_mode::IN_FILE) {}
+      record(stream_, text_io::file_mode::IN_FILE) {}
 
-text_file::text_file(file_io::file_mode mode, std::string_view content)
+text_file::text_file(text_io::file_mode mode, std::string_view content)
     : stream_(disk_file_holding(content)), record(stream_, mode) {}
 
 text_file::~text_file() {

@@ -18,7 +18,7 @@ void check_end_of_input(file_type file, std::string_view read_error) {
     // stream's error indicator tells a read error from the end of input.
     // An end kept read ahead that was a read error (kept before the read
     // ahead raised it) is one still: the indicator stays set.
-    if (platform::ferror(file->stream) != 0)
+    if (runtime::platform::ferror(file->stream) != 0)
         failures::raise_failure(failures::DEVICE_ERROR, read_error);
 }
 

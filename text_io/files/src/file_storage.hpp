@@ -10,12 +10,14 @@
 #include "text_io/file_io.hpp"
 #include "text_io/text_afcb.hpp"
 
-namespace file_io {
+namespace text_io::file_io {
 
 // One allocation per file: the record, and the characters of its name and
-// form, which the record's views refer to.
+// form, which the record's views refer to. A file made over a stream of the
+// caller's own has one too, with no name: the layer owns its record, the
+// caller its stream.
 struct file_storage {
-    file_storage(platform::stream opened, file_mode mode, std::string full_name,
+    file_storage(runtime::platform::stream opened, file_mode mode, std::string full_name,
                  std::string_view given_form, bool temporary)
         : record(opened, mode), name(std::move(full_name)), form(given_form),
           is_temporary(temporary) {
@@ -30,12 +32,15 @@ struct file_storage {
     std::string name;  // the full name; for a temporary file, its path
     std::string form;  // as given
     bool is_temporary;
+    // The stream is the caller's: closing writes it out and leaves it open,
+    // and the file has no name to delete or open again.
+    bool stream_is_callers = false;
     // The handle of the text_file that owns the file, if one does: set to
     // null as the record is freed, whoever closes it.
     text_io::file_type* owner_slot = nullptr;
 };
 
-// Takes an open file that the files layer opened by name (its storage set),
+// Takes an open file that the files layer allocated (its storage set),
 // through a handle that it sets to null first. Ends its open last line
 // (afcb_close), then, whatever that raised, writes out and closes its
 // stream, deletes a temporary file, unchains and frees the record; the
@@ -44,4 +49,4 @@ struct file_storage {
 // file whose removal was refused.
 void close_by_name(AFCB*& file);
 
-}  // namespace file_io
+}  // namespace text_io::file_io

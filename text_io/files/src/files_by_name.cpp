@@ -13,12 +13,14 @@
 #include "platform/stream.hpp"
 #include "text_io/file_io.hpp"
 #include "text_io/files_by_name.hpp"
+#include "text_io/standard_files.hpp"
+#include "text_io/character_primitives.hpp"
 #include "text_io/text_io.hpp"
 
 namespace text_io {
 namespace {
 
-using file_io::file_mode;
+using text_io::file_mode;
 using file_io::file_storage;
 
 std::string_view name_of(const file_io::AFCB* file) {
@@ -28,7 +30,7 @@ std::string_view name_of(const file_io::AFCB* file) {
 [[noreturn]] void raise_with_reason(failures::exception_data& kind, std::string_view what,
                                     std::string_view name, int error) {
     std::string why(messages::reason_follows);
-    why += platform::error_words(error);
+    why += runtime::platform::error_words(error);
     messages::raise_about_file(kind, what, name, why);
 }
 
@@ -39,25 +41,25 @@ void check_open(file_type file, std::string_view what) {
                                    messages::is_not_open);
 }
 
-platform::access access_for(file_mode mode) {
+runtime::platform::access access_for(file_mode mode) {
     switch (mode) {
     case file_mode::OUT_FILE:
-        return platform::access::write;
+        return runtime::platform::access::write;
     case file_mode::APPEND_FILE:
-        return platform::access::append;
+        return runtime::platform::access::append;
     default:
-        return platform::access::read;
+        return runtime::platform::access::read;
     }
 }
 
 // The buffering a form asks for; false for a form that is not understood.
-bool buffering_of(std::string_view form, platform::buffering& kind) {
+bool buffering_of(std::string_view form, runtime::platform::buffering& kind) {
     if (form.empty() || form == "buffering=full")
-        kind = platform::buffering::full;
+        kind = runtime::platform::buffering::full;
     else if (form == "buffering=line")
-        kind = platform::buffering::line;
+        kind = runtime::platform::buffering::line;
     else if (form == "buffering=none")
-        kind = platform::buffering::none;
+        kind = runtime::platform::buffering::none;
     else
         return false;
     return true;
@@ -66,7 +68,7 @@ bool buffering_of(std::string_view form, platform::buffering& kind) {
 // What create and open refuse before they touch the file system: an open
 // handle, a mode a text file is not opened in, a form not understood.
 // Gives the buffering that the form asks for.
-platform::buffering check_opening(file_type file, file_mode mode, std::string_view name,
+runtime::platform::buffering check_opening(file_type file, file_mode mode, std::string_view name,
                                   std::string_view form, std::string_view what) {
     // Opening over an open record would lose its stream and what it holds.
     if (file_io::is_open(file))
@@ -74,7 +76,7 @@ platform::buffering check_opening(file_type file, file_mode mode, std::string_vi
                                    messages::is_open_already);
     if (mode == file_mode::INOUT_FILE)
         messages::raise_about_file(failures::USE_ERROR, what, name, messages::read_and_write);
-    platform::buffering kind{};
+    runtime::platform::buffering kind{};
     if (!buffering_of(form, kind)) {
         std::string why(messages::form_refused_start);
         why += form;
@@ -94,21 +96,21 @@ void check_no_nul(std::string_view name, std::string_view what) {
 
 // Closes a stream that could not be handed to a record.
 struct stream_guard {
-    platform::stream held;
+    runtime::platform::stream held;
     ~stream_guard() {
         if (held != nullptr)
-            static_cast<void>(platform::close_stream(held));
+            static_cast<void>(runtime::platform::close_stream(held));
     }
 };
 
 // Gives `opened` a fresh record, chained, and sets `file` to it.
-void take_opened(file_type& file, platform::stream opened, file_mode mode,
-                 platform::buffering kind, std::string full_name, std::string_view form,
+void take_opened(file_type& file, runtime::platform::stream opened, file_mode mode,
+                 runtime::platform::buffering kind, std::string full_name, std::string_view form,
                  bool temporary) {
     stream_guard guard{opened};
     // Before the first read or write, as the platform requires. A refused
     // setting leaves the platform's own buffering, which loses nothing.
-    static_cast<void>(platform::set_buffering(opened, kind));
+    static_cast<void>(runtime::platform::set_buffering(opened, kind));
     auto* storage = new file_storage(opened, mode, std::move(full_name), form, temporary);
     guard.held = nullptr;
     file_io::chain_file(&storage->record);
@@ -116,21 +118,21 @@ void take_opened(file_type& file, platform::stream opened, file_mode mode,
 }
 
 std::string full_name_or(const std::string& path) {
-    std::string full = platform::full_name(path.c_str());
+    std::string full = runtime::platform::full_name(path.c_str());
     return full.empty() ? path : full;
 }
 
 }  // namespace
 
 void create(file_type& file, file_mode mode, std::string_view name, std::string_view form) {
-    const platform::buffering kind =
+    const runtime::platform::buffering kind =
         check_opening(file, mode, name, form, messages::cannot_create);
     int error = 0;
     if (name.empty()) {
-        const std::string directory = platform::temporary_directory();
+        const std::string directory = runtime::platform::temporary_directory();
         std::string path;
-        platform::stream opened =
-            platform::create_temporary(directory, access_for(mode), path, error);
+        runtime::platform::stream opened =
+            runtime::platform::create_temporary(directory, access_for(mode), path, error);
         if (opened == nullptr)
             raise_with_reason(failures::NAME_ERROR, messages::cannot_create_temporary, directory,
                               error);
@@ -139,24 +141,35 @@ void create(file_type& file, file_mode mode, std::string_view name, std::string_
     }
     check_no_nul(name, messages::cannot_create);
     const std::string path(name);
-    platform::stream opened = platform::open_file(path.c_str(), access_for(mode), true, error);
+    runtime::platform::stream opened = runtime::platform::open_file(path.c_str(), access_for(mode), true, error);
     if (opened == nullptr)
         raise_with_reason(failures::NAME_ERROR, messages::cannot_create, name, error);
     take_opened(file, opened, mode, kind, full_name_or(path), form, false);
 }
 
 void open(file_type& file, file_mode mode, std::string_view name, std::string_view form) {
-    const platform::buffering kind = check_opening(file, mode, name, form, messages::cannot_open);
+    const runtime::platform::buffering kind = check_opening(file, mode, name, form, messages::cannot_open);
     if (name.empty())
         messages::raise_about_file(failures::NAME_ERROR, messages::cannot_open, name,
                                    messages::empty_name);
     check_no_nul(name, messages::cannot_open);
     const std::string path(name);
     int error = 0;
-    platform::stream opened = platform::open_file(path.c_str(), access_for(mode), false, error);
+    runtime::platform::stream opened = runtime::platform::open_file(path.c_str(), access_for(mode), false, error);
     if (opened == nullptr)
         raise_with_reason(failures::NAME_ERROR, messages::cannot_open, name, error);
     take_opened(file, opened, mode, kind, full_name_or(path), form, false);
+}
+
+void open(file_type& file, file_mode mode, std::FILE* stream) {
+    static_cast<void>(check_opening(file, mode, "", "", messages::cannot_open));
+    if (stream == nullptr)
+        messages::raise_about_file(failures::USE_ERROR, messages::cannot_open, "",
+                                   messages::no_stream);
+    auto* storage = new file_storage(stream, mode, std::string(), "", false);
+    storage->stream_is_callers = true;
+    file_io::chain_file(&storage->record);
+    file = &storage->record;
 }
 
 void close(file_type& file) {
@@ -172,7 +185,7 @@ void close(file_type& file) {
 
 void delete_file(file_type& file) {
     check_open(file, messages::cannot_delete);
-    if (file->storage == nullptr)
+    if (file->storage == nullptr || file->storage->stream_is_callers)
         messages::raise_about_file(failures::USE_ERROR, messages::cannot_delete, file->name,
                                    messages::not_by_name);
     const std::string path = file->storage->name;
@@ -180,7 +193,7 @@ void delete_file(file_type& file) {
     close(file);
     if (removed_by_close)
         return;
-    const int error = platform::remove_file(path.c_str());
+    const int error = runtime::platform::remove_file(path.c_str());
     if (error != 0)
         raise_with_reason(failures::USE_ERROR, messages::cannot_delete, path, error);
 }
@@ -192,7 +205,7 @@ namespace {
 void write_out(file_type file, std::string_view what) {
     if (file->mode == file_mode::IN_FILE)
         return;
-    const int error = platform::flush(file->stream);
+    const int error = runtime::platform::flush(file->stream);
     if (error != 0)
         raise_with_reason(failures::DEVICE_ERROR, what, file->name, error);
 }
@@ -201,7 +214,7 @@ void write_out(file_type file, std::string_view what) {
 // layer's to reopen or to empty.
 void reset_in_place(file_type file) {
     if (file->mode == file_mode::IN_FILE) {
-        if (!file->is_regular_file || !platform::seek(file->stream, 0))
+        if (!file->is_regular_file || !runtime::platform::seek(file->stream, 0))
             messages::raise_about_file(failures::USE_ERROR, messages::cannot_reset, file->name,
                                        messages::cannot_go_back);
     } else {
@@ -235,7 +248,7 @@ void reset(file_type file, file_mode mode) {
         messages::raise_about_file(failures::MODE_ERROR, messages::cannot_reset, file->name,
                                    messages::for_reading_current_error);
     file_storage* const storage = file->storage;
-    if (storage == nullptr) {
+    if (storage == nullptr || storage->stream_is_callers) {
         if (mode != file->mode)
             messages::raise_about_file(failures::USE_ERROR, messages::cannot_reset, file->name,
                                        messages::not_by_name_other_mode);
@@ -253,14 +266,14 @@ void reset(file_type file, file_mode mode) {
     // that cannot be opened again stays open as it was. Output is made as
     // create makes it (emptied for OUT_FILE); input is never made.
     int error = 0;
-    platform::stream opened = platform::open_file(storage->name.c_str(), access_for(mode),
+    runtime::platform::stream opened = runtime::platform::open_file(storage->name.c_str(), access_for(mode),
                                                   mode != file_mode::IN_FILE, error);
     if (opened == nullptr)
         raise_with_reason(failures::NAME_ERROR, messages::cannot_reopen, file->name, error);
-    platform::buffering kind{};
+    runtime::platform::buffering kind{};
     static_cast<void>(buffering_of(storage->form, kind));
-    static_cast<void>(platform::set_buffering(opened, kind));
-    const int close_error = platform::close_stream(file->stream);
+    static_cast<void>(runtime::platform::set_buffering(opened, kind));
+    const int close_error = runtime::platform::close_stream(file->stream);
     file->stream = nullptr;
     file->mode = mode;
     file->attach(opened);
@@ -323,7 +336,7 @@ void text_file::close_dropping_failure() noexcept {
 
 }  // namespace text_io
 
-namespace file_io {
+namespace text_io::file_io {
 namespace {
 
 // The end of a close that must happen on every path: the stream closed,
@@ -347,10 +360,12 @@ public:
     errors finish() noexcept {
         done_ = true;
         errors seen;
-        seen.close = platform::close_stream(storage_.record.stream);
+        seen.close = storage_.stream_is_callers
+                         ? runtime::platform::flush(storage_.record.stream)
+                         : runtime::platform::close_stream(storage_.record.stream);
         storage_.record.stream = nullptr;
         if (storage_.is_temporary) {
-            seen.remove = platform::remove_file(storage_.name.c_str());
+            seen.remove = runtime::platform::remove_file(storage_.name.c_str());
             // Removed by someone else already: the file is gone, as wanted.
             if (seen.remove == ENOENT)
                 seen.remove = 0;
@@ -381,12 +396,12 @@ void close_by_name(AFCB*& file) {
         text_io::messages::raise_about_file(
             failures::DEVICE_ERROR, text_io::messages::cannot_close, storage->name,
             std::string(text_io::messages::reason_follows) +
-                std::string(platform::error_words(seen.close)));
+                std::string(runtime::platform::error_words(seen.close)));
     if (seen.remove != 0)
         text_io::messages::raise_about_file(
             failures::USE_ERROR, text_io::messages::cannot_delete, storage->name,
             std::string(text_io::messages::reason_follows) +
-                std::string(platform::error_words(seen.remove)));
+                std::string(runtime::platform::error_words(seen.remove)));
 }
 
-}  // namespace file_io
+}  // namespace text_io::file_io

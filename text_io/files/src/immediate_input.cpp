@@ -12,12 +12,13 @@
 #include "platform/stream.hpp"
 #include "platform/terminal.hpp"
 #include "text_io/file_io.hpp"
+#include "text_io/standard_files.hpp"
 #include "text_io/text_io.hpp"
 
 namespace text_io {
 namespace {
 
-void put_terminal_back() { platform::restore_terminal_at_end(); }
+void put_terminal_back() { runtime::platform::restore_terminal_at_end(); }
 
 // Once in a process: the shut-down (a normal end, and the end by a failure
 // that no handler takes, which is also where a processor fault ends) and
@@ -42,11 +43,11 @@ class raw_terminal {
 public:
     explicit raw_terminal(file_type file) {
         register_terminal_restoring();
-        raw_ = platform::enter_raw_mode(file->stream);
+        raw_ = runtime::platform::enter_raw_mode(file->stream);
     }
     ~raw_terminal() {
         if (raw_)
-            platform::leave_raw_mode();
+            runtime::platform::leave_raw_mode();
     }
     raw_terminal(const raw_terminal&) = delete;
     raw_terminal& operator=(const raw_terminal&) = delete;
@@ -58,7 +59,7 @@ private:
 // Characters that the reads take before asking the stream's descriptor:
 // the marks and code the record keeps, a push-back, the stream's buffer.
 bool has_read_ahead(file_type file) {
-    return characters::has_look_ahead(file) || platform::buffered_input(file->stream) > 0;
+    return characters::has_look_ahead(file) || runtime::platform::buffered_input(file->stream) > 0;
 }
 
 // Takes the code a read gave, once the terminal is back as it was; gives
@@ -104,7 +105,7 @@ void get_immediate(file_type file, char& item, bool& available) {
         // Asked in raw mode: a terminal that hands over whole lines has
         // nothing ready until Enter, even with keys typed.
         const raw_terminal raw(file);
-        if (!platform::input_ready_now(file->stream)) {
+        if (!runtime::platform::input_ready_now(file->stream)) {
             item = '\0';
             available = false;
             return;

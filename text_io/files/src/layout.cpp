@@ -13,6 +13,7 @@
 #include "line_skipping.hpp"
 #include "messages.hpp"
 #include "text_io/file_io.hpp"
+#include "text_io/standard_files.hpp"
 #include "text_io/text_io.hpp"
 
 namespace text_io {
@@ -35,20 +36,20 @@ void check_file(file_type file, use wanted, std::string_view operation_of) {
     if (!file_io::is_open(file))
         raise_about_file(failures::STATUS_ERROR, operation_of,
                          file == nullptr ? std::string_view{} : file->name, which_is_not_open);
-    if (wanted == use::writing && file->mode == file_io::file_mode::IN_FILE)
+    if (wanted == use::writing && file->mode == text_io::file_mode::IN_FILE)
         raise_about_file(failures::MODE_ERROR, operation_of, file->name, which_is_an_input_file);
-    if (wanted == use::reading && (file->mode == file_io::file_mode::OUT_FILE ||
-                                   file->mode == file_io::file_mode::APPEND_FILE))
+    if (wanted == use::reading && (file->mode == text_io::file_mode::OUT_FILE ||
+                                   file->mode == text_io::file_mode::APPEND_FILE))
         raise_about_file(failures::MODE_ERROR, operation_of, file->name, which_is_an_output_file);
 }
 
-bool is_input(file_type file) { return file->mode == file_io::file_mode::IN_FILE; }
+bool is_input(file_type file) { return file->mode == text_io::file_mode::IN_FILE; }
 
 // Takes a file that may be written; writes `size` bytes as one block, or
 // raises DEVICE_ERROR `<not_written>"name"`.
 void write_block(file_type file, const char* data, std::size_t size,
                  std::string_view not_written) {
-    if (size != 0 && platform::fwrite(data, size, 1, file->stream) != 1)
+    if (size != 0 && runtime::platform::fwrite(data, size, 1, file->stream) != 1)
         raise_about_file(failures::DEVICE_ERROR, not_written, file->name, {});
 }
 
@@ -119,13 +120,13 @@ bool page_ends_on_disk(file_type file) {
         characters::push_back(first, file, end_of_page_refused);
         return ends_page(file, first);
     }
-    const long after_first = platform::tell(file->stream);
+    const long after_first = runtime::platform::tell(file->stream);
     int second = end_of_input;
     if (after_first >= 0)
         second = characters::read(file);
     // A read error stays set on the stream through the seek, to be raised
     // after it.
-    const bool set_back = after_first >= 0 && platform::seek(file->stream, after_first);
+    const bool set_back = after_first >= 0 && runtime::platform::seek(file->stream, after_first);
     characters::push_back(first, file, end_of_page_refused);
     if (!set_back)
         failures::raise_failure(failures::DEVICE_ERROR, end_of_page_cannot_read_ahead);

@@ -1,6 +1,7 @@
 // The line operations: a line discarded, a line read into a buffer, and the
 // two questions a reader of lines asks before reading (is the line over, is
 // the input over), all read through the character layer.
+#include <string>
 #include <string_view>
 
 #include "characters/characters.hpp"
@@ -8,6 +9,7 @@
 #include "line_skipping.hpp"
 #include "messages.hpp"
 #include "text_io/file_io.hpp"
+#include "text_io/standard_files.hpp"
 #include "text_io/text_io.hpp"
 
 namespace text_io {
@@ -39,7 +41,7 @@ bool only_marks_left_on_disk(file_type file) {
         characters::push_back(first, file, end_of_file_refused);
         return first == end_of_input;
     }
-    const long after_first = platform::tell(file->stream);
+    const long after_first = runtime::platform::tell(file->stream);
     int code = end_of_input;
     if (after_first >= 0) {
         do
@@ -48,7 +50,7 @@ bool only_marks_left_on_disk(file_type file) {
     }
     // A read error stays set on the stream through the seek, to be raised
     // after it.
-    const bool set_back = after_first >= 0 && platform::seek(file->stream, after_first);
+    const bool set_back = after_first >= 0 && runtime::platform::seek(file->stream, after_first);
     characters::push_back(first, file, end_of_file_refused);
     if (!set_back)
         failures::raise_failure(failures::DEVICE_ERROR, cannot_read_ahead);
@@ -186,5 +188,25 @@ std::size_t get_line(file_type file, char* buffer, std::size_t size) {
 }
 
 std::size_t get_line(char* buffer, std::size_t size) { return get_line(current_in, buffer, size); }
+
+std::string get_line(file_type file) {
+    std::string line;
+    char piece[256];
+    for (;;) {
+        const std::size_t length = get_line(file, piece, sizeof piece);
+        line.append(piece, length);
+        if (length < sizeof piece)
+            return line;
+        // A full piece leaves the line's end unread: its mark, or the end
+        // of the input after a last line without one, which skip_line takes
+        // as the mark of a line under way.
+        if (end_of_line(file)) {
+            skip_line(file);
+            return line;
+        }
+    }
+}
+
+std::string get_line() { return get_line(current_in); }
 
 }  // namespace text_io

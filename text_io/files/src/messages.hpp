@@ -75,6 +75,7 @@ inline constexpr std::string_view reason_follows = ": ";
 inline constexpr std::string_view is_open_already = " is open already";
 inline constexpr std::string_view is_not_open = ": it is not open";
 inline constexpr std::string_view empty_name = ": the name is empty";
+inline constexpr std::string_view no_stream = ": no stream was given";
 inline constexpr std::string_view name_holds_nul = ": the name holds a NUL character";
 inline constexpr std::string_view read_and_write = ": a text file is read or written, not both";
 inline constexpr std::string_view form_refused_start = " with the form \"";

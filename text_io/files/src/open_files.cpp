@@ -10,6 +10,8 @@
 #include "file_storage.hpp"
 #include "messages.hpp"
 #include "text_io/file_io.hpp"
+#include "text_io/standard_files.hpp"
+#include "text_io/character_primitives.hpp"
 #include "text_io/text_io.hpp"
 
 // ---------------------------------------------------------------------------
@@ -17,7 +19,7 @@
 // older files through next_open and back through prev_open. The text files
 // are for one thread, as their counters are, so the chain takes no lock.
 
-namespace file_io {
+namespace text_io::file_io {
 
 constinit AFCB* open_files = nullptr;
 
@@ -64,10 +66,10 @@ void make_unbuffered(AFCB* file) {
     // the screen before the program reads. A refused switch leaves the
     // stream buffered; the platform still flushes it at exit, so nothing
     // written is lost and there is nothing to report.
-    static_cast<void>(platform::make_unbuffered(file->stream));
+    static_cast<void>(runtime::platform::make_unbuffered(file->stream));
 }
 
-}  // namespace file_io
+}  // namespace text_io::file_io
 
 namespace text_io {
 namespace {
@@ -78,29 +80,29 @@ namespace {
 // stream unbuffered when its descriptor is non-blocking, as the standard
 // output always is.
 void unbuffered_if_non_blocking(Text_AFCB& file) {
-    if (file.mode != file_io::file_mode::IN_FILE && platform::is_non_blocking(file.stream))
+    if (file.mode != text_io::file_mode::IN_FILE && runtime::platform::is_non_blocking(file.stream))
         file_io::make_unbuffered(&file);
 }
 
 }  // namespace
 
-Text_AFCB::Text_AFCB(platform::stream opened, file_io::file_mode usage)
-    : AFCB(opened, usage, platform::is_regular_file(opened)) {
+Text_AFCB::Text_AFCB(runtime::platform::stream opened, text_io::file_mode usage)
+    : AFCB(opened, usage, runtime::platform::is_regular_file(opened)) {
     unbuffered_if_non_blocking(*this);
 }
 
-Text_AFCB::Text_AFCB(platform::stream opened, file_io::file_mode usage, bool regular_file)
+Text_AFCB::Text_AFCB(runtime::platform::stream opened, text_io::file_mode usage, bool regular_file)
     : AFCB(opened, usage, regular_file) {
     unbuffered_if_non_blocking(*this);
 }
 
-void Text_AFCB::attach(platform::stream opened) {
+void Text_AFCB::attach(runtime::platform::stream opened) {
     // Opening a file that is open would lose its stream and what was read
     // ahead of it.
     if (file_io::is_open(this))
         failures::raise_failure(failures::STATUS_ERROR, messages::attach_to_open_file);
     stream = opened;
-    is_regular_file = platform::is_regular_file(opened);
+    is_regular_file = runtime::platform::is_regular_file(opened);
     unbuffered_if_non_blocking(*this);
     // A record closed before starts over: nothing of its last stream, its
     // counters or what was read ahead of it carries over.
@@ -123,7 +125,7 @@ void Text_AFCB::start_over() {
 
 void terminate_line(file_type file) {
     file_io::check_file_open(file);
-    if (file->mode == file_io::file_mode::IN_FILE)
+    if (file->mode == text_io::file_mode::IN_FILE)
         return;
     if (file->col != 1) {
         new_line(file, 1);
@@ -133,7 +135,7 @@ void terminate_line(file_type file) {
     // standard files never are: a run that wrote nothing to the console
     // leaves nothing there.
     if (file != standard_out && file != standard_err &&
-        file->mode == file_io::file_mode::OUT_FILE && file->line == 1 && file->page == 1)
+        file->mode == text_io::file_mode::OUT_FILE && file->line == 1 && file->page == 1)
         new_line(file, 1);
 }
 
@@ -149,7 +151,7 @@ void Text_AFCB::afcb_close() {
 
 }  // namespace text_io
 
-namespace file_io {
+namespace text_io::file_io {
 
 void close(AFCB*& file) {
     check_file_open(file);
@@ -199,4 +201,4 @@ void finalize() {
 
 void register_closing() { failures::register_finalizer(&finalize); }
 
-}  // namespace file_io
+}  // namespace text_io::file_io

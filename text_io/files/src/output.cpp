@@ -17,19 +17,21 @@
 #include "failures/raise.hpp"
 #include "messages.hpp"
 #include "text_io/file_io.hpp"
+#include "text_io/standard_files.hpp"
+#include "text_io/character_primitives.hpp"
 #include "text_io/text_io.hpp"
 
-namespace file_io {
+namespace text_io::file_io {
 
 void write_buf(AFCB* file, const void* data, std::size_t size) {
     // An empty block has nothing to send and cannot fail to be sent.
     if (size == 0)
         return;
-    if (platform::fwrite(data, size, 1, file->stream) != 1)
+    if (runtime::platform::fwrite(data, size, 1, file->stream) != 1)
         failures::raise_failure(failures::DEVICE_ERROR, text_io::messages::block_not_written);
 }
 
-}  // namespace file_io
+}  // namespace text_io::file_io
 
 namespace text_io {
 namespace {
@@ -94,7 +96,7 @@ void put_character(file_type file, char item, std::string_view failed_write) {
     file_io::check_write_status(file);
     if (file->line_length != 0) [[unlikely]]
         end_full_line(file);
-    if (platform::fputc(static_cast<unsigned char>(item), file->stream) == -1)
+    if (runtime::platform::fputc(static_cast<unsigned char>(item), file->stream) == -1)
         failures::raise_failure(failures::DEVICE_ERROR, failed_write);
     characters::count_one(file->col);
 }
@@ -142,7 +144,7 @@ void putc(int code, file_type file) {
     // the callers keep both.
     if (!file_io::is_open(file)) [[unlikely]]
         file_io::check_write_status(file);
-    if (platform::fputc(code, file->stream) == -1)
+    if (runtime::platform::fputc(code, file->stream) == -1)
         failures::raise_failure(failures::DEVICE_ERROR, messages::mark_not_written);
 }
 

@@ -8,13 +8,14 @@
 #include "messages.hpp"
 #include "platform/stream.hpp"
 #include "text_io/file_io.hpp"
+#include "text_io/standard_files.hpp"
 #include "text_io/text_io.hpp"
 
 namespace text_io {
 
-constinit Text_AFCB standard_in_afcb{file_io::file_mode::IN_FILE, "*stdin"};
-constinit Text_AFCB standard_out_afcb{file_io::file_mode::OUT_FILE, "*stdout"};
-constinit Text_AFCB standard_err_afcb{file_io::file_mode::OUT_FILE, "*stderr"};
+constinit Text_AFCB standard_in_afcb{text_io::file_mode::IN_FILE, "*stdin"};
+constinit Text_AFCB standard_out_afcb{text_io::file_mode::OUT_FILE, "*stdout"};
+constinit Text_AFCB standard_err_afcb{text_io::file_mode::OUT_FILE, "*stderr"};
 
 constinit file_type const standard_in = &standard_in_afcb;
 constinit file_type const standard_out = &standard_out_afcb;
@@ -41,7 +42,7 @@ constinit bool started = false;
 void end_open_lines_at_once() {
     for (file_type file : {standard_err, standard_out})
         if (file->stream != nullptr && file->col != 1)
-            platform::write_at_once(file->stream, "\n", 1);
+            runtime::platform::write_at_once(file->stream, "\n", 1);
 }
 
 }  // namespace
@@ -56,9 +57,9 @@ void open_standard_files() {
     current_out = standard_out;
     current_err = standard_err;
 
-    standard_err_afcb.attach(platform::standard_error());
-    standard_in_afcb.attach(platform::standard_input());
-    standard_out_afcb.attach(platform::standard_output());
+    standard_err_afcb.attach(runtime::platform::standard_error());
+    standard_in_afcb.attach(runtime::platform::standard_input());
+    standard_out_afcb.attach(runtime::platform::standard_output());
 
     // Chained oldest first, so the chain (and the shut-down) runs standard
     // error, standard output, standard input.
@@ -86,9 +87,9 @@ void check_current(file_type file, bool for_input, std::string_view not_open,
                                    file == nullptr ? std::string_view() : file->name, not_open);
     // As the read and write checks have it: input refuses the output modes,
     // output refuses IN_FILE.
-    const bool wrong = for_input ? file->mode == file_io::file_mode::OUT_FILE ||
-                                       file->mode == file_io::file_mode::APPEND_FILE
-                                 : file->mode == file_io::file_mode::IN_FILE;
+    const bool wrong = for_input ? file->mode == text_io::file_mode::OUT_FILE ||
+                                       file->mode == text_io::file_mode::APPEND_FILE
+                                 : file->mode == text_io::file_mode::IN_FILE;
     if (wrong)
         messages::raise_about_file(failures::MODE_ERROR, messages::cannot_make_current,
                                    file->name, wrong_mode);

@@ -8,7 +8,7 @@
 #include "messages.hpp"
 #include "text_io/file_io.hpp"
 
-namespace file_io {
+namespace text_io::file_io {
 
 void check_file_open(const AFCB* file) {
     if (!is_open(file))
@@ -29,7 +29,7 @@ void check_write_status(const AFCB* file) {
         failures::raise_failure(failures::MODE_ERROR, text_io::messages::write_wrong_mode);
 }
 
-}  // namespace file_io
+}  // namespace text_io::file_io
 
 namespace text_io::messages {
 

@@ -7,12 +7,14 @@
 
 #include "test_support/allocation_test.hpp"
 #include "test_support/text_file.hpp"
+#include "text_io/file_io.hpp"
+#include "text_io/character_primitives.hpp"
 #include "text_io/text_io.hpp"
 
 namespace {
 
 using namespace test_support;
-using file_io::file_mode;
+using text_io::file_mode;
 using Allocation = allocation_test;
 
 TEST_F(Allocation, CountingSeesAnAllocation) {
@@ -37,7 +39,7 @@ TEST_F(Allocation, NoReadOrWriteTakesFromTheHeap) {
         text_io::put_line(output.handle(), long_line);
         text_io::new_line(output.handle(), 3);
         text_io::putc('e', output.handle());
-        file_io::write_buf(output.handle(), "fg", 2);
+        text_io::file_io::write_buf(output.handle(), "fg", 2);
         text_io::put(output.handle(), 'h');
         text_io::terminate_line(output.handle());
         for (int character = 0; character < 3; ++character)

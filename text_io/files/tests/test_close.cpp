@@ -10,12 +10,15 @@
 #include "test_support/platform_calls.hpp"
 #include "test_support/raised.hpp"
 #include "test_support/text_file.hpp"
+#include "text_io/file_io.hpp"
+#include "text_io/standard_files.hpp"
+#include "text_io/character_primitives.hpp"
 #include "text_io/text_io.hpp"
 
 namespace {
 
 using namespace test_support;
-using file_io::file_mode;
+using text_io::file_mode;
 using text_io::count;
 
 struct terminate_case {
@@ -57,17 +60,17 @@ TEST(TerminateLine, EndsAnOpenLineOrAnEmptyOutputFile) {
 
 // Chains the three files so that `newest` is the head.
 void chain(text_file& oldest, text_file& middle, text_file& newest) {
-    file_io::chain_file(oldest.handle());
-    file_io::chain_file(middle.handle());
-    file_io::chain_file(newest.handle());
+    text_io::file_io::chain_file(oldest.handle());
+    text_io::file_io::chain_file(middle.handle());
+    text_io::file_io::chain_file(newest.handle());
 }
 
 // The files of the chain, head first, each checked against its neighbours'
 // back links.
-std::vector<const file_io::AFCB*> chain_now() {
-    std::vector<const file_io::AFCB*> files;
-    const file_io::AFCB* previous = nullptr;
-    for (const file_io::AFCB* file = file_io::open_files; file != nullptr; file = file->next_open) {
+std::vector<const text_io::file_io::AFCB*> chain_now() {
+    std::vector<const text_io::file_io::AFCB*> files;
+    const text_io::file_io::AFCB* previous = nullptr;
+    for (const text_io::file_io::AFCB* file = text_io::file_io::open_files; file != nullptr; file = file->next_open) {
         EXPECT_EQ(file->prev_open, previous);
         files.push_back(file);
         previous = file;
@@ -82,19 +85,19 @@ TEST(Close, UnchainsTheFileWhereverItIs) {
         text_file b(file_mode::OUT_FILE);
         text_file c(file_mode::OUT_FILE);
         chain(a, b, c);
-        const std::vector<const file_io::AFCB*> chained{&c.record, &b.record, &a.record};
+        const std::vector<const text_io::file_io::AFCB*> chained{&c.record, &b.record, &a.record};
         ASSERT_EQ(chain_now(), chained);
         text_file* files[] = {&a, &b, &c};
-        file_io::AFCB* handle = files[closed]->handle();
-        file_io::close(handle);
+        text_io::file_io::AFCB* handle = files[closed]->handle();
+        text_io::file_io::close(handle);
         EXPECT_EQ(handle, nullptr);
-        std::vector<const file_io::AFCB*> left;
+        std::vector<const text_io::file_io::AFCB*> left;
         for (text_file* file : {&c, &b, &a})
             if (file != files[closed])
                 left.push_back(&file->record);
         EXPECT_EQ(chain_now(), left);
-        file_io::finalize();
-        EXPECT_EQ(file_io::open_files, nullptr);
+        text_io::file_io::finalize();
+        EXPECT_EQ(text_io::file_io::open_files, nullptr);
     }
 }
 
@@ -104,34 +107,34 @@ TEST(Close, UnchainsTheFileWhereverItIs) {
 TEST(OwnRecords, NeverLeaveTheChainBroken) {
     text_file a(file_mode::OUT_FILE);
     text_file b(file_mode::OUT_FILE);
-    file_io::chain_file(&a.record);
-    file_io::chain_file(&b.record);
-    const std::vector<const file_io::AFCB*> chained{&b.record, &a.record};
+    text_io::file_io::chain_file(&a.record);
+    text_io::file_io::chain_file(&b.record);
+    const std::vector<const text_io::file_io::AFCB*> chained{&b.record, &a.record};
     {
         // Never chained: closing it ends its line and leaves the chain be.
         text_file own(file_mode::OUT_FILE);
         text_io::put(own.handle(), "x");
-        file_io::AFCB* handle = own.handle();
-        file_io::close(handle);
+        text_io::file_io::AFCB* handle = own.handle();
+        text_io::file_io::close(handle);
         EXPECT_EQ(own.contents(), "x\n");
         EXPECT_EQ(chain_now(), chained);
     }
     {
         // Chained, then ended without a close: it leaves the chain as it ends.
         text_file own(file_mode::OUT_FILE);
-        file_io::chain_file(&own.record);
+        text_io::file_io::chain_file(&own.record);
         EXPECT_EQ(chain_now().size(), 3u);
     }
     EXPECT_EQ(chain_now(), chained);
-    file_io::finalize();
-    EXPECT_EQ(file_io::open_files, nullptr);
+    text_io::file_io::finalize();
+    EXPECT_EQ(text_io::file_io::open_files, nullptr);
 }
 
 TEST(OwnRecords, ANullStreamGivesARecordThatIsNotOpen) {
     text_io::Text_AFCB none(std::fopen("/nonexistent/file", "r"), file_mode::IN_FILE);
     EXPECT_EQ(raised([&] { text_io::get(&none); }), failure(failures::STATUS_ERROR, "s-fileio:174"));
     none.attach(nullptr);
-    EXPECT_FALSE(file_io::is_open(&none));
+    EXPECT_FALSE(text_io::file_io::is_open(&none));
 }
 
 TEST(OwnRecords, AttachOpensOnlyARecordThatIsNotOpen) {
@@ -142,8 +145,8 @@ TEST(OwnRecords, AttachOpensOnlyARecordThatIsNotOpen) {
     first.record.line_length = 5;
     first.record.page_length = 3;
     text_io::put(first.handle(), "ab");
-    file_io::AFCB* handle = first.handle();
-    file_io::close(handle);
+    text_io::file_io::AFCB* handle = first.handle();
+    text_io::file_io::close(handle);
     // The refused attach left the record on its own stream.
     EXPECT_EQ(first.contents(), "ab\n");
     EXPECT_EQ(second.contents(), "");
@@ -159,26 +162,26 @@ TEST(Close, EndsTheOpenLineAndLeavesTheCurrentFiles) {
     const current_file current_out(text_io::current_out, output.handle());
     const current_file current_in(text_io::current_in, input.handle());
     text_io::put(output.handle(), "abc");
-    file_io::chain_file(input.handle());
-    file_io::chain_file(output.handle());
+    text_io::file_io::chain_file(input.handle());
+    text_io::file_io::chain_file(output.handle());
 
-    file_io::AFCB* handle = output.handle();
-    file_io::close(handle);
+    text_io::file_io::AFCB* handle = output.handle();
+    text_io::file_io::close(handle);
     EXPECT_EQ(text_io::current_out, nullptr);
     EXPECT_EQ(text_io::current_in, input.handle());
     EXPECT_EQ(output.contents(), "abc\n");
 
     // The platform stream stays open, where the input left it; the record
     // is not open any more.
-    const platform::stream input_stream = input.record.stream;
+    const runtime::platform::stream input_stream = input.record.stream;
     handle = input.handle();
-    file_io::close(handle);
+    text_io::file_io::close(handle);
     EXPECT_EQ(text_io::current_in, nullptr);
     EXPECT_EQ(std::fgetc(input_stream), 'r');
     EXPECT_EQ(raised([&] { text_io::getc(input.handle()); }),
               failure(failures::STATUS_ERROR, "s-fileio:174"));
 
-    EXPECT_EQ(raised([&] { file_io::close(handle); }),
+    EXPECT_EQ(raised([&] { text_io::file_io::close(handle); }),
               failure(failures::STATUS_ERROR, "s-fileio:163"));
 }
 
@@ -190,14 +193,14 @@ TEST(Finalize, ClosesEveryFileHeadFirst) {
     for (text_file* file : {&oldest, &middle, &newest})
         text_io::put(file->handle(), "open");
     chain(oldest, middle, newest);
-    const std::vector<platform::stream> head_first{newest.record.stream, middle.record.stream,
+    const std::vector<runtime::platform::stream> head_first{newest.record.stream, middle.record.stream,
                                                    oldest.record.stream};
     {
         recording_platform seam;
-        file_io::finalize();
+        text_io::file_io::finalize();
         EXPECT_EQ(recording_platform::state().character_writes, head_first);
     }
-    EXPECT_EQ(file_io::open_files, nullptr);
+    EXPECT_EQ(text_io::file_io::open_files, nullptr);
     for (text_file* file : {&oldest, &middle, &newest})
         EXPECT_EQ(file->contents(), "open\n");
 }
@@ -209,17 +212,17 @@ TEST(Finalize, AFailedCloseGoesOnToTheCaller) {
     text_file newest(file_mode::OUT_FILE);
     text_io::put(oldest.handle(), "open");
     text_io::put(newest.handle(), "open");
-    file_io::chain_file(oldest.handle());
-    file_io::chain_file(newest.handle());
+    text_io::file_io::chain_file(oldest.handle());
+    text_io::file_io::chain_file(newest.handle());
     {
         recording_platform seam;
         recording_platform::state().fail_fputc = true;
-        EXPECT_EQ(raised([] { file_io::finalize(); }),
+        EXPECT_EQ(raised([] { text_io::file_io::finalize(); }),
                   failure(failures::DEVICE_ERROR, "a-textio:1194"));
     }
-    EXPECT_EQ(chain_now(), (std::vector<const file_io::AFCB*>{&newest.record, &oldest.record}));
-    file_io::finalize();
-    EXPECT_EQ(file_io::open_files, nullptr);
+    EXPECT_EQ(chain_now(), (std::vector<const text_io::file_io::AFCB*>{&newest.record, &oldest.record}));
+    text_io::file_io::finalize();
+    EXPECT_EQ(text_io::file_io::open_files, nullptr);
     EXPECT_EQ(oldest.contents(), "open\n");
     EXPECT_EQ(newest.contents(), "open\n");
 }

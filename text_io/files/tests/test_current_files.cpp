@@ -13,6 +13,7 @@
 #include "test_support/raised.hpp"
 #include "test_support/text_file.hpp"
 #include "text_io/files_by_name.hpp"
+#include "text_io/standard_files.hpp"
 #include "text_io/text_io.hpp"
 
 namespace {

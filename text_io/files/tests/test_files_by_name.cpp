@@ -25,7 +25,9 @@
 #include "test_support/descriptors.hpp"
 #include "test_support/raised.hpp"
 #include "test_support/text_file.hpp"
+#include "text_io/file_io.hpp"
 #include "text_io/files_by_name.hpp"
+#include "text_io/standard_files.hpp"
 #include "text_io/text_io.hpp"
 
 namespace {
@@ -35,7 +37,7 @@ using test_support::failure;
 using test_support::no_failure;
 using test_support::raised;
 using text_io::file_type;
-using file_mode = file_io::file_mode;
+using file_mode = text_io::file_mode;
 
 // A fresh folder for one test, its path free of links (so that it is the
 // full name the layer gives), removed with what it holds at the end.
@@ -88,8 +90,8 @@ std::string read_lines(file_type file) {
 class FilesByName : public testing::Test {
 protected:
     void TearDown() override {
-        EXPECT_EQ(file_io::open_files, nullptr) << "a file was left open";
-        file_io::finalize();
+        EXPECT_EQ(text_io::file_io::open_files, nullptr) << "a file was left open";
+        text_io::file_io::finalize();
     }
     scratch_folder folder;
 };
@@ -485,7 +487,7 @@ TEST_F(FilesByName, AFailedCloseStillClosesTheFile) {
                       "cannot close \"/dev/full\": no space left on the device"));
     EXPECT_EQ(file, nullptr);
     EXPECT_EQ(text_io::current_out, nullptr);
-    EXPECT_EQ(file_io::open_files, nullptr);
+    EXPECT_EQ(text_io::file_io::open_files, nullptr);
 
     // Unbuffered, the line mark that close writes fails first: its failure
     // goes on, and the file is closed all the same.
@@ -494,7 +496,7 @@ TEST_F(FilesByName, AFailedCloseStillClosesTheFile) {
     EXPECT_EQ(raised([&] { text_io::close(file); }),
               failure(failures::DEVICE_ERROR, "a-textio:1194"));
     EXPECT_EQ(file, nullptr);
-    EXPECT_EQ(file_io::open_files, nullptr);
+    EXPECT_EQ(text_io::file_io::open_files, nullptr);
 }
 
 // A line-buffered file writes its buffer out inside put_line; when the
@@ -571,10 +573,10 @@ TEST_F(FilesByName, TheOwnerClosesItsFile) {
     {
         text_io::text_file first;
         first.create(text_io::OUT_FILE, path);
-        text_io::put(first.get(), "abc");
+        text_io::put(first.handle(), "abc");
         text_io::text_file second(std::move(first));
-        EXPECT_EQ(first.get(), nullptr);
-        EXPECT_TRUE(text_io::is_open(second.get()));
+        EXPECT_EQ(first.handle(), nullptr);
+        EXPECT_TRUE(text_io::is_open(second.handle()));
         text_io::text_file third;
         third = std::move(second);
         EXPECT_EQ(contents_of(path), "");
@@ -584,14 +586,14 @@ TEST_F(FilesByName, TheOwnerClosesItsFile) {
     {
         text_io::text_file full;
         full.open(text_io::OUT_FILE, "/dev/full");
-        text_io::put(full.get(), "lost");
+        text_io::put(full.handle(), "lost");
         // Moving another file in closes this one, dropping its failure.
         full = text_io::text_file();
-        EXPECT_EQ(full.get(), nullptr);
+        EXPECT_EQ(full.handle(), nullptr);
         full.open(text_io::OUT_FILE, "/dev/full");
-        text_io::put(full.get(), "lost");
+        text_io::put(full.handle(), "lost");
     }
-    EXPECT_EQ(file_io::open_files, nullptr);
+    EXPECT_EQ(text_io::file_io::open_files, nullptr);
 
     // Closed through a copy of the handle, after a move: the owner that
     // holds it then holds nothing, and its end closes nothing twice.
@@ -599,19 +601,19 @@ TEST_F(FilesByName, TheOwnerClosesItsFile) {
         text_io::text_file moved_from;
         moved_from.create(text_io::OUT_FILE, path);
         text_io::text_file owner(std::move(moved_from));
-        file_type copy = owner.get();
+        file_type copy = owner.handle();
         text_io::close(copy);
-        EXPECT_EQ(owner.get(), nullptr);
+        EXPECT_EQ(owner.handle(), nullptr);
     }
-    EXPECT_EQ(file_io::open_files, nullptr);
+    EXPECT_EQ(text_io::file_io::open_files, nullptr);
 
     text_io::text_file reported;
     reported.open(text_io::OUT_FILE, "/dev/full");
-    text_io::put(reported.get(), "lost");
+    text_io::put(reported.handle(), "lost");
     EXPECT_EQ(raised([&] { reported.close(); }),
               failure(failures::DEVICE_ERROR,
                       "cannot close \"/dev/full\": no space left on the device"));
-    EXPECT_EQ(reported.get(), nullptr);
+    EXPECT_EQ(reported.handle(), nullptr);
 }
 
 }  // namespace
@@ -651,7 +653,7 @@ TEST(FilesByNameAtTheEnd, TheShutDownClosesFilesOfOnesOwn) {
             text_io::text_file outliving;
             start_up();
             outliving.create(text_io::OUT_FILE, folder / "owned.txt");
-            text_io::put(outliving.get(), "o");
+            text_io::put(outliving.handle(), "o");
             file_type own = nullptr;
             text_io::create(own, text_io::OUT_FILE, folder / "own.txt");
             text_io::put(own, "abc");
@@ -670,7 +672,7 @@ TEST(FilesByNameAtTheEnd, TheShutDownClosesFilesOfOnesOwn) {
             if (row.failure_ends_it)
                 [&]() noexcept { text_io::get(text_io::standard_in); }();  // END_ERROR
             [&]() noexcept { failures::shut_down(); }();
-            return outliving.get() == nullptr ? 0 : 5;
+            return outliving.handle() == nullptr ? 0 : 5;
         });
         EXPECT_EQ(result.exit_status, row.failure_ends_it || row.one_close_fails ? 1 : 0);
         if (row.one_close_fails) {
@@ -738,7 +740,7 @@ TEST(FilesByNameAtTheEnd, ManyFilesInTurnLeaveNoneOpen) {
         const int after = open_descriptors();
         test_support::write_all(1, std::to_string(before) + " " + std::to_string(after) + "\n" +
                                        failures_seen + "\n" + contents_of(path));
-        return file_io::open_files == nullptr ? 0 : 3;
+        return text_io::file_io::open_files == nullptr ? 0 : 3;
     });
     EXPECT_EQ(result.exit_status, 0);
     std::istringstream out(result.out);

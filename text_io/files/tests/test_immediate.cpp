@@ -29,6 +29,7 @@
 #include "test_support/console_settings.hpp"
 #include "test_support/descriptors.hpp"
 #include "test_support/visible_bytes.hpp"
+#include "text_io/standard_files.hpp"
 #include "text_io/text_io.hpp"
 
 namespace {

@@ -17,14 +17,16 @@
 #include "test_support/raised.hpp"
 #include "test_support/text_file.hpp"
 #include "test_support/visible_bytes.hpp"
-#include "text_io/integer_text_io.hpp"
+#include "text_io/file_io.hpp"
+#include "text_io/integer_io.hpp"
 #include "text_io/layout.hpp"
+#include "text_io/standard_files.hpp"
 #include "text_io/text_io.hpp"
 
 namespace {
 
 using namespace test_support;
-using file_io::file_mode;
+using text_io::file_mode;
 using text_io::count;
 using text_io::file_type;
 
@@ -182,10 +184,10 @@ TEST(BoundedOutput, BreaksLinesAndPages) {
         {"a line broken by put passes the page length", 2, 2,
          [](file_type f) { put(f, "abcdef"); }, "ab\ncd\n\fef", {2, 2, 2}, {2, 1, 3}},
         {"a number that does not fit the line starts the next", 7, 0,
-         [](file_type f) { for (int i = 0; i < 3; ++i) integer_text_io::put(f, 42, 3); },
+         [](file_type f) { for (int i = 0; i < 3; ++i) text_io::integer_text_io::put(f, 42, 3); },
          " 42 42\n 42", {3, 3, 3}, {1, 2, 4}},
         {"and that new line passes the page length", 7, 1,
-         [](file_type f) { for (int i = 0; i < 3; ++i) integer_text_io::put(f, 42, 3); },
+         [](file_type f) { for (int i = 0; i < 3; ++i) text_io::integer_text_io::put(f, 42, 3); },
          " 42 42\n\f 42", {3, 3, 3}, {2, 1, 4}},
     };
     for (const bounded_case& row : cases)
@@ -437,7 +439,7 @@ TEST(EndOfPage, TheReadsAfterItCountWhatItLookedAt) {
 
 TEST(EndOfPage, ADiskFileThatCannotBeSetBackIsADeviceError) {
     text_file file("\nab");
-    const installed_platform_calls no_seek({.seek = [](platform::stream, long) { return false; }});
+    const installed_platform_calls no_seek({.seek = [](runtime::platform::stream, long) { return false; }});
     EXPECT_EQ(raised([&] { text_io::end_of_page(file.handle()); }),
               failure(failures::DEVICE_ERROR, "cannot read ahead in end_of_page"));
 }
@@ -448,8 +450,8 @@ TEST(LayoutFailures, RefuseWithTheKindAndTheFilesName) {
     named_file report(file_mode::OUT_FILE, "report.txt");
     named_file notes(file_mode::IN_FILE, "notes.txt", "ab\n");
     named_file closed(file_mode::OUT_FILE, "old.txt");
-    file_io::AFCB* closing = closed.handle();
-    file_io::close(closing);
+    text_io::file_io::AFCB* closing = closed.handle();
+    text_io::file_io::close(closing);
     text_io::set_line_length(report.handle(), 4);
     text_io::set_page_length(report.handle(), 3);
     text_io::put(report.handle(), "abcd");  // a full line: col 5

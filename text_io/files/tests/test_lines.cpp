@@ -16,14 +16,17 @@
 #include "test_support/raised.hpp"
 #include "test_support/text_file.hpp"
 #include "test_support/visible_bytes.hpp"
-#include "text_io/integer_text_io.hpp"
+#include "text_io/file_io.hpp"
+#include "text_io/integer_io.hpp"
+#include "text_io/standard_files.hpp"
+#include "text_io/character_primitives.hpp"
 #include "text_io/text_io.hpp"
 
 namespace {
 
 using namespace std::string_literals;
 using namespace test_support;
-using file_io::file_mode;
+using text_io::file_mode;
 using text_io::count;
 using text_io::file_type;
 using text_io::positive_count;
@@ -639,8 +642,8 @@ TEST(EndOfFile, KeepsACharacterPushedBackBeforeIt) {
 }
 
 TEST(EndOfFile, DiskFileThatCannotBeSetBack) {
-    const platform::calls no_position{.tell = [](platform::stream) -> long { return -1; }};
-    const platform::calls no_seek{.seek = [](platform::stream, long) { return false; }};
+    const runtime::platform::calls no_position{.tell = [](runtime::platform::stream) -> long { return -1; }};
+    const runtime::platform::calls no_seek{.seek = [](runtime::platform::stream, long) { return false; }};
     {
         text_file disk("\nx\n", stream_kind::disk);
         {
@@ -659,7 +662,7 @@ TEST(EndOfFile, DiskFileThatCannotBeSetBack) {
                   cannot_read_ahead.text());
     }
     // A pipe is never positioned: what it reads ahead stays in the record.
-    for (const platform::calls& refusing : {no_position, no_seek}) {
+    for (const runtime::platform::calls& refusing : {no_position, no_seek}) {
         text_file pipe("\nx", stream_kind::pipe);
         const installed_platform_calls seam(refusing);
         EXPECT_EQ(answer([&] { return text_io::end_of_file(&pipe.record); }), "false");
@@ -753,7 +756,7 @@ TEST(LookAhead, EveryLaterReadSeesTheKeptMarks) {
         {"integer get",
          [](file_type f) {
              std::int32_t item = 0;
-             integer_text_io::get(f, item);
+             text_io::integer_text_io::get(f, item);
              return std::to_string(item);
          },
          "42",
@@ -839,9 +842,9 @@ TEST(LookAhead, NothingKeptOutlivesAClose) {
     text_file new_input("y\n", stream_kind::pipe);
     text_file kept("\n\nz", stream_kind::pipe);
     EXPECT_FALSE(text_io::end_of_file(&kept.record));  // two marks kept
-    file_io::chain_file(&kept.record);
-    file_io::AFCB* handle = &kept.record;
-    file_io::close(handle);
+    text_io::file_io::chain_file(&kept.record);
+    text_io::file_io::AFCB* handle = &kept.record;
+    text_io::file_io::close(handle);
     kept.record.attach(new_input.record.stream);
     EXPECT_EQ(text_io::get(&kept.record), 'y');
     EXPECT_EQ(position_of(kept.record), (position{1, 1, 2}));

@@ -17,12 +17,15 @@
 #include "test_support/marked_text.hpp"
 #include "test_support/raised.hpp"
 #include "test_support/text_file.hpp"
+#include "text_io/file_io.hpp"
+#include "text_io/standard_files.hpp"
+#include "text_io/character_primitives.hpp"
 #include "text_io/text_io.hpp"
 
 namespace {
 
 using namespace test_support;
-using file_io::file_mode;
+using text_io::file_mode;
 using text_io::count;
 using text_io::file_type;
 
@@ -165,9 +168,9 @@ TEST(Output, FailedWritesRaiseDeviceErrorAndKeepTheCounters) {
          false, false, 1, device("s-fileio:1083"), "", 1, 5},
         {"put_line of 600, second write", [&](file_type f) { text_io::put_line(f, line_600); },
          false, false, 2, device("s-fileio:1083"), line_600.substr(0, 88), 2, 5},
-        {"write_buf", [](file_type f) { file_io::write_buf(f, "abc", 3); }, false, false, 1,
+        {"write_buf", [](file_type f) { text_io::file_io::write_buf(f, "abc", 3); }, false, false, 1,
          device("s-fileio:1083"), "", 1, 5},
-        {"write_buf of nothing cannot fail", [](file_type f) { file_io::write_buf(f, "", 0); },
+        {"write_buf of nothing cannot fail", [](file_type f) { text_io::file_io::write_buf(f, "", 0); },
          false, false, 1, no_failure, "", 1, 5},
         {"put of an empty string cannot fail", [](file_type f) { text_io::put(f, ""); }, false,
          false, 1, no_failure, "", 1, 5},

@@ -13,6 +13,8 @@
 #include "test_support/child_process.hpp"
 #include "test_support/descriptors.hpp"
 #include "test_support/raised.hpp"
+#include "text_io/file_io.hpp"
+#include "text_io/standard_files.hpp"
 #include "text_io/text_io.hpp"
 
 namespace {
@@ -27,7 +29,7 @@ void start_up() {
 // What is left once the shut-down is over: no open file, no current file,
 // and the standard files closed through their fixed handles too.
 std::string state_after_shut_down() {
-    const bool none_open = file_io::open_files == nullptr;
+    const bool none_open = text_io::file_io::open_files == nullptr;
     const bool none_current = text_io::current_in == nullptr && text_io::current_out == nullptr &&
                               text_io::current_err == nullptr;
     const raised_failure put = raised([] { text_io::put('x'); });

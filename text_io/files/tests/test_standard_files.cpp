@@ -12,13 +12,15 @@
 #include "test_support/child_process.hpp"
 #include "test_support/descriptors.hpp"
 #include "test_support/raised.hpp"
+#include "text_io/file_io.hpp"
+#include "text_io/standard_files.hpp"
 #include "text_io/text_io.hpp"
 
 namespace {
 
 using namespace test_support;
 
-const char* name_of(const file_io::AFCB* file) {
+const char* name_of(const text_io::file_io::AFCB* file) {
     if (file == nullptr)
         return "null";
     if (file == text_io::standard_in)
@@ -30,7 +32,7 @@ const char* name_of(const file_io::AFCB* file) {
     return "other";
 }
 
-const char* stream_name(platform::stream stream) {
+const char* stream_name(runtime::platform::stream stream) {
     return stream == stdin    ? "stdin"
            : stream == stdout ? "stdout"
            : stream == stderr ? "stderr"
@@ -62,8 +64,8 @@ TEST(StandardFiles, StartUpSetsChainsAndCurrentFiles) {
                 std::string found = describe(text_io::standard_in_afcb) +
                                     describe(text_io::standard_out_afcb) +
                                     describe(text_io::standard_err_afcb) + "chain=";
-                const file_io::AFCB* previous = nullptr;
-                for (const file_io::AFCB* f = file_io::open_files; f != nullptr; f = f->next_open) {
+                const text_io::file_io::AFCB* previous = nullptr;
+                for (const text_io::file_io::AFCB* f = text_io::file_io::open_files; f != nullptr; f = f->next_open) {
                     found += name_of(f);
                     found += f->prev_open == previous ? " " : "(bad link) ";
                     previous = f;

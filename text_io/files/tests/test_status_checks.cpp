@@ -10,12 +10,15 @@
 #include "failures/exception_data.hpp"
 #include "test_support/raised.hpp"
 #include "test_support/text_file.hpp"
+#include "text_io/file_io.hpp"
+#include "text_io/standard_files.hpp"
+#include "text_io/character_primitives.hpp"
 #include "text_io/text_io.hpp"
 
 namespace {
 
 using namespace test_support;
-using file_io::file_mode;
+using text_io::file_mode;
 using text_io::file_type;
 
 // The modes a file is tried in, in the order of a row's expectations.
@@ -38,7 +41,7 @@ TEST(StatusChecks, EachOperationChecksItsFileFirst) {
     const raised_failure not_open = failure(failures::STATUS_ERROR, "s-fileio:163");
     const check_case cases[] = {
         {"check_read_status",
-         [](file_type f) { file_io::check_read_status(f); },
+         [](file_type f) { text_io::file_io::check_read_status(f); },
          read_null,
          {ok, ok, read_mode, read_mode}},
         {"get", [](file_type f) { text_io::get(f); }, read_null, {ok, ok, read_mode, read_mode}},
@@ -73,7 +76,7 @@ TEST(StatusChecks, EachOperationChecksItsFileFirst) {
          read_null,
          {ok, ok, read_mode, read_mode}},
         {"check_write_status",
-         [](file_type f) { file_io::check_write_status(f); },
+         [](file_type f) { text_io::file_io::check_write_status(f); },
          write_null,
          {write_mode, ok, ok, ok}},
         {"put of a character",
@@ -97,7 +100,7 @@ TEST(StatusChecks, EachOperationChecksItsFileFirst) {
          write_null,
          {write_mode, ok, ok, ok}},
         {"check_file_open",
-         [](file_type f) { file_io::check_file_open(f); },
+         [](file_type f) { text_io::file_io::check_file_open(f); },
          not_open,
          {ok, ok, ok, ok}},
         {"terminate_line",

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <limits>
 
-namespace val_util {
+namespace text_io::val_util {
 
 // The value given to every character that is not an extended digit. It is at
 // or above 16, the largest base, so one test `value >= base` rejects both a
@@ -63,4 +63,4 @@ constexpr bool twentieth_digit_fits(std::uint64_t magnitude, unsigned digit) {
            (magnitude < last_before || (magnitude == last_before && digit <= largest % 10));
 }
 
-}  // namespace val_util
+}  // namespace text_io::val_util

@@ -22,7 +22,7 @@
 #include <limits>
 #include <type_traits>
 
-namespace img_util {
+namespace text_io::img_util {
 
 // ---------------------------------------------------------------------------
 // Digits
@@ -215,9 +215,9 @@ constexpr int set_image(Unsigned magnitude, bool minus, image_form form, int wid
     return position + padding + used;
 }
 
-}  // namespace img_util
+}  // namespace text_io::img_util
 
-namespace img_int {
+namespace text_io::img_int {
 
 // Takes a value, an image buffer and an image position. Writes "-" for a
 // negative value, then the decimal digits; a non-negative value gets no
@@ -229,9 +229,9 @@ constexpr int set_image_integer(Num value, char* image, int position) {
                                0, image, position);
 }
 
-}  // namespace img_int
+}  // namespace text_io::img_int
 
-namespace img_wiu {
+namespace text_io::img_wiu {
 
 // Takes a magnitude, a width, an image buffer and an image position. Writes
 // the decimal digits right-aligned in `width`. Gives the new image position.
@@ -251,9 +251,9 @@ constexpr int set_image_width_integer(Num value, int width, char* image, int pos
                                width, image, position);
 }
 
-}  // namespace img_wiu
+}  // namespace text_io::img_wiu
 
-namespace img_biu {
+namespace text_io::img_biu {
 
 // Takes a magnitude, a base 2..16, a width, an image buffer and an image
 // position. Writes the base in decimal, "#", the digits in that base and
@@ -276,4 +276,4 @@ constexpr int set_image_based_integer(Num value, int base, int width, char* imag
                                img_util::based_form(base), width, image, position);
 }
 
-}  // namespace img_biu
+}  // namespace text_io::img_biu

@@ -24,7 +24,7 @@
 // ---------------------------------------------------------------------------
 // The checks on a loaded field and before an image is written
 
-namespace generic_aux {
+namespace text_io::generic_aux {
 namespace {
 
 // Takes a character; true for a blank: space or horizontal tab.
@@ -85,7 +85,7 @@ void check_end_of_field(const load_buffer& buffer, int stop, int position, int w
 // program writes, passes it with the tests below alone; anything else
 // takes the full check out of line.
 inline void check_on_one_line(file_type file, int length) {
-    if (!file_io::is_open(file) || file->mode == file_io::file_mode::IN_FILE ||
+    if (!file_io::is_open(file) || file->mode == text_io::file_mode::IN_FILE ||
         file->line_length != 0) [[unlikely]]
         slow_check_on_one_line(file, length);
 }
@@ -103,12 +103,12 @@ inline void put_item(file_type file, std::string_view image) {
 }
 
 }  // namespace
-}  // namespace generic_aux
+}  // namespace text_io::generic_aux
 
 // ---------------------------------------------------------------------------
 // One read, one write
 
-namespace integer_aux {
+namespace text_io::integer_aux {
 namespace {
 
 // Takes the load buffer, stop, the scan position where the number starts
@@ -204,13 +204,13 @@ inline void check_width(int width) {
 }
 
 }  // namespace
-}  // namespace integer_aux
+}  // namespace text_io::integer_aux
 
 // A read from memory takes a literal by the loaders' rules, with the
 // loaders' limits.
-static_assert(mem_lit::longest_literal == generic_aux::field_last);
-static_assert(mem_lit::plain_digits == integer_aux::plain_digits_limit);
-static_assert(mem_lit::full_range_digits == integer_aux::full_range_digits_limit);
+static_assert(text_io::mem_lit::longest_literal == text_io::generic_aux::field_last);
+static_assert(text_io::mem_lit::plain_digits == text_io::integer_aux::plain_digits_limit);
+static_assert(text_io::mem_lit::full_range_digits == text_io::integer_aux::full_range_digits_limit);
 
 // ---------------------------------------------------------------------------
 // The instances

@@ -20,7 +20,7 @@
 #include "text_io/integer_io.hpp"
 #include "value_scanner.hpp"
 
-namespace integer_aux {
+namespace text_io::integer_aux {
 namespace {
 
 // Takes a failure kind, the words before the position and the index of a
@@ -117,7 +117,7 @@ template <class Unsigned>
 }
 
 }  // namespace
-}  // namespace integer_aux
+}  // namespace text_io::integer_aux
 
 namespace text_io {
 

@@ -13,7 +13,7 @@
 #include "messages.hpp"
 #include "text_io/file_io.hpp"
 
-namespace generic_aux {
+namespace text_io::generic_aux {
 namespace {
 
 // Takes a file, a character code, the load buffer and the load position.
@@ -108,9 +108,9 @@ void load_width(file_type file, int width, load_buffer& buffer, int& position) {
     }
 }
 
-}  // namespace generic_aux
+}  // namespace text_io::generic_aux
 
-namespace integer_aux {
+namespace text_io::integer_aux {
 namespace {
 
 // Takes where a run of `count` decimal digits goes (1 to
@@ -159,4 +159,4 @@ int load_rest_after_digits(file_type file, load_buffer& buffer, int position, in
     return load_rest(file, buffer, position + count, next);
 }
 
-}  // namespace integer_aux
+}  // namespace text_io::integer_aux

@@ -25,7 +25,7 @@
 #include "text_io/file_io.hpp"
 #include "text_io/text_afcb.hpp"
 
-namespace generic_aux {
+namespace text_io::generic_aux {
 
 using text_io::file_type;
 
@@ -62,8 +62,8 @@ struct load_buffer {
 // stored, but a column already at 2147483647 cannot take it, and that
 // raises now, as get would when it read it.
 inline int load_skip(file_type file) {
-    if (!file_io::is_open(file) || (file->mode != file_io::file_mode::IN_FILE &&
-                                    file->mode != file_io::file_mode::INOUT_FILE)) [[unlikely]]
+    if (!file_io::is_open(file) || (file->mode != text_io::file_mode::IN_FILE &&
+                                    file->mode != text_io::file_mode::INOUT_FILE)) [[unlikely]]
         file_io::check_read_status(file);
     const int code = text_io::characters::get_past_marks<true>(file);
     if (file->col == std::numeric_limits<text_io::count>::max()) [[unlikely]]
@@ -77,9 +77,9 @@ inline int load_skip(file_type file) {
 // and a line mark ends it and is pushed back.
 void load_width(file_type file, int width, load_buffer& buffer, int& position);
 
-}  // namespace generic_aux
+}  // namespace text_io::generic_aux
 
-namespace integer_aux {
+namespace text_io::integer_aux {
 
 using generic_aux::load_buffer;
 using text_io::file_type;
@@ -215,4 +215,4 @@ template <int Plain_digits = plain_digits_limit>
     return position + stored;
 }
 
-}  // namespace integer_aux
+}  // namespace text_io::integer_aux

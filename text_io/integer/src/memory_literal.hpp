@@ -9,7 +9,7 @@
 
 #include "digits.hpp"
 
-namespace mem_lit {
+namespace text_io::mem_lit {
 
 // The longest literal a read takes: the size of a file read's load buffer.
 // A longer one is refused whatever it says.
@@ -88,4 +88,4 @@ constexpr std::size_t literal_end(const char* text, std::size_t size, std::size_
     return at;
 }
 
-}  // namespace mem_lit
+}  // namespace text_io::mem_lit

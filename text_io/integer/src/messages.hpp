@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace integer_messages {
+namespace text_io::integer_messages {
 
 inline constexpr std::string_view read_error = "a-tigeau:101";         // a loader's read
 inline constexpr std::string_view push_back_refused = "a-tigeau:471";  // a loader's push-back
@@ -79,4 +79,4 @@ struct not_a_number<std::uint64_t> {
     static constexpr std::string_view on_current_in = with_file;
 };
 
-}  // namespace integer_messages
+}  // namespace text_io::integer_messages

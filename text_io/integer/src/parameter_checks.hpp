@@ -7,7 +7,7 @@
 
 #include "failures/raise.hpp"
 
-namespace integer_aux {
+namespace text_io::integer_aux {
 
 // The places the parameter checks give in their messages: "integer_io:9
 // range check failed" for a width, "integer_io:14 range check failed" for
@@ -25,4 +25,4 @@ inline void check_base(int base) {
         failures::rcheck_12(checks_unit, base_check_place);
 }
 
-}  // namespace integer_aux
+}  // namespace text_io::integer_aux

@@ -24,7 +24,7 @@
 
 #include "digits.hpp"
 
-namespace val_util {
+namespace text_io::val_util {
 
 // ---------------------------------------------------------------------------
 // What a scan gives back
@@ -196,9 +196,9 @@ constexpr scan_result<std::int32_t> scan_exponent(const char* text, int position
     return scan_ok<std::int32_t>(minus ? -exponent : exponent, end.position);
 }
 
-}  // namespace val_util
+}  // namespace text_io::val_util
 
-namespace val_uns {
+namespace text_io::val_uns {
 
 using val_util::scan_result;
 
@@ -403,9 +403,9 @@ constexpr scan_result<Num> scan_unsigned(const char* text, int position, int max
     return unsigned_value<Num>(magnitude.value, magnitude.position);
 }
 
-}  // namespace val_uns
+}  // namespace text_io::val_uns
 
-namespace val_int {
+namespace text_io::val_int {
 
 using val_util::scan_result;
 
@@ -455,9 +455,9 @@ constexpr scan_result<Num> scan_integer(const char* text, int position, int max)
     return signed_value<Num>(sign.value.minus, magnitude.value, magnitude.position);
 }
 
-}  // namespace val_int
+}  // namespace text_io::val_int
 
-namespace val_num {
+namespace text_io::val_num {
 
 using val_util::scan_result;
 
@@ -489,4 +489,4 @@ constexpr scan_result<Num> plain_value(bool sign, bool minus, std::uint64_t magn
     }
 }
 
-}  // namespace val_num
+}  // namespace text_io::val_num

@@ -12,7 +12,6 @@
 #include "test_support/allocation_test.hpp"
 #include "test_support/text_file.hpp"
 #include "text_io/integer_io.hpp"
-#include "text_io/integer_text_io.hpp"
 
 namespace {
 
@@ -41,12 +40,12 @@ TEST_F(Allocation, ReadsAllocateNothing) {
     std::int64_t wide = 0;
     std::uint64_t wide_unsigned = 0;
     // The first read lets the stream set up its own buffer.
-    integer_text_io::get(&file.record, item);
+    text_io::integer_text_io::get(&file.record, item);
     std::int32_t first = 0, second = 0, third = 0;
     const std::size_t counted = allocations_of([&] {
-        integer_text_io::get(&file.record, first);
-        integer_text_io::get(&file.record, second);
-        integer_text_io::get(&file.record, third);
+        text_io::integer_text_io::get(&file.record, first);
+        text_io::integer_text_io::get(&file.record, second);
+        text_io::integer_text_io::get(&file.record, third);
         text_io::integer_io<std::int64_t>::get(&file.record, wide, 3);
         text_io::unsigned_io<std::uint64_t>::get(&file.record, wide_unsigned);
     });
@@ -65,7 +64,7 @@ TEST_F(Allocation, AFailedReadRaisesOnce) {
     std::int32_t item = 0;
     const auto failing_read = [&](text_file& file) {
         try {
-            integer_text_io::get(&file.record, item);
+            text_io::integer_text_io::get(&file.record, item);
         } catch (const failures::failure_of<failures::DATA_ERROR>&) {
         }
     };
@@ -80,12 +79,12 @@ TEST_F(Allocation, AFailedReadRaisesOnce) {
 }
 
 TEST_F(Allocation, WritesAllocateNothing) {
-    text_file file(file_io::file_mode::OUT_FILE);
-    integer_text_io::put(&file.record, 1, 0, 10);
+    text_file file(text_io::file_mode::OUT_FILE);
+    text_io::integer_text_io::put(&file.record, 1, 0, 10);
     const std::size_t counted = allocations_of([&] {
-        integer_text_io::put(&file.record, -2147483648, 0, 10);
-        integer_text_io::put(&file.record, 42, 255, 10);
-        integer_text_io::put(&file.record, -255, 8, 16);
+        text_io::integer_text_io::put(&file.record, -2147483648, 0, 10);
+        text_io::integer_text_io::put(&file.record, 42, 255, 10);
+        text_io::integer_text_io::put(&file.record, -255, 8, 16);
         text_io::integer_io<std::int64_t>::put(&file.record, -1, 70, 2);
         text_io::unsigned_io<std::uint64_t>::put(&file.record, 18446744073709551615u, 0, 16);
     });
@@ -104,13 +103,13 @@ TEST_F(Allocation, MemoryReadsAndWritesAllocateNothing) {
     std::array<char, 20> unsigned_buffer{};
     const std::string many_zeros = std::string(200, '0') + "7";
     const std::size_t counted = allocations_of([&] {
-        integer_text_io::get(" \n-2147483648", decimal);
-        integer_text_io::get("16#FF#E2", based);
-        integer_text_io::get(many_zeros, long_one);
+        text_io::integer_text_io::get(" \n-2147483648", decimal);
+        text_io::integer_text_io::get("16#FF#E2", based);
+        text_io::integer_text_io::get(many_zeros, long_one);
         text_io::integer_io<std::int64_t>::get("1_000_000_000_000", wide);
         text_io::unsigned_io<std::uint64_t>::get("18446744073709551615", wide_unsigned);
         text_io::unsigned_io<std::uint64_t>::put(unsigned_buffer, wide_unsigned);
-        integer_text_io::put(buffer, -2147483647 - 1);
+        text_io::integer_text_io::put(buffer, -2147483647 - 1);
         text_io::integer_io<std::int64_t>::put(buffer, -1, 2);
     });
     EXPECT_EQ(counted, 0u);
@@ -126,7 +125,7 @@ TEST_F(Allocation, MemoryReadsAndWritesAllocateNothing) {
         SCOPED_TRACE(input);
         EXPECT_EQ(allocations_of([&] {
                       try {
-                          integer_text_io::get(input, decimal);
+                          text_io::integer_text_io::get(input, decimal);
                       } catch (const failures::failure&) {
                       }
                   }),

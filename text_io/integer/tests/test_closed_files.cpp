@@ -15,7 +15,8 @@
 #include "test_support/text_file.hpp"
 #include "text_io/file_io.hpp"
 #include "text_io/integer_io.hpp"
-#include "text_io/integer_text_io.hpp"
+#include "text_io/standard_files.hpp"
+#include "text_io/character_primitives.hpp"
 #include "text_io/text_io.hpp"
 
 namespace {
@@ -56,13 +57,13 @@ const closed_case closed_cases[] = {
     {"integer get, width 0",
      [](file_type f) {
          std::int32_t item = 0;
-         integer_text_io::get(f, item);
+         text_io::integer_text_io::get(f, item);
      },
      reading},
     {"integer get, width 3",
      [](file_type f) {
          std::int32_t item = 0;
-         integer_text_io::get(f, item, 3);
+         text_io::integer_text_io::get(f, item, 3);
      },
      reading},
     {"64-bit get",
@@ -77,13 +78,13 @@ const closed_case closed_cases[] = {
     {"put_line", [](file_type f) { text_io::put_line(f, "xy"); }, writing},
     {"new_line", [](file_type f) { text_io::new_line(f); }, writing},
     {"putc", [](file_type f) { text_io::putc('x', f); }, writing},
-    {"integer put", [](file_type f) { integer_text_io::put(f, 7); }, writing},
+    {"integer put", [](file_type f) { text_io::integer_text_io::put(f, 7); }, writing},
     {"64-bit put", [](file_type f) { text_io::integer_io<std::int64_t>::put(f, 7); }, writing},
     {"terminate_line", [](file_type f) { text_io::terminate_line(f); }, closing},
     {"close again",
      [](file_type f) {
-         file_io::AFCB* handle = f;
-         file_io::close(handle);
+         text_io::file_io::AFCB* handle = f;
+         text_io::file_io::close(handle);
      },
      closing},
 };
@@ -91,13 +92,13 @@ const closed_case closed_cases[] = {
 TEST(ClosedFiles, AllRaiseStatusErrorTouchingNothing) {
     for (const closed_case& row : closed_cases) {
         SCOPED_TRACE(row.operation);
-        for (const auto mode : {file_io::file_mode::IN_FILE, file_io::file_mode::OUT_FILE}) {
+        for (const auto mode : {text_io::file_mode::IN_FILE, text_io::file_mode::OUT_FILE}) {
             text_file closed(mode, "12\n");
-            text_file other(file_io::file_mode::OUT_FILE);
-            file_io::chain_file(&other.record);
-            file_io::chain_file(&closed.record);
-            file_io::AFCB* handle = &closed.record;
-            file_io::close(handle);
+            text_file other(text_io::file_mode::OUT_FILE);
+            text_io::file_io::chain_file(&other.record);
+            text_io::file_io::chain_file(&closed.record);
+            text_io::file_io::AFCB* handle = &closed.record;
+            text_io::file_io::close(handle);
             EXPECT_EQ(handle, nullptr);
             const text_io::count line_before = closed.record.line;
             const text_io::count col_before = closed.record.col;
@@ -110,30 +111,30 @@ TEST(ClosedFiles, AllRaiseStatusErrorTouchingNothing) {
             EXPECT_EQ(closed.contents(), contents);
             EXPECT_EQ(closed.record.line, line_before);
             EXPECT_EQ(closed.record.col, col_before);
-            EXPECT_EQ(file_io::open_files, &other.record);
+            EXPECT_EQ(text_io::file_io::open_files, &other.record);
             EXPECT_EQ(other.record.next_open, nullptr);
             EXPECT_EQ(other.record.prev_open, nullptr);
 
-            file_io::AFCB* other_handle = &other.record;
-            file_io::close(other_handle);
-            EXPECT_EQ(file_io::open_files, nullptr);
+            text_io::file_io::AFCB* other_handle = &other.record;
+            text_io::file_io::close(other_handle);
+            EXPECT_EQ(text_io::file_io::open_files, nullptr);
         }
     }
 }
 
 TEST(ClosedFiles, FormsWithoutAFileRaiseTheSame) {
     text_file closed("12\n");
-    file_io::chain_file(&closed.record);
-    file_io::AFCB* handle = &closed.record;
-    file_io::close(handle);
+    text_io::file_io::chain_file(&closed.record);
+    text_io::file_io::AFCB* handle = &closed.record;
+    text_io::file_io::close(handle);
     const current_file current_in(text_io::current_in, closed.handle());
     const current_file current_out(text_io::current_out, closed.handle());
     std::int32_t item = 0;
     EXPECT_EQ(raised([] { text_io::get(); }), failure(failures::STATUS_ERROR, reading));
-    EXPECT_EQ(raised([&] { integer_text_io::get(item); }),
+    EXPECT_EQ(raised([&] { text_io::integer_text_io::get(item); }),
               failure(failures::STATUS_ERROR, reading));
     EXPECT_EQ(raised([] { text_io::put("xy"); }), failure(failures::STATUS_ERROR, writing));
-    EXPECT_EQ(raised([] { integer_text_io::put(7); }), failure(failures::STATUS_ERROR, writing));
+    EXPECT_EQ(raised([] { text_io::integer_text_io::put(7); }), failure(failures::STATUS_ERROR, writing));
 }
 
 }  // namespace

@@ -12,7 +12,8 @@
 #include "test_support/raised.hpp"
 #include "test_support/text_file.hpp"
 #include "test_support/visible_bytes.hpp"
-#include "text_io/integer_text_io.hpp"
+#include "text_io/integer_io.hpp"
+#include "text_io/standard_files.hpp"
 
 namespace {
 
@@ -54,7 +55,7 @@ void check_current_input_rows(const std::vector<read_case>& rows) {
         std::int32_t item = untouched;
         {
             const current_file current(text_io::current_in, file.handle());
-            EXPECT_EQ(raised([&] { integer_text_io::get(item); }), row.failure);
+            EXPECT_EQ(raised([&] { text_io::integer_text_io::get(item); }), row.failure);
         }
         EXPECT_EQ(item, row.failure == no_failure ? row.value : untouched);
         EXPECT_EQ(visible(file.rest()), visible(row.left));
@@ -247,7 +248,7 @@ TEST(GetCounters, AtTheirLargestValues) {
         file.record.line = row.line;
         file.record.col = row.col;
         std::int32_t item = untouched;
-        EXPECT_EQ(raised([&] { integer_text_io::get(&file.record, item); }),
+        EXPECT_EQ(raised([&] { text_io::integer_text_io::get(&file.record, item); }),
                   row.ok ? no_failure : failure(failures::DATA_ERROR, scan_failed_on_file));
         EXPECT_EQ(item, row.ok ? row.value : untouched);
         EXPECT_EQ(file.record.page, row.page_after);
@@ -264,9 +265,9 @@ TEST(GetWidthZero, ReadsInSequence) {
     std::int32_t first = 0;
     std::int32_t second = 0;
     std::int32_t third = 0;
-    integer_text_io::get(&file.record, first);
-    integer_text_io::get(&file.record, second);
-    integer_text_io::get(&file.record, third);
+    text_io::integer_text_io::get(&file.record, first);
+    text_io::integer_text_io::get(&file.record, second);
+    text_io::integer_text_io::get(&file.record, third);
     EXPECT_EQ(first, 12);
     EXPECT_EQ(second, -34);
     EXPECT_EQ(third, 5);
@@ -274,7 +275,7 @@ TEST(GetWidthZero, ReadsInSequence) {
     EXPECT_EQ(file.record.col, 3);
     // After the last number only " x" is left: no number, nothing consumed.
     std::int32_t fourth = 0;
-    EXPECT_EQ(raised([&] { integer_text_io::get(&file.record, fourth); }),
+    EXPECT_EQ(raised([&] { text_io::integer_text_io::get(&file.record, fourth); }),
               failure(failures::DATA_ERROR, scan_failed_on_file));
     EXPECT_EQ(file.rest(), "x");
 }
@@ -283,9 +284,9 @@ TEST(GetWidthZero, ReadsInSequence) {
 TEST(GetWidthZero, NumberAtEndOfInput) {
     text_file file("12");
     std::int32_t item = 0;
-    integer_text_io::get(&file.record, item);
+    text_io::integer_text_io::get(&file.record, item);
     EXPECT_EQ(item, 12);
-    EXPECT_EQ(raised([&] { integer_text_io::get(&file.record, item); }),
+    EXPECT_EQ(raised([&] { text_io::integer_text_io::get(&file.record, item); }),
               failure(failures::END_ERROR, "a-textio:409"));
 }
 
@@ -295,7 +296,7 @@ TEST(GetWidthZero, GivenFileMessages) {
         SCOPED_TRACE(std::string("input ") + visible(input));
         text_file file(input);
         std::int32_t item = 0;
-        EXPECT_EQ(raised([&] { integer_text_io::get(&file.record, item); }),
+        EXPECT_EQ(raised([&] { text_io::integer_text_io::get(&file.record, item); }),
                   failure(failures::DATA_ERROR, scan_failed_on_file));
     }
 }
@@ -320,7 +321,7 @@ TEST(GetCounters, AfterReads) {
         SCOPED_TRACE("input \"" + visible(row.input) + "\"");
         text_file file(row.input, row.stream);
         std::int32_t item = 0;
-        raised([&] { integer_text_io::get(&file.record, item); });
+        raised([&] { text_io::integer_text_io::get(&file.record, item); });
         EXPECT_EQ(file.record.page, row.page);
         EXPECT_EQ(file.record.line, row.line);
         EXPECT_EQ(file.record.col, row.col);
@@ -333,10 +334,10 @@ TEST(GetWidthZero, VeryLongLine) {
     constexpr int digits = 1000000;
     text_file file(std::string(digits, '9') + "\n7\n");
     std::int32_t item = 0;
-    EXPECT_EQ(raised([&] { integer_text_io::get(&file.record, item); }),
+    EXPECT_EQ(raised([&] { text_io::integer_text_io::get(&file.record, item); }),
               failure(failures::DATA_ERROR, scan_failed_on_file));
     EXPECT_EQ(file.record.col, 1 + digits);
-    integer_text_io::get(&file.record, item);
+    text_io::integer_text_io::get(&file.record, item);
     EXPECT_EQ(item, 7);
 }
 
@@ -366,7 +367,7 @@ TEST(GetWidthAboveZero, Fields) {
                      std::to_string(row.width));
         text_file file(row.read.input);
         std::int32_t item = untouched;
-        EXPECT_EQ(raised([&] { integer_text_io::get(&file.record, item, row.width); }),
+        EXPECT_EQ(raised([&] { text_io::integer_text_io::get(&file.record, item, row.width); }),
                   row.read.failure);
         if (row.read.failure == no_failure) {
             EXPECT_EQ(item, row.read.value);
@@ -378,7 +379,7 @@ TEST(GetWidthAboveZero, Fields) {
 TEST(GetWidthAboveZero, Counters) {
     std::int32_t item = 0;
     text_file counted("  12  \n");
-    integer_text_io::get(&counted.record, item, 6);
+    text_io::integer_text_io::get(&counted.record, item, 6);
     EXPECT_EQ(counted.record.col, 7);
     EXPECT_EQ(counted.record.line, 1);
 }
@@ -389,18 +390,18 @@ TEST(GetFailures, StatusModeAndWidth) {
     std::int32_t item = 0;
     for (const int width : {0, 3}) {
         SCOPED_TRACE("width " + std::to_string(width));
-        EXPECT_EQ(raised([&] { integer_text_io::get(nullptr, item, width); }),
+        EXPECT_EQ(raised([&] { text_io::integer_text_io::get(nullptr, item, width); }),
                   failure(failures::STATUS_ERROR, "s-fileio:174"));
-        text_file output(file_io::file_mode::OUT_FILE);
-        EXPECT_EQ(raised([&] { integer_text_io::get(&output.record, item, width); }),
+        text_file output(text_io::file_mode::OUT_FILE);
+        EXPECT_EQ(raised([&] { text_io::integer_text_io::get(&output.record, item, width); }),
                   failure(failures::MODE_ERROR, "s-fileio:176"));
-        text_file append(file_io::file_mode::APPEND_FILE);
-        EXPECT_EQ(raised([&] { integer_text_io::get(&append.record, item, width); }),
+        text_file append(text_io::file_mode::APPEND_FILE);
+        EXPECT_EQ(raised([&] { text_io::integer_text_io::get(&append.record, item, width); }),
                   failure(failures::MODE_ERROR, "s-fileio:176"));
     }
     {
         const current_file no_input(text_io::current_in, nullptr);
-        EXPECT_EQ(raised([&] { integer_text_io::get(item); }),
+        EXPECT_EQ(raised([&] { text_io::integer_text_io::get(item); }),
                   failure(failures::STATUS_ERROR, "s-fileio:174"));
     }
 
@@ -408,7 +409,7 @@ TEST(GetFailures, StatusModeAndWidth) {
     for (const int width : {-1, 256}) {
         SCOPED_TRACE("width " + std::to_string(width));
         const raised_failure seen =
-            raised([&] { integer_text_io::get(&file.record, item, width); });
+            raised([&] { text_io::integer_text_io::get(&file.record, item, width); });
         EXPECT_EQ(seen.kind, &failures::CONSTRAINT_ERROR) << seen;
     }
     EXPECT_EQ(file.rest(), "12\n");
@@ -418,9 +419,9 @@ TEST(GetFailures, StatusModeAndWidth) {
 // pass through get unchanged.
 namespace injected {
 
-int error_indicator_set(platform::stream) { return 1; }
+int error_indicator_set(runtime::platform::stream) { return 1; }
 
-int refuse_line_mark(int code, platform::stream stream) {
+int refuse_line_mark(int code, runtime::platform::stream stream) {
     return code == '\n' ? -1 : std::ungetc(code, stream);
 }
 
@@ -432,21 +433,21 @@ TEST(GetFailures, DeviceErrorsPassThrough) {
         // The end of the input comes while digits are loaded.
         text_file file("12");
         const installed_platform_calls calls({.ferror = injected::error_indicator_set});
-        EXPECT_EQ(raised([&] { integer_text_io::get(&file.record, item); }),
+        EXPECT_EQ(raised([&] { text_io::integer_text_io::get(&file.record, item); }),
                   failure(failures::DEVICE_ERROR, "a-tigeau:101"));
     }
     {
         // The end of the input comes during the skip, read by the text layer.
         text_file file("  ");
         const installed_platform_calls calls({.ferror = injected::error_indicator_set});
-        EXPECT_EQ(raised([&] { integer_text_io::get(&file.record, item); }),
+        EXPECT_EQ(raised([&] { text_io::integer_text_io::get(&file.record, item); }),
                   failure(failures::DEVICE_ERROR, "a-textio:778"));
     }
     {
         // The line mark after the digits cannot be pushed back.
         text_file file("12\n");
         const installed_platform_calls calls({.ungetc = injected::refuse_line_mark});
-        EXPECT_EQ(raised([&] { integer_text_io::get(&file.record, item); }),
+        EXPECT_EQ(raised([&] { text_io::integer_text_io::get(&file.record, item); }),
                   failure(failures::DEVICE_ERROR, "a-tigeau:471"));
     }
 }

@@ -40,21 +40,21 @@ std::string built(Build build, const std::string& label) {
 template <class Num>
 std::string unpadded(Num value) {
     return built([&](char* buffer, int position) {
-        return img_int::set_image_integer<Num>(value, buffer, position);
+        return text_io::img_int::set_image_integer<Num>(value, buffer, position);
     }, "set_image_integer of " + std::to_string(value));
 }
 
 template <class Num>
 std::string in_width(Num value, int width) {
     return built([&](char* buffer, int position) {
-        return img_wiu::set_image_width_integer<Num>(value, width, buffer, position);
+        return text_io::img_wiu::set_image_width_integer<Num>(value, width, buffer, position);
     }, "set_image_width_integer of " + std::to_string(value) + " width " + std::to_string(width));
 }
 
 template <class Num>
 std::string based(Num value, int base, int width) {
     return built([&](char* buffer, int position) {
-        return img_biu::set_image_based_integer<Num>(value, base, width, buffer, position);
+        return text_io::img_biu::set_image_based_integer<Num>(value, base, width, buffer, position);
     }, "set_image_based_integer of " + std::to_string(value) + " base " + std::to_string(base) +
            " width " + std::to_string(width));
 }

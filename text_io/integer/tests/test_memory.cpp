@@ -22,7 +22,6 @@
 #include "test_support/text_file.hpp"
 #include "test_support/visible_bytes.hpp"
 #include "text_io/integer_io.hpp"
-#include "text_io/integer_text_io.hpp"
 
 namespace {
 
@@ -141,7 +140,7 @@ TEST(MemoryGet, ReadsOneNumberAfterAnother) {
     std::vector<std::int32_t> read;
     while (text.find_first_not_of(" \n") != std::string_view::npos) {
         std::int32_t item = 0;
-        text.remove_prefix(integer_text_io::get(text, item));
+        text.remove_prefix(text_io::integer_text_io::get(text, item));
         read.push_back(item);
     }
     EXPECT_EQ(read, (std::vector<std::int32_t>{3, -40, 16, 7}));
@@ -365,13 +364,13 @@ TEST(MemoryPut, RightAlignsTheImageInTheWholeBuffer) {
         SCOPED_TRACE(std::to_string(row.item) + " in base " + std::to_string(row.base));
         std::array<char, 12> buffer;
         buffer.fill('*');
-        integer_text_io::put(buffer, row.item, row.base);
+        text_io::integer_text_io::put(buffer, row.item, row.base);
         EXPECT_EQ(std::string(buffer.data(), buffer.size()), row.written);
 
         // The same image as put writes to a file with width 0.
-        text_file file(file_io::file_mode::OUT_FILE);
-        integer_text_io::put(&file.record, row.item, 0, row.base);
-        const std::string image = integer_text_io::image(row.item, row.base);
+        text_file file(text_io::file_mode::OUT_FILE);
+        text_io::integer_text_io::put(&file.record, row.item, 0, row.base);
+        const std::string image = text_io::integer_text_io::image(row.item, row.base);
         EXPECT_EQ(file.contents(), image);
         EXPECT_EQ(row.written.substr(row.written.size() - image.size()), image);
     }
@@ -393,7 +392,7 @@ TEST(MemoryPut, UnsignedImagesFillTheirBuffers) {
     EXPECT_EQ(std::string(short_of_one.data(), short_of_one.size()), std::string(9, '*'));
     EXPECT_EQ(text_io::unsigned_io<std::uint16_t>::image(65535, 2), "2#1111111111111111#");
 
-    text_file file(file_io::file_mode::OUT_FILE);
+    text_file file(text_io::file_mode::OUT_FILE);
     text_io::unsigned_io<std::uint64_t>::put(&file.record, std::numeric_limits<std::uint64_t>::max(),
                                              0, 16);
     EXPECT_EQ(file.contents(),
@@ -420,14 +419,14 @@ TEST(MemoryPut, RefusesShortBufferOrBadBaseWritingNothing) {
         SCOPED_TRACE(std::to_string(row.item) + " in base " + std::to_string(row.base) +
                      " into " + std::to_string(row.room));
         std::string buffer(row.room, '*');
-        EXPECT_EQ(raised([&] { integer_text_io::put(std::span<char>(buffer), row.item, row.base); }),
+        EXPECT_EQ(raised([&] { text_io::integer_text_io::put(std::span<char>(buffer), row.item, row.base); }),
                   row.expected);
         EXPECT_EQ(buffer, std::string(row.room, '*'));
     }
-    EXPECT_EQ(raised([] { (void)integer_text_io::image(1, 17); }), bad_base);
+    EXPECT_EQ(raised([] { (void)text_io::integer_text_io::image(1, 17); }), bad_base);
     // Exactly as long as the image: no blank.
     std::array<char, 3> exact;
-    integer_text_io::put(exact, -12);
+    text_io::integer_text_io::put(exact, -12);
     EXPECT_EQ(std::string(exact.data(), exact.size()), "-12");
 }
 

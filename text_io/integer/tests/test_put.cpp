@@ -10,14 +10,15 @@
 #include "test_support/raised.hpp"
 #include "test_support/text_file.hpp"
 #include "test_support/visible_bytes.hpp"
-#include "text_io/integer_text_io.hpp"
+#include "text_io/integer_io.hpp"
+#include "text_io/standard_files.hpp"
 
 namespace {
 
 using namespace test_support;
 
 text_file output_file() {
-    return text_file(file_io::file_mode::OUT_FILE);
+    return text_file(text_io::file_mode::OUT_FILE);
 }
 
 struct write_case {
@@ -51,25 +52,20 @@ TEST(Put, WriteTable) {
         SCOPED_TRACE("value " + std::to_string(row.value) + " width " +
                      std::to_string(row.width) + " base " + std::to_string(row.base));
         text_file file = output_file();
-        integer_text_io::put(&file.record, row.value, row.width, row.base);
+        text_io::integer_text_io::put(&file.record, row.value, row.width, row.base);
         EXPECT_EQ(visible(file.contents()), visible(row.written));
         EXPECT_EQ(file.record.col, 1 + static_cast<int>(row.written.size()));
         EXPECT_EQ(file.record.line, 1);
     }
 }
 
-// The form on the current output with the defaults: width 11, base 10, read
-// at each call.
+// The form on the current output with the defaults: width 11, base 10.
 TEST(Put, CurrentOutputAndDefaults) {
     text_file file = output_file();
     const current_file current(text_io::current_out, file.handle());
-    integer_text_io::put(42);
-    integer_text_io::default_width = 0;
-    integer_text_io::default_base = 16;
-    integer_text_io::put(255);
-    integer_text_io::default_width = 11;
-    integer_text_io::default_base = 10;
-    integer_text_io::put(3, 2, integer_text_io::default_base);
+    text_io::integer_text_io::put(42);
+    text_io::integer_text_io::put(255, 0, 16);
+    text_io::integer_text_io::put(3, 2, text_io::integer_text_io::default_base);
     EXPECT_EQ(visible(file.contents()), visible("         4216#FF# 3"));
 }
 
@@ -96,7 +92,7 @@ TEST(Put, LineLengthTwenty) {
         text_file file = output_file();
         file.record.line_length = 20;
         file.record.col = row.col;
-        integer_text_io::put(&file.record, row.value, row.width, 10);
+        text_io::integer_text_io::put(&file.record, row.value, row.width, 10);
         EXPECT_EQ(visible(file.contents()), visible(row.written));
         EXPECT_EQ(file.record.line, row.line_after);
         EXPECT_EQ(file.record.col, row.col_after);
@@ -106,7 +102,7 @@ TEST(Put, LineLengthTwenty) {
         text_file file = output_file();
         file.record.line_length = 20;
         file.record.col = col;
-        EXPECT_EQ(raised([&] { integer_text_io::put(&file.record, 5, 21, 10); }),
+        EXPECT_EQ(raised([&] { text_io::integer_text_io::put(&file.record, 5, 21, 10); }),
                   failure(failures::LAYOUT_ERROR, "a-tigeau:83"));
         EXPECT_EQ(file.contents(), "");
         EXPECT_EQ(file.record.col, col);
@@ -115,15 +111,15 @@ TEST(Put, LineLengthTwenty) {
 }
 
 TEST(Put, StatusModeWidthAndBase) {
-    EXPECT_EQ(raised([] { integer_text_io::put(nullptr, 1, 2, 10); }),
+    EXPECT_EQ(raised([] { text_io::integer_text_io::put(nullptr, 1, 2, 10); }),
               failure(failures::STATUS_ERROR, "s-fileio:187"));
     {
         const current_file no_output(text_io::current_out, nullptr);
-        EXPECT_EQ(raised([] { integer_text_io::put(1, 2, 10); }),
+        EXPECT_EQ(raised([] { text_io::integer_text_io::put(1, 2, 10); }),
                   failure(failures::STATUS_ERROR, "s-fileio:187"));
     }
-    text_file input(file_io::file_mode::IN_FILE);
-    EXPECT_EQ(raised([&] { integer_text_io::put(&input.record, 1, 2, 10); }),
+    text_file input(text_io::file_mode::IN_FILE);
+    EXPECT_EQ(raised([&] { text_io::integer_text_io::put(&input.record, 1, 2, 10); }),
               failure(failures::MODE_ERROR, "s-fileio:189"));
 
     struct bad_parameter {
@@ -135,7 +131,7 @@ TEST(Put, StatusModeWidthAndBase) {
         SCOPED_TRACE("width " + std::to_string(bad.width) + " base " + std::to_string(bad.base));
         text_file file = output_file();
         const raised_failure seen =
-            raised([&] { integer_text_io::put(&file.record, 1, bad.width, bad.base); });
+            raised([&] { text_io::integer_text_io::put(&file.record, 1, bad.width, bad.base); });
         EXPECT_EQ(seen.kind, &failures::CONSTRAINT_ERROR) << seen;
         EXPECT_EQ(file.contents(), "");
     }

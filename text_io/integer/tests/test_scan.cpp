@@ -33,7 +33,7 @@ void check_rows(const std::vector<scan_case>& rows) {
     for (const scan_case& row : rows) {
         const std::string text(row.text);
         const auto scanned =
-            val_num::scan_literal<Num>(text.data(), 0, static_cast<int>(text.size()) - 1);
+            text_io::val_num::scan_literal<Num>(text.data(), 0, static_cast<int>(text.size()) - 1);
         SCOPED_TRACE("input \"" + text + "\"");
         EXPECT_EQ(!scanned.failed(), row.ok);
         // An unsigned 64-bit value above the signed range is compared
@@ -381,7 +381,7 @@ template <class Unsigned>
 void check_raw(const std::vector<raw_case>& rows) {
     for (const raw_case& row : rows) {
         const std::string text(row.text);
-        const auto scanned = val_uns::scan_raw_unsigned<Unsigned>(
+        const auto scanned = text_io::val_uns::scan_raw_unsigned<Unsigned>(
             text.data(), 0, static_cast<int>(text.size()) - 1);
         SCOPED_TRACE("input \"" + text + "\"");
         EXPECT_EQ(!scanned.failed(), row.ok);
@@ -491,7 +491,7 @@ TEST(ScanExponent, MarksSignsAndDigits) {
     };
     for (const exponent_case& row : rows) {
         const std::string text(row.text);
-        const auto scanned = val_util::scan_exponent(
+        const auto scanned = text_io::val_util::scan_exponent(
             text.data(), 0, static_cast<int>(text.size()) - 1, row.real);
         SCOPED_TRACE("input \"" + text + "\"" + (row.real ? " (real)" : ""));
         EXPECT_EQ(!scanned.failed(), row.ok);
@@ -506,26 +506,26 @@ TEST(ScanExponent, MarksSignsAndDigits) {
 // so nothing past max is looked at.
 TEST(ScanInteger, StaysWithinPositionAndMax) {
     const std::string text = "xx 42#99";
-    const auto scanned = val_int::scan_integer<std::int32_t>(text.data(), 2, 4);
+    const auto scanned = text_io::val_int::scan_integer<std::int32_t>(text.data(), 2, 4);
     ASSERT_FALSE(scanned.failed());
     EXPECT_EQ(scanned.value, 42);
     EXPECT_EQ(scanned.position, 5);
 
     const std::string sign_only = "-5";
-    EXPECT_TRUE(val_int::scan_integer<std::int32_t>(sign_only.data(), 0, 0).failed());
+    EXPECT_TRUE(text_io::val_int::scan_integer<std::int32_t>(sign_only.data(), 0, 0).failed());
 }
 
 // The sign step on its own: where the number starts and where it leaves the
 // scan position.
 TEST(ScanSign, SpacesAndSign) {
     const std::string text = "  -5";
-    const auto sign = val_util::scan_sign(text.data(), 0, 3);
+    const auto sign = text_io::val_util::scan_sign(text.data(), 0, 3);
     ASSERT_FALSE(sign.failed());
     EXPECT_TRUE(sign.value.minus);
     EXPECT_EQ(sign.value.start, 2);
     EXPECT_EQ(sign.position, 3);
 
-    const auto plus = val_util::scan_sign("+5", 0, 1);
+    const auto plus = text_io::val_util::scan_sign("+5", 0, 1);
     ASSERT_FALSE(plus.failed());
     EXPECT_FALSE(plus.value.minus);
     EXPECT_EQ(plus.position, 1);

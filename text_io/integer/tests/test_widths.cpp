@@ -13,7 +13,7 @@
 #include "test_support/text_file.hpp"
 #include "test_support/visible_bytes.hpp"
 #include "text_io/integer_io.hpp"
-#include "text_io/integer_text_io.hpp"
+#include "text_io/standard_files.hpp"
 
 namespace {
 
@@ -202,7 +202,7 @@ TEST(IntegerWidths, UnsignedOnCurrentInputAndInFields) {
 
 // Writes with each type's default width, the length of its longest image.
 TEST(IntegerWidths, WritesWithDefaults) {
-    text_file file(file_io::file_mode::OUT_FILE);
+    text_file file(text_io::file_mode::OUT_FILE);
     text_io::integer_io<std::int8_t>::put(&file.record, -128);
     text_io::integer_io<std::int8_t>::put(&file.record, 7);
     text_io::integer_io<std::int16_t>::put(&file.record, -32768);
@@ -217,7 +217,7 @@ TEST(IntegerWidths, WritesWithDefaults) {
 // The unsigned images: the default width has a blank before the largest
 // value's image, and no "-" is ever written.
 TEST(IntegerWidths, UnsignedWritesWithDefaults) {
-    text_file file(file_io::file_mode::OUT_FILE);
+    text_file file(text_io::file_mode::OUT_FILE);
     text_io::unsigned_io<std::uint8_t>::put(&file.record, 255);
     text_io::unsigned_io<std::uint8_t>::put(&file.record, 7);
     text_io::unsigned_io<std::uint16_t>::put(&file.record, 65535, 0, 2);
@@ -240,7 +240,7 @@ void check_default_width_keeps_numbers_apart() {
     const std::vector<Num> written = {0, std::numeric_limits<Num>::max(),
                                       std::numeric_limits<Num>::min(),
                                       std::numeric_limits<Num>::max(), 1};
-    text_file out(file_io::file_mode::OUT_FILE);
+    text_file out(text_io::file_mode::OUT_FILE);
     for (const Num value : written)
         io::put(&out.record, value);
     text_file in(out.contents());
@@ -263,19 +263,15 @@ TEST(IntegerWidths, DefaultWidthKeepsNumbersApart) {
     check_default_width_keeps_numbers_apart<std::uint64_t>();
 }
 
-// integer_text_io is the 32-bit instance's face: one set of defaults, the
-// same images through either name.
+// integer_text_io is the 32-bit instance under a short name: the same
+// defaults, the same images through either name.
 TEST(IntegerWidths, IntegerTextIoIsThe32BitInstance) {
-    text_file file(file_io::file_mode::OUT_FILE);
+    static_assert(std::is_same_v<text_io::integer_text_io, text_io::integer_io<std::int32_t>>);
+    text_file file(text_io::file_mode::OUT_FILE);
     text_io::integer_io<std::int32_t>::put(&file.record, std::numeric_limits<std::int32_t>::min());
-    integer_text_io::put(&file.record, 7);
-    integer_text_io::default_width = 3;
-    text_io::integer_io<std::int32_t>::put(&file.record, 9);
-    text_io::integer_io<std::int32_t>::default_width = 11;
-    integer_text_io::put(&file.record, 5);
-    EXPECT_EQ(integer_text_io::default_width, 11);
-    EXPECT_EQ(visible(file.contents()),
-              visible("-2147483648" + std::string(10, ' ') + "7  9" + std::string(10, ' ') + "5"));
+    text_io::integer_text_io::put(&file.record, 7);
+    EXPECT_EQ(text_io::integer_text_io::default_width, 11);
+    EXPECT_EQ(visible(file.contents()), visible("-2147483648" + std::string(10, ' ') + "7"));
 }
 
 }  // namespace

@@ -17,20 +17,20 @@ namespace test_support {
 // object's own: calls() changes them while they are installed.
 //
 //     const test_support::installed_platform_calls no_seek(
-//         {.seek = [](platform::stream, long) { return false; }});
+//         {.seek = [](runtime::platform::stream, long) { return false; }});
 class installed_platform_calls {
 public:
-    explicit installed_platform_calls(const platform::calls& replacements)
-        : calls_(replacements), previous_(platform::install(&calls_)) {}
-    ~installed_platform_calls() { platform::install(previous_); }
+    explicit installed_platform_calls(const runtime::platform::calls& replacements)
+        : calls_(replacements), previous_(runtime::platform::install(&calls_)) {}
+    ~installed_platform_calls() { runtime::platform::install(previous_); }
     installed_platform_calls(const installed_platform_calls&) = delete;
     installed_platform_calls& operator=(const installed_platform_calls&) = delete;
 
-    platform::calls& calls() { return calls_; }
+    runtime::platform::calls& calls() { return calls_; }
 
 private:
-    platform::calls calls_;
-    const platform::calls* previous_;
+    runtime::platform::calls calls_;
+    const runtime::platform::calls* previous_;
 };
 
 // Platform calls that record what reaches the streams and fail on demand,
@@ -41,7 +41,7 @@ class recording_platform {
 public:
     struct log {
         std::vector<std::size_t> block_writes;           // size of each block
-        std::vector<platform::stream> character_writes;  // stream of each fputc
+        std::vector<runtime::platform::stream> character_writes;  // stream of each fputc
         int fail_fwrite_from = 0;  // block writes from this one (1-based) fail
         bool fail_fputc = false;
         bool fail_ungetc = false;
@@ -60,22 +60,22 @@ public:
 
 private:
     static std::size_t fwrite(const void* data, std::size_t size, std::size_t count,
-                              platform::stream s) {
+                              runtime::platform::stream s) {
         state().block_writes.push_back(size * count);
         const int number = static_cast<int>(state().block_writes.size());
         if (state().fail_fwrite_from != 0 && number >= state().fail_fwrite_from)
             return 0;
         return fwrite_unlocked(data, size, count, s);
     }
-    static int fputc(int c, platform::stream s) {
+    static int fputc(int c, runtime::platform::stream s) {
         state().character_writes.push_back(s);
         return state().fail_fputc ? -1 : putc_unlocked(c, s);
     }
-    static int ungetc(int c, platform::stream s) {
+    static int ungetc(int c, runtime::platform::stream s) {
         return state().fail_ungetc ? -1 : std::ungetc(c, s);
     }
-    static int fgetc(platform::stream s) { return state().fgetc_gives_end ? -1 : getc_unlocked(s); }
-    static int ferror(platform::stream s) {
+    static int fgetc(runtime::platform::stream s) { return state().fgetc_gives_end ? -1 : getc_unlocked(s); }
+    static int ferror(runtime::platform::stream s) {
         return state().ferror_result >= 0 ? state().ferror_result : ferror_unlocked(s);
     }
 

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text_io/character_primitives.hpp"
+#include "text_io/text_afcb.hpp"
 #include "text_io/text_io.hpp"
 
 namespace test_support {
@@ -53,7 +55,7 @@ public:
 
     // A disk file open in `mode`, holding `content` and standing at its
     // start.
-    explicit text_file(file_io::file_mode mode, std::string_view content = {});
+    explicit text_file(text_io::file_mode mode, std::string_view content = {});
 
     ~text_file();
     text_file(const text_file&) = delete;

@@ -99,7 +99,7 @@ inline bool has_look_ahead(const Text_AFCB* file) {
 inline int read(file_type file) {
     if (has_look_ahead(file)) [[unlikely]]
         return take_look_ahead(file);
-    return platform::fgetc(file->stream);
+    return runtime::platform::fgetc(file->stream);
 }
 
 // Takes an open file and the code its last read gave; DEVICE_ERROR
@@ -127,7 +127,7 @@ inline void push_back(int code, file_type file, std::string_view refused) {
         keep_in_look_ahead(code, file, refused);
         return;
     }
-    if (platform::ungetc(code, file->stream) == end_of_input) [[unlikely]]
+    if (runtime::platform::ungetc(code, file->stream) == end_of_input) [[unlikely]]
         raise_push_back_refused(refused);
 }
 

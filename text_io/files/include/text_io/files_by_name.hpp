@@ -14,11 +14,11 @@
 // the caller's own, or a null handle) is "the file".
 #pragma once
 
+#include <cstdio>
 #include <string_view>
 #include <utility>
 
-#include "text_io/file_control_block.hpp"
-#include "text_io/text_afcb.hpp"
+#include "text_io/file_type.hpp"
 
 namespace text_io {
 
@@ -54,11 +54,11 @@ namespace text_io {
 //     void write_report() {
 //         text_io::text_file report;
 //         report.create(text_io::OUT_FILE, "report.txt");
-//         text_io::put_line(report.get(), "first line");
-//         text_io::put(report.get(), "second line, ended by close");
+//         text_io::put_line(report.handle(), "first line");
+//         text_io::put(report.handle(), "second line, ended by close");
 //         report.close();  // reports a failure to write the file out
 //     }
-void create(file_type& file, file_io::file_mode mode = OUT_FILE, std::string_view name = "",
+void create(file_type& file, file_mode mode = OUT_FILE, std::string_view name = "",
             std::string_view form = "");
 
 // Opens the existing file `name` in `mode`: IN_FILE reads it from its
@@ -84,14 +84,39 @@ void create(file_type& file, file_io::file_mode mode = OUT_FILE, std::string_vie
 //         text_io::text_file input;
 //         input.open(text_io::IN_FILE, name);
 //         int lines = 0;
-//         while (!text_io::end_of_file(input.get())) {
-//             text_io::skip_line(input.get());
+//         while (!text_io::end_of_file(input.handle())) {
+//             text_io::skip_line(input.handle());
 //             ++lines;
 //         }
 //         return lines;
 //     }
-void open(file_type& file, file_io::file_mode mode, std::string_view name,
+void open(file_type& file, file_mode mode, std::string_view name,
           std::string_view form = "");
+
+// Makes a text file of `mode` over `stream`, a C stream that the caller
+// opened and keeps: closing the file (or the shut-down) ends its open last
+// line and writes out what the text file wrote, and leaves the stream open,
+// for the caller to close after. The file starts at page 1, line 1, column
+// 1; its name is empty, and its failures call it "the file". Reading and
+// writing the same stream with C stdio meanwhile is the caller's to order
+// (look-ahead may hold characters, see end_of_file). The file is chained,
+// so the shut-down closes it if the caller does not; `file` is set to it.
+// Failures, `file` left as it was: STATUS_ERROR `"…" is open already`
+// when `file` is open; USE_ERROR for INOUT_FILE and for a null stream.
+//
+// Example:
+//
+//     #include <cstdio>
+//     #include "text_io/text_io.hpp"
+//
+//     // Writes a heading through the text layer into a stream of one's own.
+//     void write_heading(std::FILE* report) {
+//         text_io::text_file out;
+//         out.open(text_io::OUT_FILE, report);
+//         text_io::put_line(out.handle(), "Report");
+//         out.close();  // `report` stays open, for the caller to fclose
+//     }
+void open(file_type& file, file_mode mode, std::FILE* stream);
 
 // Closes the file and sets `file` to null. Its open last line is ended
 // first, and it stops being a current file. A file opened by name has its
@@ -99,8 +124,9 @@ void open(file_type& file, file_io::file_mode mode, std::string_view name,
 // copy of the handle dangles from then on) and, when temporary, is deleted;
 // all of that happens even when ending the line or writing out fails, and
 // the failure goes on afterwards. A standard file, or a record over a
-// stream of the caller's own, is closed as file_io::close closes it: the
-// stream stays open, the record is not freed, only not open any more.
+// stream of the caller's own, keeps its stream open: a standard file's
+// record is not freed, only not open any more; a caller's stream's record
+// is freed, and the stream stays the caller's to close.
 // Failures:
 //   STATUS_ERROR `cannot close the file: it is not open`;
 //   DEVICE_ERROR `cannot close "…/log.txt": no space left on the device`
@@ -143,7 +169,7 @@ void delete_file(file_type& file);
 //     NAME_ERROR `cannot reopen "…": …` when the file cannot be opened
 //     again; the file is then still open as it was, its line ended.
 void reset(file_type file);
-void reset(file_type file, file_io::file_mode mode);
+void reset(file_type file, file_mode mode);
 
 // Queries. is_open is true for a handle to an open file (null is not
 // open); the others take an open file and raise STATUS_ERROR `cannot ask
@@ -153,7 +179,7 @@ void reset(file_type file, file_io::file_mode mode);
 // empty for a record over a caller's stream); form() is the form as it was
 // given. Both views stay valid while the file is open.
 bool is_open(file_type file);
-file_io::file_mode mode(file_type file);
+file_mode mode(file_type file);
 std::string_view name(file_type file);
 std::string_view form(file_type file);
 
@@ -185,7 +211,7 @@ void flush(file_type file);
 //     void greet_into_file() {
 //         text_io::text_file greeting;
 //         greeting.create(text_io::OUT_FILE, "greeting.txt");
-//         text_io::set_output(greeting.get());
+//         text_io::set_output(greeting.handle());
 //         try {
 //             text_io::put_line("hello");
 //         } catch (...) {
@@ -208,7 +234,7 @@ file_type current_error();
 // closes the file when it ends. Move-only, as the file has one owner.
 // Like std::fstream's destructor, the destructor drops a failure of that
 // close (a buffer that could not be written out): call close() to hear of
-// it. get() gives the handle, null while no file is open. The owner hears
+// it. handle() gives the handle, null while no file is open. The owner hears
 // of every end of its file: closed through a copy of the handle, or by the
 // shut-down at the end of runtime::run (an owner in main's scope or a
 // static one outlives it), it holds no file any more, and its own end does
@@ -224,19 +250,24 @@ public:
     ~text_file() { close_dropping_failure(); }
 
     // As text_io::create and text_io::open, into this owner.
-    void create(file_io::file_mode mode = OUT_FILE, std::string_view name = "",
+    void create(file_mode mode = OUT_FILE, std::string_view name = "",
                 std::string_view form = "") {
         text_io::create(file_, mode, name, form);
         watch(file_, &file_);
     }
-    void open(file_io::file_mode mode, std::string_view name, std::string_view form = "") {
+    void open(file_mode mode, std::string_view name, std::string_view form = "") {
         text_io::open(file_, mode, name, form);
         watch(file_, &file_);
     }
     // As text_io::close: raises what it raises, and holds no file afterwards.
     void close() { text_io::close(file_); }
 
-    file_type get() const noexcept { return file_; }
+    // As text_io::open over a stream of the caller's own, into this owner.
+    void open(file_mode mode, std::FILE* stream) {
+        text_io::open(file_, mode, stream);
+        watch(file_, &file_);
+    }
+    file_type handle() const noexcept { return file_; }
 
 private:
     void close_dropping_failure() noexcept;

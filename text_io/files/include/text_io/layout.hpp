@@ -19,7 +19,7 @@
 // 2147483647: CONSTRAINT_ERROR "a-textio overflow check failed".
 #pragma once
 
-#include "text_io/text_afcb.hpp"
+#include "text_io/file_type.hpp"
 
 namespace text_io {
 
@@ -56,13 +56,13 @@ count page();
 //     // Writes a note to standard output in lines of at most 40
 //     // characters and pages of 60 lines, then puts the bounds back.
 //     void print_note(std::string_view note) {
-//         const text_io::count width = text_io::line_length(text_io::standard_out);
-//         const text_io::count height = text_io::page_length(text_io::standard_out);
-//         text_io::set_line_length(text_io::standard_out, 40);
-//         text_io::set_page_length(text_io::standard_out, 60);
-//         text_io::put_line(text_io::standard_out, note);
-//         text_io::set_line_length(text_io::standard_out, width);
-//         text_io::set_page_length(text_io::standard_out, height);
+//         const text_io::count width = text_io::line_length(text_io::standard_output());
+//         const text_io::count height = text_io::page_length(text_io::standard_output());
+//         text_io::set_line_length(text_io::standard_output(), 40);
+//         text_io::set_page_length(text_io::standard_output(), 60);
+//         text_io::put_line(text_io::standard_output(), note);
+//         text_io::set_line_length(text_io::standard_output(), width);
+//         text_io::set_page_length(text_io::standard_output(), height);
 //     }
 void set_line_length(file_type file, count to);
 void set_line_length(count to);
@@ -100,7 +100,7 @@ void new_page();
 //
 //     #include <cstdint>
 //     #include <string_view>
-//     #include "text_io/integer_text_io.hpp"
+//     #include "text_io/integer_io.hpp"
 //     #include "text_io/layout.hpp"
 //     #include "text_io/text_io.hpp"
 //
@@ -109,7 +109,7 @@ void new_page();
 //     void put_row(text_io::file_type file, std::string_view name, std::int32_t count) {
 //         text_io::put(file, name);
 //         text_io::set_col(file, 21);
-//         integer_text_io::put(file, count);
+//         text_io::integer_text_io::put(file, count);
 //         text_io::new_line(file);
 //     }
 void set_col(file_type file, positive_count to);

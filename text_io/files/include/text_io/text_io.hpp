@@ -1,51 +1,29 @@
-// The text layer (text_io): the standard files as line-oriented text files,
-// with page, line and column accounting. The record of a text file,
-// Text_AFCB, is in "text_io/text_afcb.hpp"; the file-independent operations
-// (closing, the chain of open files) in "text_io/file_io.hpp"; the layout
-// (position queries, line and page lengths, set_col, set_line and the page
-// operations) in "text_io/layout.hpp", included here.
+// Text files (text_io): line-oriented text with page, line and column
+// accounting, over the standard streams and files of one's own. This
+// header holds character, string and line input and output and
+// get_immediate; it includes the handle and its modes
+// ("text_io/file_type.hpp"), files by name, their owner and the standard and
+// current files ("text_io/files_by_name.hpp"), and the layout (position
+// queries, line and page lengths, set_col, set_line and the page
+// operations, "text_io/layout.hpp").
 //
-// Operations without a file argument read `current_in` or write
-// `current_out`. Every failure is raised through the failure layer with the
-// kind and the placed message given with each operation below.
+// Operations without a file argument read the current input or write the
+// current output (current_input(), current_output()). Every failure is
+// raised as a failure ("failures/failure.hpp") of the kind and with the
+// message given with each operation below.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
-#include "text_io/file_io.hpp"
+#include "text_io/file_type.hpp"
 #include "text_io/files_by_name.hpp"
 #include "text_io/layout.hpp"
-#include "text_io/text_afcb.hpp"
 
 namespace text_io {
-
-// The records of the three standard files: static for the whole run.
-extern Text_AFCB standard_in_afcb;
-extern Text_AFCB standard_out_afcb;
-extern Text_AFCB standard_err_afcb;
-
-// Fixed handles of the three standard files, valid from program load.
-extern file_type const standard_in;
-extern file_type const standard_out;
-extern file_type const standard_err;
-
-// The current files: null until start-up, the standard files from then on
-// unless set_input, set_output or set_error ("text_io/files_by_name.hpp")
-// change them; null again once the file that is current is closed.
-extern file_type current_in;
-extern file_type current_out;
-extern file_type current_err;
-
-// The text layer's start-up, once (later calls do nothing): the closing of
-// the open files registered with the shut-down, the current files set, the
-// three standard files set up over the platform's standard streams, chained
-// (standard input, output, error), standard output and error made
-// unbuffered, and the ending of their open lines registered for an end of
-// the run by a signal.
-void open_standard_files();
 
 // Output. Each takes a file (or writes current_out) and first raises
 // STATUS_ERROR "s-fileio:187" for a null handle and MODE_ERROR
@@ -145,7 +123,7 @@ void look_ahead(char& item, bool& end_of_line);
 //     // input break it.
 //     std::array<char, 3> read_code() {
 //         std::array<char, 3> code{};
-//         text_io::get(text_io::standard_in, code);
+//         text_io::get(text_io::standard_input(), code);
 //         return code;
 //     }
 void get(file_type file, std::span<char> item);
@@ -253,14 +231,15 @@ bool end_of_line();
 //     // 80 characters. The marks after the last line, which end_of_file
 //     // looks past, are not copied, nor are page marks of a disk file.
 //     void copy_lines() {
-//         while (!text_io::end_of_file(text_io::standard_in)) {
+//         const text_io::file_type input = text_io::standard_input();
+//         while (!text_io::end_of_file(input)) {
 //             char line[80];
-//             const std::size_t length = text_io::get_line(text_io::standard_in, line);
+//             const std::size_t length = text_io::get_line(input, line);
 //             // A full buffer leaves the rest of the line unread, its mark
 //             // at least: skipped here.
 //             if (length == sizeof line)
-//                 text_io::skip_line(text_io::standard_in);
-//             text_io::put_line(text_io::standard_out, std::string_view(line, length));
+//                 text_io::skip_line(input);
+//             text_io::put_line(text_io::standard_output(), std::string_view(line, length));
 //         }
 //     }
 bool end_of_file(file_type file);
@@ -285,28 +264,27 @@ inline std::size_t get_line(std::span<char> buffer) {
     return get_line(buffer.data(), buffer.size());
 }
 
-// Character primitives on the stream alone: no mode check, no counters; a
-// file that is not open (null, not yet set up, or closed) raises
-// STATUS_ERROR "s-fileio:174" (reads) or "s-fileio:187" (putc). Codes are
-// 0..255 for a character and -1 for end of input.
-
-// Gives the next code, or -1 at end of input. A read error (end-of-file
-// value with the error indicator set): DEVICE_ERROR "a-textio:778".
-int getc(file_type file);
-// Pushes `code` back to be read next; -1 is not pushed back. One character
-// of push-back only. Refused: DEVICE_ERROR "a-textio:1792".
-void ungetc(int code, file_type file);
-// Gives the next code (or -1) and leaves it unread. A read error:
-// DEVICE_ERROR "a-textio:962"; the push-back refused: DEVICE_ERROR
-// "a-textio:967".
-int nextc(file_type file);
-// Writes the byte `code`. A failed write: DEVICE_ERROR "a-textio:1194".
-void putc(int code, file_type file);
-
-// Takes an open file (STATUS_ERROR "s-fileio:163" for null); ends an open
-// last output line with one line mark before the file is closed. Input is
-// left alone; an output file other than standard output and error that was
-// never written gets one line mark. Raises as new_line does.
-void terminate_line(file_type file);
+// Reads the line, as get_line into a buffer reads it, and gives it whole,
+// however long: its characters up to the line mark, which is read and not
+// given (line up by one, col 1). A convenience that allocates the string it
+// gives; get_line into a buffer allocates nothing. Raises what get_line
+// into a buffer raises.
+//
+// Example:
+//
+//     #include <string>
+//     #include "text_io/text_io.hpp"
+//
+//     // Writes the lines of standard input that are not empty, numbered.
+//     void copy_lines_that_say_something() {
+//         int number = 0;
+//         while (!text_io::end_of_file()) {
+//             const std::string line = text_io::get_line();
+//             if (!line.empty())
+//                 text_io::put_line(std::to_string(++number) + ": " + line);
+//         }
+//     }
+std::string get_line(file_type file);
+std::string get_line();
 
 }  // namespace text_io

@@ -17,10 +17,16 @@
 #include <string_view>
 #include <type_traits>
 
-#include "failures/raise.hpp"
+#include "failures/failure.hpp"
 #include "text_io/text_io.hpp"
 
 namespace text_io {
+
+// A width of a text field, 0 .. 255: the characters a read takes, or that a
+// write fills (0: as many as the item needs).
+using field = int;
+// A base for integer images and literals, 2 .. 16.
+using number_base = int;
 
 // The types integer_io reads and writes: the signed and the unsigned
 // integers of 8, 16, 32 and 64 bits. Any other type (bool, a character
@@ -35,8 +41,8 @@ concept io_integer =
 template <io_integer Num>
 class integer_io {
 public:
-    using field = int;        // a field width, 0 .. 255
-    using number_base = int;  // a base, 2 .. 16
+    using field = text_io::field;
+    using number_base = text_io::number_base;
 
     // The length of the longest decimal image of Num: for a signed type
     // that of its most negative value, 4 for 8 bits ("-128"), 6 for 16
@@ -49,14 +55,16 @@ public:
         return std::is_signed_v<Num> ? digits + 1 : digits;
     }();
 
-    // Writable defaults, read at each call that omits the argument. The
-    // width starts where every image begins with a blank or a "-", so that
-    // images written one after another never run together into another
-    // number: longest_image for a signed type, whose longest positive image
-    // is one shorter, and one more for an unsigned one (4, 6, 11, 21), whose
-    // largest value would otherwise fill the field ("  0255" reads as 255).
-    static inline field default_width = std::is_signed_v<Num> ? longest_image : longest_image + 1;
-    static inline number_base default_base = 10;
+    // The defaults of a call that omits the argument. The width is where
+    // every image begins with a blank or a "-", so that images written one
+    // after another never run together into another number: longest_image
+    // for a signed type, whose longest positive image is one shorter, and
+    // one more for an unsigned one (4, 6, 11, 21), whose largest value would
+    // otherwise fill the field ("  0255" reads as 255). Constant: a program
+    // that wants another passes it, so that no call depends on what another
+    // part of the program (or another thread) set.
+    static constexpr field default_width = std::is_signed_v<Num> ? longest_image : longest_image + 1;
+    static constexpr number_base default_base = 10;
 
     // Takes a file (or reads current_in), the item and a width 0..255.
     // Width 0 passes over blanks and line marks and loads as much of a
@@ -82,11 +90,11 @@ public:
     // there.
     static void get(file_type file, Num& item, field width = 0) {
         if (!read(file, item, width)) [[unlikely]]
-            failures::raise_failure(failures::DATA_ERROR, not_a_number_with_file);
+            failures::raise<failures::DATA_ERROR>(not_a_number_with_file);
     }
     static void get(Num& item, field width = 0) {
-        if (!read(current_in, item, width)) [[unlikely]]
-            failures::raise_failure(failures::DATA_ERROR, not_a_number_on_current_in);
+        if (!read(current_input(), item, width)) [[unlikely]]
+            failures::raise<failures::DATA_ERROR>(not_a_number_on_current_in);
     }
 
     // Takes a file (or writes current_out), the item, a width 0..255 and a
@@ -99,7 +107,7 @@ public:
     static void put(file_type file, Num item, field width = default_width,
                     number_base base = default_base);
     static void put(Num item, field width = default_width, number_base base = default_base) {
-        put(current_out, item, width, base);
+        put(current_output(), item, width, base);
     }
 
     // Takes a string and the item. Reads one literal at the start of
@@ -243,5 +251,9 @@ extern template class integer_io<std::uint64_t>;
 template <class Num>
     requires std::unsigned_integral<Num> && io_integer<Num>
 using unsigned_io = integer_io<Num>;
+
+// The signed 32-bit integers under the short name the search program reads
+// its numbers with: text_io::integer_text_io::get(item).
+using integer_text_io = integer_io<std::int32_t>;
 
 }  // namespace text_io

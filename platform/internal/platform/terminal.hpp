@@ -30,7 +30,7 @@
 
 #include "platform/stream.hpp"
 
-namespace platform {
+namespace runtime::platform {
 
 // Takes a stream. When its descriptor is a terminal (and the run is not
 // ending), saves the terminal's settings, switches off line editing and
@@ -51,4 +51,4 @@ void leave_raw_mode();
 // process.
 void restore_terminal_at_end() noexcept;
 
-}  // namespace platform
+}  // namespace runtime::platform

@@ -94,7 +94,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace runtime::platform {
 
 using stream = std::FILE*;
 
@@ -263,4 +263,4 @@ bool write_at_once(stream s, const void* data, std::size_t size);
 // replacement `exit` call is made first, as for exit.
 [[noreturn]] void exit_immediately(int status);
 
-}  // namespace platform
+}  // namespace runtime::platform

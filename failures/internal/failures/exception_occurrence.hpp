@@ -7,9 +7,12 @@
 #pragma once
 
 #include <cstdint>
+#include <new>
 #include <string_view>
+#include <type_traits>
 
 #include "failures/exception_data.hpp"
+#include "failures/failure.hpp"
 
 namespace failures {
 
@@ -47,5 +50,33 @@ void set_exception_msg(exception_occurrence& target, exception_id kind,
 
 // Copies the kind and the message in use of `source` into `target`.
 void save_occurrence(exception_occurrence& target, const exception_occurrence& source) noexcept;
+
+// The occurrence a failure carries, built in its room when the failure is
+// (failure.hpp says what the room holds).
+static_assert(sizeof(exception_occurrence) <= occurrence_size &&
+              alignof(exception_occurrence) <= 8);
+const exception_occurrence& occurrence_of(const failure& taken) noexcept;
+exception_occurrence& occurrence_of(failure& taken) noexcept;
+
+// Builds the propagation record of `Kind` in `memory` and gives the
+// occurrence it carries, still empty; stored in each kind record. The raise
+// throws every kind from one place with the kind's record type, so all
+// record types have the record's size, and none needs destroying.
+template <exception_data& Kind>
+exception_occurrence& make_failure(void* memory) noexcept {
+    static_assert(sizeof(failure_of<Kind>) == sizeof(failure));
+    static_assert(std::is_trivially_destructible_v<failure_of<Kind>>);
+    failure* record = ::new (memory) failure_of<Kind>();
+    return occurrence_of(*record);
+}
+
+// The occurrence of the failure that the calling thread is handling: the
+// failure taken by the innermost catch clause whose body is running, when
+// that clause took a failure; null otherwise (no handler body is running,
+// or the innermost one took an exception that is no failure). Valid until
+// that handler ends. It raises the handled exception again to look at it,
+// so it costs as much as a raise taken in the same frame: a handler reads
+// its own record (`taken`) instead.
+const exception_occurrence* current_occurrence() noexcept;
 
 }  // namespace failures

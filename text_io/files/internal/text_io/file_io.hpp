@@ -8,7 +8,7 @@
 
 #include "text_io/file_control_block.hpp"
 
-namespace file_io {
+namespace text_io::file_io {
 
 // Head of the chain of open files; the most recently chained file first.
 extern AFCB* open_files;
@@ -61,4 +61,4 @@ void finalize();
 // normal end or before a termination report.
 void register_closing();
 
-}  // namespace file_io
+}  // namespace text_io::file_io

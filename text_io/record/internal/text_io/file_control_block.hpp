@@ -8,11 +8,10 @@
 #include <string_view>
 
 #include "platform/stream.hpp"
+#include "text_io/file_type.hpp"
 
-namespace file_io {
+namespace text_io::file_io {
 
-// What a file may be used for; the values are the record's `mode` byte.
-enum class file_mode : std::uint8_t { IN_FILE = 0, INOUT_FILE = 1, OUT_FILE = 2, APPEND_FILE = 3 };
 
 // What the files layer allocated for a file it opened by name: the record,
 // and its name and form. Defined by the files layer.
@@ -31,7 +30,7 @@ public:
     // the chain of open files.
     virtual void afcb_close() = 0;
 
-    platform::stream stream = nullptr;  // null: not open
+    runtime::platform::stream stream = nullptr;  // null: not open
     // The name the failures about the file give, and the form it was
     // opened with: "*stdin", "*stdout" and "*stderr" for the standard
     // files, the full name for a file opened by name, empty for a record
@@ -51,7 +50,7 @@ public:
 
 protected:
     constexpr AFCB(file_mode usage, std::string_view file_name) : name(file_name), mode(usage) {}
-    AFCB(platform::stream opened, file_mode usage, bool regular_file)
+    AFCB(runtime::platform::stream opened, file_mode usage, bool regular_file)
         : stream(opened), mode(usage), is_regular_file(regular_file) {}
     // Records are static or owned by their creator, never deleted through
     // this base. A record that ends while chained leaves the chain first,
@@ -64,4 +63,4 @@ protected:
 // standard file before the start-up and a closed file are not open.
 inline bool is_open(const AFCB* file) { return file != nullptr && file->stream != nullptr; }
 
-}  // namespace file_io
+}  // namespace text_io::file_io

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "failures/failure.hpp"
+
 namespace failures {
 
 // The finalization of an object that lives as long as the program (the
@@ -28,11 +30,7 @@ extern bool runtime_finalized;
 // not stop the others: once all have run, the first is raised again.
 void shut_down();
 
-// The exit status that a normal end gives: 0 at load.
-std::int32_t exit_status();
-// Sets it. A process's exit status is 0 to 255: any other `status` raises
-// CONSTRAINT_ERROR "set_exit_status: status outside 0 to 255" and leaves
-// the exit status as it was.
-void set_exit_status(std::int32_t status);
+// The exit status that a normal end gives, and its setting, are the
+// program's: exit_status and set_exit_status ("failures/failure.hpp").
 
 }  // namespace failures

@@ -53,6 +53,8 @@
 // such a fault is not sound; it is meant for the program's own code.
 #pragma once
 
+#include "failures/failure.hpp"
+
 namespace failures {
 
 // Installs the run-time's handler for processor faults: sets up the
@@ -70,27 +72,7 @@ namespace failures {
 // is the platform's name of the fault code, such as "FPE_INTDIV".
 void install_fault_handler();
 
-// Prepares the calling thread, other than the main one, so that each of its
-// faults becomes a failure on it, a stack overflow included: gives it an
-// alternate signal stack of its own (released when the thread ends), notes
-// its stack's extent and unblocks the fault signals. Without it, a thread's
-// other faults still become failures, but the exhaustion of its stack ends
-// the process, since the handler has no stack left to run on. Call it first
-// in the thread's function; a second call changes nothing. Raises
-// STORAGE_ERROR when no memory is left for the stack.
-//
-// Example:
-//
-//     #include <thread>
-//     #include "failures/faults.hpp"
-//
-//     void start_worker() {
-//         std::thread worker([] {
-//             failures::prepare_this_thread();
-//             // ... work whose faults become failures on this thread
-//         });
-//         worker.join();
-//     }
-void prepare_this_thread();
+// prepare_this_thread, which a program calls on each thread of its own, is
+// declared with the failure types ("failures/failure.hpp").
 
 }  // namespace failures

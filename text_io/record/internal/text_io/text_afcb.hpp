@@ -8,15 +8,13 @@
 
 #include "platform/stream.hpp"
 #include "text_io/file_control_block.hpp"
+#include "text_io/file_type.hpp"
 
 namespace text_io {
 
 namespace characters {
 struct kept_ahead;
 }  // namespace characters
-
-using count = std::int32_t;           // 0 .. 2147483647
-using positive_count = std::int32_t;  // 1 .. 2147483647
 
 // Text_AFCB: a text file's record. Not copyable: the chain of open files
 // and the handles point at the record itself.
@@ -26,7 +24,7 @@ public:
     // raises STATUS_ERROR until `attach` opens it. Constant, so that the
     // static standard records need no code at start-up. `file_name` is the
     // name the record's failures give once it is open.
-    constexpr explicit Text_AFCB(file_io::file_mode usage = file_io::file_mode::IN_FILE,
+    constexpr explicit Text_AFCB(text_io::file_mode usage = text_io::file_mode::IN_FILE,
                                  std::string_view file_name = {})
         : AFCB(usage, file_name) {}
     // An open text file of mode `usage` over `opened`, at page 1, line 1,
@@ -39,15 +37,15 @@ public:
     // and leaves it not open; chain_file lets the shut-down do that. A file
     // that is written, over a descriptor set non-blocking, makes its stream
     // unbuffered: a write refused for now then waits, and nothing is lost.
-    Text_AFCB(platform::stream opened, file_io::file_mode usage);
-    Text_AFCB(platform::stream opened, file_io::file_mode usage, bool regular_file);
+    Text_AFCB(runtime::platform::stream opened, text_io::file_mode usage);
+    Text_AFCB(runtime::platform::stream opened, text_io::file_mode usage, bool regular_file);
 
     // Takes a record that is not open (never opened, or closed); opens it
     // over `opened` as the constructor above does: counters at 1, lines
     // unbounded, nothing read ahead. A record that is open: STATUS_ERROR
     // "attach to a file that is open", the record left as it was. A null
     // stream leaves the record not open.
-    void attach(platform::stream opened);
+    void attach(runtime::platform::stream opened);
 
     // Takes an open record; puts it where a file just opened stands: page,
     // line and column 1, lines and pages unbounded, nothing read ahead. The
@@ -82,14 +80,5 @@ private:
     count look_ahead_marks = 0;
     int look_ahead_code = no_look_ahead;
 };
-
-// A file handle; null stands for a file that is not open.
-using file_type = Text_AFCB*;
-
-// The modes a text file is opened in: read, written from its start, or
-// written at its end.
-inline constexpr file_io::file_mode IN_FILE = file_io::file_mode::IN_FILE;
-inline constexpr file_io::file_mode OUT_FILE = file_io::file_mode::OUT_FILE;
-inline constexpr file_io::file_mode APPEND_FILE = file_io::file_mode::APPEND_FILE;
 
 }  // namespace text_io

@@ -9,13 +9,9 @@
 #include <cstdint>
 #include <typeinfo>
 
+#include "failures/failure.hpp"
+
 namespace failures {
-
-struct exception_occurrence;
-struct exception_data;
-
-// A reference to a kind record; null stands for no kind.
-using exception_id = exception_data*;
 
 struct exception_data {
     // True: a handler for all other kinds does not take this kind.
@@ -35,27 +31,7 @@ struct exception_data {
     exception_occurrence& (*make_failure)(void* memory) noexcept;
 };
 
-// The predefined kinds.
-extern exception_data CONSTRAINT_ERROR;
-extern exception_data NUMERIC_ERROR;
-extern exception_data PROGRAM_ERROR;
-extern exception_data STORAGE_ERROR;
-extern exception_data TASKING_ERROR;
-// Full name "_ABORT_SIGNAL"; the C++ name drops the leading underscore,
-// which C++ reserves for the implementation.
-extern exception_data ABORT_SIGNAL;
-
-// The input/output kinds, full names "RUNTIME.IO_EXCEPTIONS.<name>".
-extern exception_data STATUS_ERROR;
-extern exception_data MODE_ERROR;
-extern exception_data NAME_ERROR;
-extern exception_data USE_ERROR;
-extern exception_data DEVICE_ERROR;
-extern exception_data END_ERROR;
-extern exception_data DATA_ERROR;
-extern exception_data LAYOUT_ERROR;
-
-// The tagged-type support's kind, full name "RUNTIME.TAGS.TAG_ERROR".
-extern exception_data TAG_ERROR;
+// The kinds themselves are declared with the failure types
+// ("failures/failure.hpp"), where a program names them.
 
 }  // namespace failures

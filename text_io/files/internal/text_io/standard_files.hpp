@@ -1,0 +1,38 @@
+// The standard files' records, their fixed handles and the current files,
+// as the layers of the text files and the run-time's start-up see them, and
+// the text layer's start-up. A program reaches the same files through
+// standard_input(), current_output() and the others
+// ("text_io/files_by_name.hpp").
+#pragma once
+
+#include "text_io/file_type.hpp"
+#include "text_io/text_afcb.hpp"
+
+namespace text_io {
+
+// The records of the three standard files: static for the whole run.
+extern Text_AFCB standard_in_afcb;
+extern Text_AFCB standard_out_afcb;
+extern Text_AFCB standard_err_afcb;
+
+// Fixed handles of the three standard files, valid from program load.
+extern file_type const standard_in;
+extern file_type const standard_out;
+extern file_type const standard_err;
+
+// The current files: null until start-up, the standard files from then on
+// unless set_input, set_output or set_error ("text_io/files_by_name.hpp")
+// change them; null again once the file that is current is closed.
+extern file_type current_in;
+extern file_type current_out;
+extern file_type current_err;
+
+// The text layer's start-up, once (later calls do nothing): the closing of
+// the open files registered with the shut-down, the current files set, the
+// three standard files set up over the platform's standard streams, chained
+// (standard input, output, error), standard output and error made
+// unbuffered, and the ending of their open lines registered for an end of
+// the run by a signal.
+void open_standard_files();
+
+}  // namespace text_io
