@@ -10,7 +10,8 @@
 #      program, its manual page, the libraries, the CMake package files and
 #      the pkg-config file, and every installed public header compiles on
 #      its own against the prefix alone, so none of them needs a header
-#      that stays in the tree.
+#      that stays in the tree; the installed libraries' external symbols
+#      are all in the public namespaces (tests/compile/check_symbols.py).
 #   3. The examples, examples/sum, examples/hex and examples/numbered,
 #      copied out of the
 #      tree, are each configured against that prefix by their own CMake
@@ -141,6 +142,8 @@ for file in bin/use_seq_search share/man/man1/use_seq_search.1.gz \
             "$libdir"/use_seq_search/libseq_search.a; do
   [ -f "$prefix/$file" ] || fail "not installed: $file"
 done
+python3 tests/compile/check_symbols.py "$prefix/$libdir"/use_seq_search/lib*.a ||
+  fail "an installed library has an external symbol outside the public namespaces"
 include=$prefix/include/use_seq_search
 headers=$(cd "$include" && find . -name '*.hpp' | sed 's|^\./||' | sort)
 [ -n "$headers" ] || fail "no public header installed"
@@ -455,13 +458,12 @@ mkdir -p "$work/recursion"
 cat >"$work/recursion/CMakeLists.txt" <<'EOF'
 cmake_minimum_required(VERSION 3.25)
 project(recursion LANGUAGES CXX)
-find_package(use_seq_search 2.0 REQUIRED)
+find_package(use_seq_search 3.0 REQUIRED)
 add_executable(recursion recursion.cpp)
 target_link_libraries(recursion PRIVATE
   use_seq_search::runtime use_seq_search::text_io use_seq_search::recursion_faults)
 EOF
 cat >"$work/recursion/recursion.cpp" <<'EOF'
-#include "failures/exception_data.hpp"
 #include "failures/failure.hpp"
 #include "runtime/run.hpp"
 #include "text_io/text_io.hpp"
@@ -535,7 +537,7 @@ mkdir -p "$work/program-component"
 cat >"$work/program-component/CMakeLists.txt" <<'EOF'
 cmake_minimum_required(VERSION 3.25)
 project(program_component LANGUAGES CXX)
-find_package(use_seq_search 2.0 REQUIRED COMPONENTS program)
+find_package(use_seq_search 3.0 REQUIRED COMPONENTS program)
 file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/program.txt CONTENT "$<TARGET_FILE:use_seq_search::use_seq_search>")
 EOF
 for case in "$development_root:fails:" "$root:finds:$root/usr/bin/use_seq_search"; do
