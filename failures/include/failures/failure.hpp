@@ -155,8 +155,11 @@ private:
     friend void raise<ABORT_SIGNAL>(std::string_view message);
 };
 
-// Raises a failure of `Kind` with `message`, cut to 200 characters. Inline,
-// so that the search for a handler starts in the caller's own frame.
+// Raises a failure of `Kind` with `message`, cut to 200 characters. Always
+// inline, even on a path the compiler takes as cold, so that the search for
+// a handler starts in the caller's own frame: the unwinder pays for every
+// frame between the raise and the handler twice, once while it searches
+// and once while it leaves.
 //
 // Example:
 //
@@ -169,7 +172,7 @@ private:
 //         return count;
 //     }
 template <exception_data& Kind>
-[[noreturn]] inline void raise(std::string_view message) {
+[[noreturn]] [[gnu::always_inline]] inline void raise(std::string_view message) {
     throw failure_of<Kind>(message);
 }
 

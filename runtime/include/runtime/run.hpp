@@ -4,8 +4,9 @@
 // installs the processor-fault handler, starts the run-time's units in
 // order (the failure kinds and the unhandled road, then the standard text
 // files), runs the body once, shuts the run-time down once and gives the
-// exit status: 0, unless the program has set another (failures::
-// set_exit_status). A process runs it once, from its main thread. The body
+// exit status: 0, unless the program has set another
+// (failures::set_exit_status, declared with the failures, which this
+// header includes). A process runs it once, from its main thread. The body
 // ends by returning or by a failure, never by std::exit: an exit from
 // inside the body skips the shut-down and the end of the run, and a failure
 // during its exit handlers would then exit a second time.
@@ -71,6 +72,10 @@
 #include <concepts>
 #include <functional>
 #include <type_traits>
+
+// The failures a body raises and handles, and failures::set_exit_status,
+// which sets the status of a normal end.
+#include "failures/failure.hpp"
 
 namespace runtime {
 

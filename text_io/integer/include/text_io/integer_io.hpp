@@ -84,15 +84,16 @@ public:
     // "a-tigeau:101", "a-tigeau:471" or "a-textio:778" on read errors.
     // CONSTRAINT_ERROR for a width outside 0..255.
     //
-    // Inline, so that the DATA_ERROR of a literal that does not scan is
-    // raised from the caller's own frame: the unwinder, which pays for
-    // every frame between a raise and its handler twice, then starts right
-    // there.
-    static void get(file_type file, Num& item, field width = 0) {
+    // Always inline, so that the DATA_ERROR of a literal that does not
+    // scan is raised from the caller's own frame: the unwinder, which pays
+    // for every frame between a raise and its handler twice, then starts
+    // right there. (Merely inline, the compiler moves the cold raise into a
+    // part of its own, one frame more.)
+    [[gnu::always_inline]] static void get(file_type file, Num& item, field width = 0) {
         if (!read(file, item, width)) [[unlikely]]
             failures::raise<failures::DATA_ERROR>(not_a_number_with_file);
     }
-    static void get(Num& item, field width = 0) {
+    [[gnu::always_inline]] static void get(Num& item, field width = 0) {
         if (!read(current_input(), item, width)) [[unlikely]]
             failures::raise<failures::DATA_ERROR>(not_a_number_on_current_in);
     }
