@@ -12,6 +12,7 @@
 #include <string>
 
 #include "number_file.hpp"
+#include "text_io/text_afcb.hpp"
 #include "text_io/text_io.hpp"
 
 namespace bench {

@@ -7,7 +7,7 @@ Each case runs alone under callgrind for one iteration; what is counted is
 everything inside the case's benchmark function (the timed loop, plus the
 opening of its file and, for the writers, the final check of the written
 file, which add about 1% to a million numbers). The cases run --jobs at a
-time.
+time, each from a copy of the program in a folder of its own.
 
     python3 bench/count_instructions.py build/bench/bench/number_io_bench
     python3 bench/count_instructions.py --jobs 2 --wall build/bench/number_io.json \\
@@ -36,11 +36,18 @@ from ratios import read_report
 
 def count(program, case, work):
     """Instructions per number of one case; exits with status 2 when the
-    case does not run cleanly."""
-    out_file = work / (re.sub(r"\W", "_", case) + ".callgrind")
+    case does not run cleanly. The program draws its number files beside
+    itself at each start, so each case runs a copy of it in a folder of its
+    own: cases counted at the same time do not write over each other's
+    files."""
+    folder = work / re.sub(r"\W", "_", case)
+    folder.mkdir()
+    copy = folder / program.name
+    shutil.copy2(program, copy)
+    out_file = folder / "callgrind.out"
     completed = subprocess.run(
         ["valgrind", "--tool=callgrind", f"--callgrind-out-file={out_file}", "--collect-atstart=no",
-         "--toggle-collect=benchmark::internal::LambdaBenchmark*", str(program),
+         "--toggle-collect=benchmark::internal::LambdaBenchmark*", str(copy),
          f"--benchmark_filter=^{re.escape(case)}/", "--benchmark_min_time=0",
          "--benchmark_format=json"],
         capture_output=True, text=True, check=False)

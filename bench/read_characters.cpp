@@ -9,6 +9,7 @@
 
 #include "failures/failure.hpp"
 #include "number_benchmarks.hpp"
+#include "text_io/text_afcb.hpp"
 #include "text_io/text_io.hpp"
 
 namespace bench {

@@ -12,6 +12,7 @@
 #include "bench_support.hpp"
 #include "failures/failure.hpp"
 #include "text_io/integer_io.hpp"
+#include "text_io/text_afcb.hpp"
 #include "text_io/text_io.hpp"
 
 namespace bench {
