@@ -40,6 +40,7 @@
 //     }
 #pragma once
 
+#include <cstdint>
 #include <new>
 #include <string_view>
 #include <type_traits>
@@ -66,6 +67,29 @@ public:
     std::string_view name() const noexcept { return occurrence_.name(); }
     // The message, at most 200 characters; empty when there is none.
     std::string_view message() const noexcept { return occurrence_.message(); }
+    // Where the failure happened and why, as data beside the message, each
+    // empty or 0 where it does not apply. An operation on a file gives the
+    // file's name ("*stdin" for standard input, the full name of a file
+    // opened by name, empty for a file over a stream of the program's own;
+    // a name over 255 characters keeps its start and its end, with "..."
+    // between), and the line and column where the operation failed,
+    // counted from 1; a read from a string gives the position in the
+    // string, counted from 1. The reason is in plain words, at most 100
+    // characters: "unexpected 'x'", "base 17 is outside 2 to 16", "end of
+    // input". The message stays the system's own text.
+    //
+    //     catch (const failures::failure_of<failures::DATA_ERROR>& taken) {
+    //         // "unexpected 'x'" at line 3, column 5 of "data.txt"
+    //         std::printf("%.*s at line %d, column %d of \"%.*s\"\n",
+    //                     int(taken.reason().size()), taken.reason().data(),
+    //                     int(taken.line()), int(taken.col()),
+    //                     int(taken.file_name().size()), taken.file_name().data());
+    //     }
+    std::string_view file_name() const noexcept { return occurrence_.file_name(); }
+    std::int32_t line() const noexcept { return occurrence_.line; }
+    std::int32_t col() const noexcept { return occurrence_.col; }
+    std::int32_t position() const noexcept { return occurrence_.position; }
+    std::string_view reason() const noexcept { return occurrence_.reason(); }
     // Kind and message as one record, for save_occurrence.
     const exception_occurrence& occurrence() const noexcept { return occurrence_; }
 
@@ -116,7 +140,10 @@ template <exception_data& Kind>
 exception_occurrence& make_failure(void* memory) noexcept {
     static_assert(sizeof(failure_of<Kind>) == sizeof(failure));
     static_assert(std::is_trivially_destructible_v<failure_of<Kind>>);
-    failure* record = ::new (memory) failure_of<Kind>();
+    // Default-initialized, not value-initialized: the fixed texts of what
+    // and where are left unset, as only their first `length` characters are
+    // ever read.
+    failure* record = ::new (memory) failure_of<Kind>;
     return record->occurrence_;
 }
 
