@@ -26,7 +26,10 @@ void write_buf(AFCB* file, const void* data, std::size_t size) {
     if (size == 0)
         return;
     if (platform::fwrite(data, size, 1, file->stream) != 1)
-        failures::raise_failure(failures::DEVICE_ERROR, text_io::messages::block_not_written);
+        text_io::characters::raise_on_file(failures::DEVICE_ERROR,
+                                           text_io::messages::block_not_written,
+                                           static_cast<const text_io::Text_AFCB*>(file),
+                                           text_io::messages::write_error_reason);
 }
 
 }  // namespace file_io
@@ -95,7 +98,8 @@ void put_character(file_type file, char item, std::string_view failed_write) {
     if (file->line_length != 0) [[unlikely]]
         end_full_line(file);
     if (platform::fputc(static_cast<unsigned char>(item), file->stream) == -1)
-        failures::raise_failure(failures::DEVICE_ERROR, failed_write);
+        characters::raise_on_file(failures::DEVICE_ERROR, failed_write, file,
+                                  messages::write_error_reason);
     characters::count_one(file->col);
 }
 
@@ -143,7 +147,8 @@ void putc(int code, file_type file) {
     if (!file_io::is_open(file)) [[unlikely]]
         file_io::check_write_status(file);
     if (platform::fputc(code, file->stream) == -1)
-        failures::raise_failure(failures::DEVICE_ERROR, messages::mark_not_written);
+        characters::raise_on_file(failures::DEVICE_ERROR, messages::mark_not_written, file,
+                                  messages::write_error_reason);
 }
 
 void put(file_type file, char item) { put_character(file, item, messages::put_with_file_failed); }

@@ -76,17 +76,26 @@ public:
     // "a-tigeau:101", "a-tigeau:471" or "a-textio:778" on read errors.
     // CONSTRAINT_ERROR for a width outside 0..255.
     //
+    // Each of these failures carries the file's name, its line and the
+    // column of the character that is wrong, and the reason in plain words
+    // (failures::failure::reason()): "unexpected 'x'" for "-x" (the column
+    // of the "x"), "base 17 is outside 2 to 16" for "17#1#", "digit '2' is
+    // outside base 2" for "2#102#", "unexpected carriage return" for a line
+    // ended by CR LF, "number out of range" for 2147483648 read into 32
+    // bits, "number longer than 255 characters", "sign before an unsigned
+    // number", "end of input".
+    //
     // Inline, so that the DATA_ERROR of a literal that does not scan is
     // raised from the caller's own frame: the unwinder, which pays for
     // every frame between a raise and its handler twice, then starts right
     // there.
     static void get(file_type file, Num& item, field width = 0) {
-        if (!read(file, item, width)) [[unlikely]]
-            failures::raise_failure(failures::DATA_ERROR, not_a_number_with_file);
+        if (void* refused = read(file, item, width, not_a_number_with_file)) [[unlikely]]
+            failures::detail::throw_record(refused, failures::DATA_ERROR);
     }
     static void get(Num& item, field width = 0) {
-        if (!read(current_in, item, width)) [[unlikely]]
-            failures::raise_failure(failures::DATA_ERROR, not_a_number_on_current_in);
+        if (void* refused = read(current_in, item, width, not_a_number_on_current_in)) [[unlikely]]
+            failures::detail::throw_record(refused, failures::DATA_ERROR);
     }
 
     // Takes a file (or writes current_out), the item, a width 0..255 and a
@@ -195,9 +204,11 @@ private:
     // longest_based_image characters; gives its length.
     static std::size_t put_shortest(char* to, Num item, number_base base);
 
-    // The read of get, out of line: false for a literal that get turns
-    // into its DATA_ERROR; every other failure is raised inside.
-    static bool read(file_type file, Num& item, field width);
+    // The read of get, out of line: null when it read `item`; for a literal
+    // that get refuses, its DATA_ERROR with the message `refused` and the
+    // reason and place as data, prepared for get to raise. Every other
+    // failure is raised inside.
+    static void* read(file_type file, Num& item, field width, std::string_view refused);
 
     // The messages of that DATA_ERROR, from the integer layer's table.
     static const std::string_view not_a_number_with_file;
