@@ -71,6 +71,11 @@ void* detail::prepare_failure(exception_data& kind, std::string_view message,
     return record;
 }
 
+exception_occurrence& detail::prepared_occurrence(void* record) noexcept {
+    // The record's own, not a copy: it is the raiser's until the raise.
+    return const_cast<exception_occurrence&>(static_cast<failure*>(record)->occurrence());
+}
+
 void raise_from_signal_handler(exception_data& kind, const char* fault_text) {
     raise_with_c_msg(kind, fault_text, 0, nullptr);
 }

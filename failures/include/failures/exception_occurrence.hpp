@@ -64,16 +64,16 @@ struct what_and_where {
 struct exception_occurrence {
     exception_id id = nullptr;            // null in an empty occurrence
     std::int32_t msg_length = 0;          // 0..200; 0 means no message
-    char msg[max_message_length] = {};    // positions 1..msg_length in msg[0..]
+    char msg[max_message_length];         // positions 1..msg_length in msg[0..]
 
     // What and where (see what_and_where); 0 where they do not apply.
     std::int32_t line = 0;
     std::int32_t col = 0;
     std::int32_t position = 0;
     // The file's name and the reason in use: their first
-    // file_name_length and reason_length characters. The rest of each field
-    // is never read, so a raise neither clears nor copies it: a failure
-    // with no file pays for two lengths set to 0.
+    // file_name_length and reason_length characters. As with the message,
+    // the rest of each field is never read, so a raise neither clears nor
+    // copies it: a failure with no file pays for two lengths set to 0.
     std::int32_t file_name_length = 0;
     std::int32_t reason_length = 0;
     char file_name_text[max_file_name_length];

@@ -140,9 +140,9 @@ template <exception_data& Kind>
 exception_occurrence& make_failure(void* memory) noexcept {
     static_assert(sizeof(failure_of<Kind>) == sizeof(failure));
     static_assert(std::is_trivially_destructible_v<failure_of<Kind>>);
-    // Default-initialized, not value-initialized: the fixed texts of what
-    // and where are left unset, as only their first `length` characters are
-    // ever read.
+    // Default-initialized, not value-initialized: the fixed texts of the
+    // message and of what and where are left unset, as only their first
+    // `length` characters are ever read.
     failure* record = ::new (memory) failure_of<Kind>;
     return record->occurrence_;
 }

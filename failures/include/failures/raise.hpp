@@ -64,6 +64,11 @@ void* prepare_failure(exception_data& kind, std::string_view message) noexcept;
 void* prepare_failure(exception_data& kind, std::string_view message,
                       const what_and_where& about) noexcept;
 
+// The occurrence of a record that prepare_failure built, for a raiser that
+// writes its reason in place (reason_text, reason_length) before the raise
+// proper: no copy of it on the way.
+exception_occurrence& prepared_occurrence(void* record) noexcept;
+
 // The raise proper: throws the prepared record as the C++ type of `kind`.
 [[noreturn]] [[gnu::always_inline]] inline void throw_record(void* record,
                                                              const exception_data& kind) {

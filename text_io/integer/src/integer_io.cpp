@@ -40,6 +40,10 @@ int first_non_blank(const char* text, int from, int to) {
     return from;
 }
 
+// The scan position that a plain literal's value gives: it was valued as
+// it was read, and never scanned.
+inline constexpr int plain_position = -1;
+
 // Takes the file a literal of `stop` characters was just loaded from, and
 // the index of one of them (`stop` for what ended it); gives its column:
 // each character loaded was counted in the column, the last one just
@@ -78,7 +82,8 @@ int string_skip(file_type file, const char* text, int length) {
 // number did not use: "unexpected '#'".
 [[noreturn]] void raise_unused(file_type file, const load_buffer& buffer, int stop, int index,
                                std::string_view message) {
-    refusal::reason_text reason;
+    char room[failures::max_reason_length];
+    refusal::reason_text reason(room);
     reason.add(integer_messages::unexpected);
     refusal::add_character(reason, static_cast<unsigned char>(buffer.text[index]));
     raise_about_literal(failures::DATA_ERROR, message, file, stop, index, reason.view());
@@ -185,50 +190,68 @@ template <class Num>
                                 generic_aux::string_skip(file, buffer.text, stop), width);
     }
     plain_decimal literal;
-    stop = load_integer<plain_digits_of<Num>>(file, buffer, 0, literal);
+    // A plain literal leaves `stop` alone and gives the position
+    // plain_position: its refusal (out of range, or a sign before an
+    // unsigned number) is placed where the read stopped, and the plain
+    // path's own count, kept for it, would cost the unrolled digit loop
+    // dearly.
+    const int loaded = load_integer<plain_digits_of<Num>>(file, buffer, 0, literal);
     if (literal.plain) [[likely]]
-        return val_num::plain_value<Num>(literal.sign, literal.minus, literal.magnitude, stop);
+        return val_num::plain_value<Num>(literal.sign, literal.minus, literal.magnitude,
+                                         generic_aux::plain_position);
+    stop = loaded;
     // All of an overlong literal is consumed, but what the buffer holds is
     // not the literal (see store_char): refuse it as unscannable.
     if (buffer.overflowed)
         return val_util::scan_failed<Num>(stop);
+    // A sign alone, or nothing: no digit came, which no scan takes.
+    if (stop == 0 || (stop == 1 && (buffer.text[0] == '+' || buffer.text[0] == '-')))
+        return val_util::scan_failed<Num>(0);
     return scan_loaded<Num>(file, buffer, stop, 0, 0);
 }
 
 // Takes a file, the literal of `stop` characters just loaded from it that
-// get refuses, the scan's result and whether the type read is unsigned.
+// get refuses, and the scan's result (plain_position for a plain literal).
 // Gives get's DATA_ERROR with `message`, prepared for get to raise, with
-// the reason and the column of the wrong character as data.
+// the reason and the column of the wrong character as data. A literal
+// taken whole and then refused (out of range, too long, a sign before an
+// unsigned number) is placed where the read stopped, after it: the
+// character the next read meets.
+template <class Num>
 [[gnu::noinline]] [[gnu::cold]] void* prepare_refusal(file_type file, const load_buffer& buffer,
                                                       int stop, val_util::scan_status status,
-                                                      int position, bool unsigned_type,
-                                                      std::string_view message) {
-    refusal::reason_text reason;
-    text_io::count col = file->col;
-    const int first = generic_aux::first_non_blank(buffer.text, 0, stop);
-    if (buffer.overflowed) {
-        // The first 255 characters are not all there: only where the
-        // reading stopped is known.
-        reason.add(integer_messages::too_long);
-    } else if (unsigned_type && first < stop &&
-               (buffer.text[first] == '+' || buffer.text[first] == '-')) {
-        // Loaded whole as for a signed type, then refused: the sign says
-        // more than what follows it.
-        reason.add(integer_messages::sign_before_unsigned);
-        col = generic_aux::column_of(file, stop, first);
-    } else {
-        const refusal::refused_literal literal{buffer.text, static_cast<std::size_t>(stop), status,
-                                               static_cast<std::size_t>(position),
-                                               buffer.ended_by};
-        const std::size_t index = refusal::describe(literal, reason);
-        col = generic_aux::column_of(file, stop, static_cast<int>(index));
-    }
+                                                      int position,
+                                                      const std::string_view& message) {
+    // The record first, so that the reason is written straight into its
+    // occurrence; the column, known with the reason, last.
     failures::what_and_where about;
     about.file_name = file->name;
     about.line = file->line;
-    about.col = col;
-    about.reason = reason.view();
-    return failures::detail::prepare_failure(failures::DATA_ERROR, message, about);
+    about.col = file->col;
+    void* const record = failures::detail::prepare_failure(failures::DATA_ERROR, message, about);
+    failures::exception_occurrence& refused = failures::detail::prepared_occurrence(record);
+    refusal::reason_text reason(refused.reason_text);
+    const int first = generic_aux::first_non_blank(buffer.text, 0, stop);
+    const bool plain = position == generic_aux::plain_position;
+    if (buffer.overflowed) {
+        reason.add(integer_messages::too_long);
+    } else if (status == val_util::scan_status::OUT_OF_RANGE) {
+        reason.add(integer_messages::out_of_range);
+    } else if (std::is_unsigned_v<Num> &&
+               (plain || (first < stop && (buffer.text[first] == '+' ||
+                                           buffer.text[first] == '-')))) {
+        // Loaded whole as for a signed type, then refused: the sign says
+        // more than what follows it.
+        reason.add(integer_messages::sign_before_unsigned);
+    } else {
+        const refusal::refused_literal literal{buffer.text, static_cast<std::size_t>(stop),
+                                               status, static_cast<std::size_t>(position),
+                                               buffer.ended_by};
+        const std::size_t index = refusal::describe(literal, reason);
+        refused.col = generic_aux::column_of(file, stop, static_cast<int>(index));
+    }
+    refused.reason_length = static_cast<std::int32_t>(reason.length);
+    return record;
 }
 
 // The same for a read cut short by a counter past its largest value.
@@ -313,7 +336,7 @@ const std::string_view integer_io<Num>::not_a_number_on_current_in =
     integer_messages::not_a_number<Num>::on_current_in;
 
 template <io_integer Num>
-void* integer_io<Num>::read(file_type file, Num& item, field width, std::string_view refused) {
+void* integer_io<Num>::read(file_type file, Num& item, field width, const std::string_view& refused) {
     integer_aux::check_width(width);
     // A CONSTRAINT_ERROR from the read (a page, line or column counted past
     // its largest value) fails the read, nothing of it carried over; every
@@ -323,8 +346,8 @@ void* integer_io<Num>::read(file_type file, Num& item, field width, std::string_
         int stop = 0;
         const val_util::scan_result<Num> read = integer_aux::get_int<Num>(file, width, buffer, stop);
         if (read.failed())
-            return integer_aux::prepare_refusal(file, buffer, stop, read.status, read.position,
-                                                std::is_unsigned_v<Num>, refused);
+            return integer_aux::prepare_refusal<Num>(file, buffer, stop, read.status,
+                                                     read.position, refused);
         item = read.value;
         return nullptr;
     } catch (const failures::failure_of<failures::CONSTRAINT_ERROR>&) {

@@ -26,14 +26,16 @@ namespace integer_aux {
 namespace {
 
 // Takes a failure kind, the words before the position, the index of a
-// character of the string and the reason; raises `kind` with "<words><index
-// + 1> of the string", and with the position and the reason as data. The
+// character of the string, the reason and the index of the character the
+// reason is about; raises `kind` with "<words><index + 1> of the string",
+// and with the reason and its character's position as data. The
 // message is built in place: a failed read allocates nothing of its own
 // either.
 [[noreturn]] [[gnu::noinline]] [[gnu::cold]] void raise_at(failures::exception_data& kind,
                                                            std::string_view words,
                                                            std::size_t index,
-                                                           std::string_view reason) {
+                                                           std::string_view reason,
+                                                           std::size_t reason_index) {
     constexpr std::size_t longest_position = 20;  // digits of 2^64 - 1
     char message[96];
     static_assert(sizeof message >= integer_messages::too_long_at.size() + longest_position +
@@ -47,8 +49,9 @@ namespace {
                                                   integer_messages::string_place.size());
     failures::what_and_where about;
     // A string longer than 2147483647 characters gives no position past it.
-    about.position = position <= std::numeric_limits<std::int32_t>::max()
-                         ? static_cast<std::int32_t>(position)
+    const std::uint64_t reason_position = std::uint64_t{reason_index} + 1;
+    about.position = reason_position <= std::numeric_limits<std::int32_t>::max()
+                         ? static_cast<std::int32_t>(reason_position)
                          : 0;
     about.reason = reason;
     failures::raise_failure(kind, std::string_view(message, length), about);
@@ -71,10 +74,15 @@ namespace {
     const refusal::refused_literal literal{
         from.data() + start, end - start, status, position,
         end < from.size() ? static_cast<unsigned char>(from[end]) : refusal::input_end};
-    refusal::reason_text reason;
+    char room[failures::max_reason_length];
+    refusal::reason_text reason(room);
     const std::size_t index = refusal::describe(literal, reason);
-    raise_at(failures::DATA_ERROR, integer_messages::not_a_number_at, start + index,
-             reason.view());
+    // The message keeps the place it has always given: the first character
+    // the scan could not take, the underscore that no digit follows.
+    const std::size_t where =
+        status == val_util::scan_status::DANGLING_UNDERSCORE ? position - 1 : position;
+    raise_at(failures::DATA_ERROR, integer_messages::not_a_number_at, start + where,
+             reason.view(), start + index);
 }
 
 // Takes a string, the index where its literal starts (a character not
@@ -91,20 +99,20 @@ template <class Num>
     if constexpr (std::is_unsigned_v<Num>)
         if (from[start] == '+' || from[start] == '-')
             raise_at(failures::DATA_ERROR, integer_messages::sign_before_unsigned_at, start,
-                     integer_messages::sign_before_unsigned);
+                     integer_messages::sign_before_unsigned, start);
     const std::size_t end = mem_lit::literal_end(from.data(), from.size(), start);
     const std::size_t length = end - start;
     // A file's load buffer holds no more than this, and the read from a
     // file refuses a longer literal whatever it says: so does this one.
     if (length > mem_lit::longest_literal)
         raise_at(failures::DATA_ERROR, integer_messages::too_long_at, start,
-                 integer_messages::too_long);
+                 integer_messages::too_long, start);
 
     const val_util::scan_result<Num> scanned =
         val_num::scan_literal<Num>(from.data() + start, 0, static_cast<int>(length) - 1);
     if (scanned.status == val_util::scan_status::OUT_OF_RANGE)
         raise_at(failures::DATA_ERROR, integer_messages::out_of_range_at, start,
-                 integer_messages::out_of_range);
+                 integer_messages::out_of_range, start);
     if (scanned.failed()) {
         // The scan gives where it gave up: on the first character that does
         // not fit, or one past the literal when no closing mark came (the
@@ -209,7 +217,7 @@ std::size_t integer_io<Num>::get(std::string_view from, Num& item) {
         val_num::plain_value<Num>(false, minus, magnitude, 0);
     if (value.failed()) [[unlikely]]
         integer_aux::raise_at(failures::DATA_ERROR, integer_messages::out_of_range_at, start,
-                              integer_messages::out_of_range);
+                              integer_messages::out_of_range, start);
     item = value.value;
     return at;
 }

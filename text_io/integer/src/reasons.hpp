@@ -5,15 +5,17 @@
 //
 // Worked examples, the literal's text, the scan's status and position, and
 // the character that ended the literal:
-//   "-",     FAILED at 1, 'x'        "unexpected 'x'", at index 1
+//   "-",     FAILED at 0, 'x'        "unexpected 'x'", at index 1, not the sign
 //   "17#1#", FAILED at 0            "base 17 is outside 2 to 16", at index 0
 //   "2#102#", FAILED at 4           "digit '2' is outside base 2", at index 4
 //   "",      FAILED at 0, CR        "unexpected carriage return", at index 0
 //   "12_",   DANGLING_UNDERSCORE    "'_' not followed by a digit", at index 2
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "digits.hpp"
@@ -28,15 +30,27 @@ inline constexpr int field_end = -2;
 // What ended a literal at the end of the input, as the reads give it.
 inline constexpr int input_end = -1;
 
-// A reason, built in place: as long as an occurrence keeps.
+// The longest base shown as written: "base 00000000000000000017... is
+// outside 2 to 16" keeps its first 20 characters.
+inline constexpr std::size_t longest_base_shown = 20;
+static_assert(integer_messages::base_is.size() + longest_base_shown +
+                  integer_messages::base_outside.size() <=
+              failures::max_reason_length);
+
+// A reason, built in place. Every reason here is shorter than an
+// occurrence keeps (the longest, a base's, is "base " and 20 characters
+// and " is outside 2 to 16"), so the words are copied whole, with no test.
 struct reason_text {
-    char text[failures::max_reason_length];
+    // Room for failures::max_reason_length characters: an occurrence's
+    // own, written in place, or the raiser's.
+    char* text;
     std::size_t length = 0;
 
+    explicit reason_text(char* room) : text(room) {}
+
     void add(std::string_view words) {
-        for (char c : words)
-            if (length < sizeof text)
-                text[length++] = c;
+        std::memcpy(text + length, words.data(), words.size());
+        length += words.size();
     }
     void add_number(unsigned number) {
         char digits[10];
@@ -99,7 +113,16 @@ inline std::size_t describe(const refused_literal& literal, reason_text& reason)
         reason.add(integer_messages::dangling_underscore);
         return literal.position - 1;
     }
-    const std::size_t at = literal.position;
+    std::size_t at = literal.position;
+    // A sign with no digit after it: what is wrong is what came instead of
+    // the digit ("-x": the "x").
+    if (at < length && (text[at] == '+' || text[at] == '-') && at + 1 >= length) {
+        reason.add(integer_messages::unexpected);
+        add_character(reason, literal.ended_by);
+        return at + 1;
+    }
+    if (at < length && (text[at] == '+' || text[at] == '-'))
+        ++at;
     if (at >= length) {
         reason.add(integer_messages::unexpected);
         add_character(reason, literal.ended_by);
@@ -113,7 +136,7 @@ inline std::size_t describe(const refused_literal& literal, reason_text& reason)
     if (mark < length && at < mark && starts_numeral && is_decimal_digit(text[at])) {
         // "17#1#": the base as written, "17".
         reason.add(integer_messages::base_is);
-        reason.add(std::string_view(text + at, mark - at));
+        reason.add(std::string_view(text + at, std::min(mark - at, longest_base_shown)));
         reason.add(integer_messages::base_outside);
         return at;
     }

@@ -208,7 +208,7 @@ private:
     // that get refuses, its DATA_ERROR with the message `refused` and the
     // reason and place as data, prepared for get to raise. Every other
     // failure is raised inside.
-    static void* read(file_type file, Num& item, field width, std::string_view refused);
+    static void* read(file_type file, Num& item, field width, const std::string_view& refused);
 
     // The messages of that DATA_ERROR, from the integer layer's table.
     static const std::string_view not_a_number_with_file;
