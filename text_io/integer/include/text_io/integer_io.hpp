@@ -83,7 +83,11 @@ public:
     // outside base 2" for "2#102#", "unexpected carriage return" for a line
     // ended by CR LF, "number out of range" for 2147483648 read into 32
     // bits, "number longer than 255 characters", "sign before an unsigned
-    // number", "end of input".
+    // number", "end of input". A number taken whole and then refused (out
+    // of range, too long, a sign before an unsigned number) is placed after
+    // it, where the read stopped. A read from a string gives the position
+    // of the wrong character instead: for "  -x" the message names the
+    // sign (position 3), where the scan stopped, and position() the "x" (4).
     //
     // Inline, so that the DATA_ERROR of a literal that does not scan is
     // raised from the caller's own frame: the unwinder, which pays for
