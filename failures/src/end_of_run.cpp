@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <exception>
 #include <string_view>
@@ -136,8 +137,10 @@ int signal_safe_finalizer_count = 0;
 
 // A report as it is written on standard error, formed in a fixed local
 // buffer: a message holds 200 characters, a full name of some 290 fits
-// whole, a longer one is cut.
-constexpr std::size_t report_capacity = 512;
+// whole, a longer one is cut; the line of what and where, when asked for,
+// takes at most some 400 more (a reason of 100 characters, a file name of
+// 255, the line and the column).
+constexpr std::size_t report_capacity = 1024;
 struct report_text {
     char text[report_capacity];
     std::size_t length = 0;
@@ -168,6 +171,52 @@ exception_occurrence not_started(const exception_occurrence& x) {
     return said;
 }
 
+// Whether the report gives its line of what and where.
+std::atomic<bool> report_what_and_where{false};
+
+// Appends the decimal digits of `number`, 0 or above.
+void add_number(report_text& report, std::int32_t number) {
+    char digits[10];
+    std::size_t count = 0;
+    do {
+        digits[sizeof digits - ++count] = static_cast<char>('0' + number % 10);
+        number /= 10;
+    } while (number != 0);
+    add(report, std::string_view(digits + sizeof digits - count, count));
+}
+
+// The line of what and where of `x`, when it has a reason: the reason, then
+// its place: ", at line L, column C" and ` of "name"` for a file, `, file
+// "name"` for a file with no line, ", at position P of the string" for a
+// string; nothing for a failure with no place.
+void add_what_and_where(const exception_occurrence& x, report_text& report) {
+    if (x.reason_length == 0)
+        return;
+    add(report, x.reason());
+    if (x.line > 0) {
+        add(report, ", at line ");
+        add_number(report, x.line);
+        add(report, ", column ");
+        add_number(report, x.col);
+        if (x.file_name_length != 0) {
+            add(report, " of \"");
+            add(report, x.file_name());
+            add(report, "\"");
+        }
+    } else if (x.file_name_length != 0) {
+        add(report, ", file \"");
+        add(report, x.file_name());
+        add(report, "\"");
+    } else if (x.position > 0) {
+        add(report, ", at position ");
+        add_number(report, x.position);
+        add(report, " of the string");
+    }
+    if (report.length == report_capacity)
+        --report.length;
+    add(report, "\n");
+}
+
 // The termination report of `x`: the abort form or the short form.
 void form_termination_report(const exception_occurrence& x, report_text& report) {
     report.length = 0;
@@ -185,6 +234,8 @@ void form_termination_report(const exception_occurrence& x, report_text& report)
     if (report.length == report_capacity)
         --report.length;
     add(report, "\n");
+    if (report_what_and_where.load(std::memory_order_relaxed))
+        add_what_and_where(x, report);
 }
 
 }  // namespace
@@ -229,6 +280,10 @@ void finish_normal_end() noexcept {
     if (seen == failure_waits && end_of_run.compare_exchange_strong(seen, handed_over))
         end_of_run.notify_all();
     wait_for_the_process_to_end();
+}
+
+void set_report_what_and_where(bool on) noexcept {
+    report_what_and_where.store(on, std::memory_order_relaxed);
 }
 
 void register_signal_safe_finalizer(finalizer action) {

@@ -15,12 +15,31 @@ void append(exception_occurrence& occurrence, const char* text) {
         occurrence.msg[occurrence.msg_length++] = *text++;
 }
 
+// No what and where: the occurrence is filled for a new failure.
+void clear_what_and_where(exception_occurrence& occurrence) {
+    occurrence.line = 0;
+    occurrence.col = 0;
+    occurrence.position = 0;
+    occurrence.file_name_length = 0;
+    occurrence.reason_length = 0;
+}
+
+// Copies `text` to `to`, which has room for `room` characters, cut to
+// them; gives the length copied.
+std::int32_t copy_cut(char* to, std::string_view text, std::int32_t room) {
+    const std::size_t length = std::min(text.size(), static_cast<std::size_t>(room));
+    if (length != 0)
+        std::memmove(to, text.data(), length);
+    return static_cast<std::int32_t>(length);
+}
+
 }  // namespace
 
 void set_exception_c_msg(exception_occurrence& occurrence, exception_id kind, const char* file,
                          std::int32_t line, const char* text) noexcept {
     occurrence.id = kind;
     occurrence.msg_length = 0;
+    clear_what_and_where(occurrence);
     append(occurrence, file);
 
     if (line > 0) {
@@ -56,6 +75,30 @@ void set_exception_msg(exception_occurrence& occurrence, exception_id kind,
         std::memmove(occurrence.msg, message.data(), length);
     occurrence.msg_length = static_cast<std::int32_t>(length);
     occurrence.id = kind;
+    clear_what_and_where(occurrence);
+}
+
+void set_what_and_where(exception_occurrence& occurrence, const what_and_where& about) noexcept {
+    occurrence.line = about.line;
+    occurrence.col = about.col;
+    occurrence.position = about.position;
+    occurrence.reason_length = copy_cut(occurrence.reason_text, about.reason, max_reason_length);
+    const std::string_view name = about.file_name;
+    if (name.size() <= static_cast<std::size_t>(max_file_name_length)) {
+        occurrence.file_name_length =
+            copy_cut(occurrence.file_name_text, name, max_file_name_length);
+        return;
+    }
+    // Too long: the start and the end of the name, the mark between. With
+    // 255 places, 126 characters, "..." and 126 characters.
+    constexpr std::int32_t mark = static_cast<std::int32_t>(cut_name_mark.size());
+    constexpr std::int32_t head = (max_file_name_length - mark) / 2;
+    constexpr std::int32_t tail = max_file_name_length - mark - head;
+    char* const text = occurrence.file_name_text;
+    copy_cut(text, name.substr(0, head), head);
+    copy_cut(text + head, cut_name_mark, mark);
+    copy_cut(text + head + mark, name.substr(name.size() - tail), tail);
+    occurrence.file_name_length = max_file_name_length;
 }
 
 void save_occurrence(exception_occurrence& target, const exception_occurrence& source) noexcept {
@@ -64,6 +107,15 @@ void save_occurrence(exception_occurrence& target, const exception_occurrence& s
     target.id = source.id;
     target.msg_length = source.msg_length;
     std::memcpy(target.msg, source.msg, static_cast<std::size_t>(source.msg_length));
+    target.line = source.line;
+    target.col = source.col;
+    target.position = source.position;
+    target.file_name_length = source.file_name_length;
+    std::memcpy(target.file_name_text, source.file_name_text,
+                static_cast<std::size_t>(source.file_name_length));
+    target.reason_length = source.reason_length;
+    std::memcpy(target.reason_text, source.reason_text,
+                static_cast<std::size_t>(source.reason_length));
 }
 
 // The failure's room holds one occurrence from the record's construction on;
@@ -76,17 +128,30 @@ exception_occurrence& occurrence_of(failure& taken) noexcept {
     return *std::launder(reinterpret_cast<exception_occurrence*>(taken.occurrence_));
 }
 
-failure::failure() noexcept { ::new (occurrence_) exception_occurrence(); }
+// Default-initialized, not value-initialized: the fixed texts of the
+// message and of what and where are left unset, as only their first
+// `length` characters are ever read.
+failure::failure() noexcept { ::new (occurrence_) exception_occurrence; }
 
 failure::failure(exception_data& kind, std::string_view message) noexcept {
     // A failure raised before the run-time has started still ends through
     // the termination report, which then says so.
     ensure_unhandled_road();
-    set_exception_msg(*::new (occurrence_) exception_occurrence(), &kind, message);
+    set_exception_msg(*::new (occurrence_) exception_occurrence, &kind, message);
+}
+
+failure::failure(const exception_occurrence& prepared) noexcept {
+    ensure_unhandled_road();
+    save_occurrence(*::new (occurrence_) exception_occurrence, prepared);
 }
 
 exception_id failure::id() const noexcept { return occurrence_of(*this).id; }
 std::string_view failure::name() const noexcept { return occurrence_of(*this).name(); }
 std::string_view failure::message() const noexcept { return occurrence_of(*this).message(); }
+std::string_view failure::file_name() const noexcept { return occurrence_of(*this).file_name(); }
+std::int32_t failure::line() const noexcept { return occurrence_of(*this).line; }
+std::int32_t failure::col() const noexcept { return occurrence_of(*this).col; }
+std::int32_t failure::position() const noexcept { return occurrence_of(*this).position; }
+std::string_view failure::reason() const noexcept { return occurrence_of(*this).reason(); }
 
 }  // namespace failures

@@ -62,6 +62,20 @@ void* detail::prepare_failure(exception_data& kind, std::string_view message) no
     return record;
 }
 
+void* detail::prepare_failure(exception_data& kind, std::string_view message,
+                              const what_and_where& about) noexcept {
+    void* record = nullptr;
+    exception_occurrence& occurrence = new_record(kind, record);
+    set_exception_msg(occurrence, &kind, message);
+    set_what_and_where(occurrence, about);
+    return record;
+}
+
+exception_occurrence& detail::scratch_occurrence() noexcept {
+    thread_local exception_occurrence scratch;
+    return scratch;
+}
+
 void raise_from_signal_handler(exception_data& kind, const char* fault_text) {
     raise_with_c_msg(kind, fault_text, 0, nullptr);
 }

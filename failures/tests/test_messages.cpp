@@ -218,6 +218,91 @@ TEST(RaiseEntryPoints, ExplicitAndFaultMessages) {
               failure(failures::STORAGE_ERROR, "stack overflow (or erroneous memory access)"));
 }
 
+// ---------------------------------------------------------------------------
+// What and where: the reason and the place beside the message.
+
+failures::what_and_where in_file(std::string_view name, std::int32_t line, std::int32_t col,
+                                 std::string_view reason) {
+    failures::what_and_where about;
+    about.file_name = name;
+    about.line = line;
+    about.col = col;
+    about.reason = reason;
+    return about;
+}
+
+TEST_F(MessageForming, NewMessageClearsWhatAndWhere) {
+    failures::set_what_and_where(x, in_file("data.txt", 3, 5, "unexpected 'x'"));
+    failures::set_exception_msg(x, &failures::END_ERROR, "a-textio:409");
+    EXPECT_EQ(x.file_name(), "");
+    EXPECT_EQ(x.reason(), "");
+    EXPECT_EQ(x.line + x.col + x.position, 0);
+    failures::set_what_and_where(x, in_file("data.txt", 3, 5, "unexpected 'x'"));
+    failures::set_exception_c_msg(x, &failures::CONSTRAINT_ERROR, "unit", 1, nullptr);
+    EXPECT_EQ(x.file_name(), "");
+    EXPECT_EQ(x.reason(), "");
+    EXPECT_EQ(x.line + x.col + x.position, 0);
+}
+
+// A name of up to 255 characters is kept whole; a longer one keeps its
+// first 126 and last 126 characters, "..." between them. A reason is cut at
+// its end.
+TEST_F(MessageForming, LongNamesAreCutInTheMiddle) {
+    struct row {
+        std::size_t name_length;
+        std::string kept;
+    };
+    const std::string long_name = marked_text(1000);
+    const row rows[] = {
+        {0, ""},
+        {255, marked_text(255)},
+        {256, marked_text(126) + "..." + marked_text(256).substr(130)},
+        {1000, marked_text(126) + "..." + long_name.substr(1000 - 126)},
+    };
+    for (const row& each : rows) {
+        SCOPED_TRACE(each.name_length);
+        failures::set_what_and_where(x, in_file(std::string_view(long_name).substr(0, each.name_length),
+                                                1, 1, marked_text(300)));
+        EXPECT_EQ(x.file_name(), each.kept);
+        EXPECT_LE(x.file_name().size(), 255u);
+        EXPECT_EQ(x.reason(), marked_text(failures::max_reason_length));
+    }
+}
+
+TEST(SaveOccurrence, CopiesWhatAndWhere) {
+    exception_occurrence source = holding(failures::DATA_ERROR, "a-tiinio:69");
+    failures::set_what_and_where(source, in_file("data.txt", 3, 5, "unexpected 'x'"));
+    source.position = 7;
+    exception_occurrence target = holding(failures::END_ERROR, "a-textio:409");
+    failures::save_occurrence(target, source);
+    EXPECT_EQ(target.file_name(), "data.txt");
+    EXPECT_EQ(target.reason(), "unexpected 'x'");
+    EXPECT_EQ(target.line, 3);
+    EXPECT_EQ(target.col, 5);
+    EXPECT_EQ(target.position, 7);
+}
+
+TEST(RaiseEntryPoints, WhatAndWhereReachTheHandler) {
+    try {
+        failures::raise_failure(failures::DATA_ERROR, "a-tiinio:69",
+                                in_file("data.txt", 3, 5, "unexpected 'x'"));
+    } catch (const failures::failure& taken) {
+        EXPECT_EQ(taken.message(), "a-tiinio:69");
+        EXPECT_EQ(taken.file_name(), "data.txt");
+        EXPECT_EQ(taken.line(), 3);
+        EXPECT_EQ(taken.col(), 5);
+        EXPECT_EQ(taken.position(), 0);
+        EXPECT_EQ(taken.reason(), "unexpected 'x'");
+    }
+    try {
+        failures::raise_failure(failures::DATA_ERROR, "no place");
+    } catch (const failures::failure& taken) {
+        EXPECT_EQ(taken.file_name(), "");
+        EXPECT_EQ(taken.reason(), "");
+        EXPECT_EQ(taken.line() + taken.col() + taken.position(), 0);
+    }
+}
+
 TEST(RaiseEntryPoints, NullKindRaisesNothingAndReturns) {
     bool returned = false;
     try {

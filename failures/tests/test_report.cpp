@@ -111,4 +111,67 @@ TEST_F(Report, AReportThatTheStreamRefusesIsLost) {
     EXPECT_EQ(block_writes, (std::vector<std::string>{"\nraised PROGRAM_ERROR\n"}));
 }
 
+TEST_F(Report, WhatAndWhereLineWhenAskedFor) {
+    struct row {
+        const char* shows;
+        std::string_view name;
+        std::int32_t line, col, position;
+        std::string_view reason;
+        std::string second_line;
+    };
+    const row rows[] = {
+        {"a file", "data.txt", 3, 5, 0, "not a number", "not a number, at line 3, column 5 of \"data.txt\"\n"},
+        {"a file with no name", "", 2, 1, 0, "end of input", "end of input, at line 2, column 1\n"},
+        {"a file with no line", "notes.txt", 0, 0, 0, "cannot open the file: no such file",
+         "cannot open the file: no such file, file \"notes.txt\"\n"},
+        {"a string", "", 0, 0, 4, "unexpected 'x'", "unexpected 'x', at position 4 of the string\n"},
+        {"no place", "", 0, 0, 0, "only blanks or nothing", "only blanks or nothing\n"},
+        {"no reason", "data.txt", 3, 5, 0, "", ""},
+    };
+    failures::set_report_what_and_where(true);
+    for (const row& each : rows) {
+        SCOPED_TRACE(each.shows);
+        block_writes.clear();
+        failures::exception_occurrence x = occurrence(&failures::DATA_ERROR, "a-tiinio:69");
+        failures::what_and_where about;
+        about.file_name = each.name;
+        about.line = each.line;
+        about.col = each.col;
+        about.position = each.position;
+        about.reason = each.reason;
+        failures::set_what_and_where(x, about);
+        failures::write_termination_report(x);
+        EXPECT_EQ(block_writes,
+                  (std::vector<std::string>{"\nraised RUNTIME.IO_EXCEPTIONS.DATA_ERROR : a-tiinio:69\n" +
+                                            each.second_line}));
+    }
+    // The largest of all: a message of 200, a name of 255, a reason of 100,
+    // the largest line and column, in one write with nothing cut.
+    block_writes.clear();
+    failures::exception_occurrence x = occurrence(&failures::DATA_ERROR, std::string(200, 'm'));
+    failures::what_and_where about;
+    const std::string name(255, 'n');
+    const std::string reason(failures::max_reason_length, 'r');
+    about.file_name = name;
+    about.line = INT32_MAX;
+    about.col = INT32_MAX;
+    about.reason = reason;
+    failures::set_what_and_where(x, about);
+    failures::write_termination_report(x);
+    failures::set_report_what_and_where(false);
+    EXPECT_EQ(block_writes,
+              (std::vector<std::string>{"\nraised RUNTIME.IO_EXCEPTIONS.DATA_ERROR : " +
+                                        std::string(200, 'm') + "\n" + reason +
+                                        ", at line 2147483647, column 2147483647 of \"" + name +
+                                        "\"\n"}));
+}
+
+TEST_F(Report, NoWhatAndWhereLineUnlessAskedFor) {
+    failures::exception_occurrence x = occurrence(&failures::END_ERROR, "a-textio:409");
+    failures::set_what_and_where(x, failures::what_and_where{"*stdin", 1, 1, 0, "end of input"});
+    failures::write_termination_report(x);
+    EXPECT_EQ(block_writes,
+              (std::vector<std::string>{"\nraised RUNTIME.IO_EXCEPTIONS.END_ERROR : a-textio:409\n"}));
+}
+
 }  // namespace

@@ -48,6 +48,15 @@ bool has_run = false;
 
 }  // namespace
 
+int run_body(int argc, char** argv, char** envp, const run_options& options, body_function body,
+             void* context) {
+    // Set before anything can fail, and left alone by a second run, which
+    // raises below.
+    if (!has_run)
+        failures::set_report_what_and_where(options.report_reason);
+    return run_body(argc, argv, envp, body, context);
+}
+
 int run_body(int argc, char** argv, char** envp, body_function body, void* context) {
     if (has_run)
         failures::raise_failure(failures::PROGRAM_ERROR,

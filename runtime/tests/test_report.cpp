@@ -5,7 +5,9 @@
 // own closing adds nothing to it.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <functional>
 #include <stdexcept>
@@ -18,7 +20,11 @@
 #include "platform/stream.hpp"
 #include "runtime/run.hpp"
 #include "test_support/child_process.hpp"
+#include "test_support/descriptors.hpp"
 #include "test_support/marked_text.hpp"
+#include "text_io/integer_io.hpp"
+#include "text_io/integer_io.hpp"
+#include "text_io/text_io.hpp"
 
 namespace {
 
@@ -149,6 +155,75 @@ TEST(TerminationReport, HandledFailureIsNotReportedForALaterOne) {
         failures::raise_exception(&failures::END_ERROR, "a-textio:409");
     });
     expect_report(result, "\nraised RUNTIME.IO_EXCEPTIONS.END_ERROR : a-textio:409\n");
+}
+
+// ---------------------------------------------------------------------------
+// The report's line of what and where, asked for by the run's options.
+
+// Runs `scenario` as run_as_program does, through runtime::run with
+// `options`.
+child_result run_with_options(const runtime::run_options& options,
+                              const std::function<void()>& scenario) {
+    return test_support::run_in_child([&] {
+        char name[] = "program";
+        char* arguments[] = {name, nullptr};
+        try {
+            return runtime::run(1, arguments, options, [&] { scenario(); });
+        } catch (...) {
+            std::terminate();
+        }
+    });
+}
+
+TEST(ReportOption, ReasonAndPlaceOnASecondLine) {
+    // A file opened by name, closed by its owner while the failure leaves
+    // the body: the report still names it.
+    char path[] = "/tmp/report_option_XXXXXX";
+    const int descriptor = ::mkstemp(path);
+    ASSERT_GE(descriptor, 0);
+    ASSERT_TRUE(test_support::write_all(descriptor, "12\n -x\n"));
+    ::close(descriptor);
+    char* const full = ::realpath(path, nullptr);
+    const std::string full_name = full;
+    std::free(full);
+
+    struct row {
+        const char* shows;
+        std::function<void()> body;
+        std::string report;
+    };
+    const std::string data_error = "\nraised RUNTIME.IO_EXCEPTIONS.DATA_ERROR : ";
+    const row rows[] = {
+        {"a number from a file",
+         [&] {
+             text_io::text_file file;
+             file.open(text_io::IN_FILE, path);
+             std::int32_t item = 0;
+             text_io::integer_text_io::get(file.get(), item);
+             text_io::integer_text_io::get(file.get(), item);
+         },
+         data_error + "a-tiinio:69 instantiated at a-inteio:18\nunexpected 'x', at line 2, column 3 of \"" +
+             full_name + "\"\n"},
+        {"a number from a string",
+         [] {
+             std::int32_t item = 0;
+             text_io::integer_io<std::int32_t>::get("  -x", item);
+         },
+         // The message names the sign, where the scan stopped; the reason
+         // names what stands where a digit was wanted.
+         data_error + "not a number at position 3 of the string\nunexpected 'x', at position 4 of "
+                      "the string\n"},
+        {"a failure with no reason", [] { failures::rcheck_12("use_seq_search", 38); },
+         "\nraised CONSTRAINT_ERROR : use_seq_search:38 range check failed\n"},
+    };
+    for (const row& each : rows) {
+        SCOPED_TRACE(each.shows);
+        expect_report(run_with_options({.report_reason = true}, each.body), each.report);
+    }
+    // Without the option, the usual report alone.
+    expect_report(run_with_options({}, rows[0].body),
+                  data_error + "a-tiinio:69 instantiated at a-inteio:18\n");
+    ::unlink(path);
 }
 
 // ---------------------------------------------------------------------------

@@ -81,12 +81,14 @@ struct exception_occurrence;
 
 // The room a failure keeps for its occurrence (checked by the failure
 // layer against the record it builds there).
-inline constexpr std::size_t occurrence_size = 216;
+inline constexpr std::size_t occurrence_size = 592;
 
 template <exception_data& Kind>
 class failure_of;
 template <exception_data& Kind>
 [[noreturn]] void raise(std::string_view message);
+template <exception_data& Kind>
+[[noreturn]] void raise(const exception_occurrence& prepared);
 
 // The propagation record of one raised failure.
 class failure {
@@ -99,12 +101,37 @@ public:
     std::string_view name() const noexcept;
     // The message, at most 200 characters; empty when there is none.
     std::string_view message() const noexcept;
+    // Where the failure happened and why, as data beside the message, each
+    // empty or 0 where it does not apply. An operation on a file gives the
+    // file's name ("*stdin" for standard input, the full name of a file
+    // opened by name, empty for a file over a stream of the program's own;
+    // a name over 255 characters keeps its start and its end, with "..."
+    // between), and the line and column where the operation failed,
+    // counted from 1; a read from a string gives the position in the
+    // string, counted from 1. The reason is in plain words, at most 100
+    // characters: "unexpected 'x'", "base 17 is outside 2 to 16", "end of
+    // input". The message stays the system's own text.
+    //
+    //     catch (const failures::failure_of<failures::DATA_ERROR>& taken) {
+    //         // "unexpected 'x'" at line 3, column 5 of "data.txt"
+    //         std::printf("%.*s at line %d, column %d of \"%.*s\"\n",
+    //                     int(taken.reason().size()), taken.reason().data(),
+    //                     int(taken.line()), int(taken.col()),
+    //                     int(taken.file_name().size()), taken.file_name().data());
+    //     }
+    std::string_view file_name() const noexcept;
+    std::int32_t line() const noexcept;
+    std::int32_t col() const noexcept;
+    std::int32_t position() const noexcept;
+    std::string_view reason() const noexcept;
 
 protected:
     // An empty occurrence, for the raise to fill.
     failure() noexcept;
     // An occurrence of `kind` with `message` cut to 200 characters.
     failure(exception_data& kind, std::string_view message) noexcept;
+    // A copy of an occurrence that a layer of the run-time prepared.
+    explicit failure(const exception_occurrence& prepared) noexcept;
     // Copied only as the language copies a thrown object, by the raise.
     failure(const failure&) = default;
 
@@ -121,6 +148,8 @@ protected:
     any_other_failure() noexcept = default;
     any_other_failure(exception_data& kind, std::string_view message) noexcept
         : failure(kind, message) {}
+    explicit any_other_failure(const exception_occurrence& prepared) noexcept
+        : failure(prepared) {}
     any_other_failure(const any_other_failure&) = default;
 };
 
@@ -136,9 +165,12 @@ public:
 private:
     failure_of() noexcept = default;
     explicit failure_of(std::string_view message) noexcept : any_other_failure(Kind, message) {}
+    explicit failure_of(const exception_occurrence& prepared) noexcept
+        : any_other_failure(prepared) {}
     failure_of(const failure_of&) = default;
     friend exception_occurrence& make_failure<Kind>(void* memory) noexcept;
     friend void raise<Kind>(std::string_view message);
+    friend void raise<Kind>(const exception_occurrence& prepared);
 };
 
 // ABORT_SIGNAL is not taken by handlers for all other kinds.
@@ -150,9 +182,11 @@ public:
 private:
     failure_of() noexcept = default;
     explicit failure_of(std::string_view message) noexcept : failure(ABORT_SIGNAL, message) {}
+    explicit failure_of(const exception_occurrence& prepared) noexcept : failure(prepared) {}
     failure_of(const failure_of&) = default;
     friend exception_occurrence& make_failure<ABORT_SIGNAL>(void* memory) noexcept;
     friend void raise<ABORT_SIGNAL>(std::string_view message);
+    friend void raise<ABORT_SIGNAL>(const exception_occurrence& prepared);
 };
 
 // Raises a failure of `Kind` with `message`, cut to 200 characters. Always
@@ -174,6 +208,14 @@ private:
 template <exception_data& Kind>
 [[noreturn]] [[gnu::always_inline]] inline void raise(std::string_view message) {
     throw failure_of<Kind>(message);
+}
+
+// The same with an occurrence that a layer of the run-time prepared, with
+// what and where as data: the way the text layer's inline reads raise from
+// their caller's frame. A program has no occurrence of its own to give.
+template <exception_data& Kind>
+[[noreturn]] [[gnu::always_inline]] inline void raise(const exception_occurrence& prepared) {
+    throw failure_of<Kind>(prepared);
 }
 
 // The exit status that a normal end of runtime::run gives: 0 until set.

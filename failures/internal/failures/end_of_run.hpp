@@ -38,6 +38,14 @@ void finish_normal_end() noexcept;
 // `max_finalizers` are registered; registering more is a PROGRAM_ERROR.
 void register_signal_safe_finalizer(finalizer action);
 
+// Whether the termination report gives, after its usual line, one more:
+// the failure's reason and its place, when it has a reason ("not a
+// number, at line 3, column 5 of \"data.txt\"", "unexpected 'x', at
+// position 4 of the string", or the reason alone when there is no place).
+// Off at load; runtime::run sets it from its options before the body
+// starts.
+void set_report_what_and_where(bool on) noexcept;
+
 // The end of a run that the failure `x` cuts short: takes the end of the
 // run, runs the shut-down (unless it has run), writes the termination
 // report of `x` on standard error in one write, and ends the process with

@@ -4,6 +4,28 @@
 // failed check's "<file>:<line> <check text>", set_exception_msg for a
 // message given whole; save_occurrence copies one). Nothing here allocates:
 // the message lives in the record's fixed field.
+//
+// Beside the message, which is the system's own text ("a-tiinio:89
+// instantiated at a-inteio:18"), an occurrence carries what and where as
+// data: the reason in plain words, and the place of the failure, a file's
+// name with its line and column or a position in a string. Each is empty or
+// 0 where it does not apply. set_what_and_where fills them; a failure shows
+// them as file_name(), line(), col(), position() and reason().
+//
+// Example:
+//
+//     #include "failures/exception_occurrence.hpp"
+//
+//     // "unexpected 'x'" at line 3, column 5 of "data.txt".
+//     void note_bad_digit(failures::exception_occurrence& target) {
+//         failures::set_exception_msg(target, &failures::DATA_ERROR, "bad digit");
+//         failures::what_and_where about;
+//         about.file_name = "data.txt";
+//         about.line = 3;
+//         about.col = 5;
+//         about.reason = "unexpected 'x'";
+//         failures::set_what_and_where(target, about);
+//     }
 #pragma once
 
 #include <cstdint>
@@ -18,10 +40,54 @@ namespace failures {
 
 inline constexpr std::int32_t max_message_length = 200;
 
+// The longest file name an occurrence keeps: 255 characters, a file name's
+// own limit on Linux; a longer name (a path) keeps its first 126 and its
+// last 126 characters with "..." between them, so that both the folder it
+// starts from and the file's own name stay.
+inline constexpr std::int32_t max_file_name_length = 255;
+inline constexpr std::string_view cut_name_mark = "...";
+// The longest reason an occurrence keeps: 100 characters; a longer one is
+// cut at its end.
+inline constexpr std::int32_t max_reason_length = 100;
+
+// What went wrong and where, as a raise gives it: `reason` in plain words
+// ("unexpected 'x'"), and the place, either a file (`file_name`, empty for
+// a file that has none, and `line` and `col`, counted from 1) or a string
+// (`position`, counted from 1). What does not apply is empty or 0. The
+// characters are only read while the occurrence is filled: they may be the
+// raiser's own, on its stack or in a file's record.
+struct what_and_where {
+    std::string_view file_name;
+    std::int32_t line = 0;
+    std::int32_t col = 0;
+    std::int32_t position = 0;
+    std::string_view reason;
+};
+
 struct exception_occurrence {
     exception_id id = nullptr;            // null in an empty occurrence
     std::int32_t msg_length = 0;          // 0..200; 0 means no message
-    char msg[max_message_length] = {};    // positions 1..msg_length in msg[0..]
+    char msg[max_message_length];         // positions 1..msg_length in msg[0..]
+
+    // What and where (see what_and_where); 0 where they do not apply.
+    std::int32_t line = 0;
+    std::int32_t col = 0;
+    std::int32_t position = 0;
+    // The file's name and the reason in use: their first
+    // file_name_length and reason_length characters. As with the message,
+    // the rest of each field is never read, so a raise neither clears nor
+    // copies it: a failure with no file pays for two lengths set to 0.
+    std::int32_t file_name_length = 0;
+    std::int32_t reason_length = 0;
+    char file_name_text[max_file_name_length];
+    char reason_text[max_reason_length];
+
+    std::string_view file_name() const noexcept {
+        return {file_name_text, static_cast<std::size_t>(file_name_length)};
+    }
+    std::string_view reason() const noexcept {
+        return {reason_text, static_cast<std::size_t>(reason_length)};
+    }
 
     std::string_view message() const noexcept {
         return {msg, static_cast<std::size_t>(msg_length)};
@@ -39,16 +105,23 @@ struct exception_occurrence {
 // is above 0 and the whole number fits, then one blank and `text` when
 // `text` is not null and the message holds at most 198 characters, `text`
 // cut at 200 in all. Example: "use_seq_search", 38, "range check failed"
-// gives "use_seq_search:38 range check failed".
+// gives "use_seq_search:38 range check failed". No what and where.
 void set_exception_c_msg(exception_occurrence& target, exception_id kind, const char* file,
                          std::int32_t line, const char* text) noexcept;
 
 // Fills `target` with `kind` and `message`, cut to its first 200
-// characters. `message` may be `target`'s own.
+// characters, and no what and where. `message` may be `target`'s own.
 void set_exception_msg(exception_occurrence& target, exception_id kind,
                        std::string_view message) noexcept;
 
-// Copies the kind and the message in use of `source` into `target`.
+// Sets what and where of `target`, which holds a failure: copies `about`,
+// its file name cut from the middle past max_file_name_length characters
+// (the first 126, "...", the last 126) and its reason cut at
+// max_reason_length. Allocates nothing.
+void set_what_and_where(exception_occurrence& target, const what_and_where& about) noexcept;
+
+// Copies the kind, the message in use and what and where of `source` into
+// `target`: only the characters in use.
 void save_occurrence(exception_occurrence& target, const exception_occurrence& source) noexcept;
 
 // The occurrence a failure carries, built in its room when the failure is
@@ -66,7 +139,10 @@ template <exception_data& Kind>
 exception_occurrence& make_failure(void* memory) noexcept {
     static_assert(sizeof(failure_of<Kind>) == sizeof(failure));
     static_assert(std::is_trivially_destructible_v<failure_of<Kind>>);
-    failure* record = ::new (memory) failure_of<Kind>();
+    // Default-initialized, not value-initialized: the fixed texts of the
+    // message and of what and where are left unset, as only their first
+    // `length` characters are ever read.
+    failure* record = ::new (memory) failure_of<Kind>;
     return occurrence_of(*record);
 }
 

@@ -23,6 +23,7 @@
 #include <typeinfo>
 
 #include "failures/exception_data.hpp"
+#include "failures/exception_occurrence.hpp"
 
 namespace failures {
 
@@ -59,6 +60,16 @@ namespace detail {
 // object; gives that memory.
 void* prepare_failure(exception_data& kind, std::string_view message) noexcept;
 
+// The same, with what and where (see set_what_and_where).
+void* prepare_failure(exception_data& kind, std::string_view message,
+                      const what_and_where& about) noexcept;
+
+// The calling thread's occurrence for a raiser that prepares one (writing
+// its reason in place, reason_text and reason_length) and has its caller
+// raise it, from the caller's own frame (failures::raise<KIND>(prepared)).
+// Valid until the thread's next use of it.
+exception_occurrence& scratch_occurrence() noexcept;
+
 // The raise proper: throws the prepared record as the C++ type of `kind`.
 [[noreturn]] [[gnu::always_inline]] inline void throw_record(void* record,
                                                              const exception_data& kind) {
@@ -72,6 +83,15 @@ void* prepare_failure(exception_data& kind, std::string_view message) noexcept;
 [[noreturn]] [[gnu::always_inline]] inline void raise_failure(exception_data& kind,
                                                               std::string_view message) {
     detail::throw_record(detail::prepare_failure(kind, message), kind);
+}
+
+// The same, with what went wrong and where as data beside the message
+// (failure::reason(), file_name(), line(), col(), position()), as
+// set_what_and_where gives them.
+[[noreturn]] [[gnu::always_inline]] inline void raise_failure(exception_data& kind,
+                                                              std::string_view message,
+                                                              const what_and_where& about) {
+    detail::throw_record(detail::prepare_failure(kind, message, about), kind);
 }
 
 // `kind` with the fault text alone as message (line 0, no check text);

@@ -67,6 +67,31 @@
 //     int main(int argc, char** argv) {
 //         return runtime::run(argc, argv, [] { text_io::put_line("hello"); });
 //     }
+//
+// Options (run_options) change the report: with `report_reason`, a failure
+// that has a reason (failures::failure::reason()) gets one more line after
+// the usual one, the reason and where it happened:
+//
+//     raised RUNTIME.IO_EXCEPTIONS.DATA_ERROR : a-tiinio:69 instantiated at a-inteio:18
+//     unexpected 'x', at line 3, column 5 of "data.txt"
+//
+// or ", at position 4 of the string" for a read from a string, `, file
+// "notes.txt"` for a file with no line yet (one that could not be opened),
+// the reason alone when there is no place, and no second line when the
+// failure has no reason. The report is still written in one write.
+//
+// Example:
+//
+//     #include <cstdint>
+//     #include "runtime/run.hpp"
+//     #include "text_io/integer_io.hpp"
+//
+//     int main(int argc, char** argv) {
+//         return runtime::run(argc, argv, {.report_reason = true}, [] {
+//             std::int32_t item = 0;
+//             text_io::integer_text_io::get(item);  // "-x": unexpected 'x', at line 1, column 2 of "*stdin"
+//         });
+//     }
 #pragma once
 
 #include <concepts>
@@ -87,6 +112,18 @@ using body_function = void (*)(void* context);
 // PROGRAM_ERROR.
 int run_body(int argc, char** argv, char** envp, body_function body, void* context);
 
+// What a run may do otherwise than by default.
+struct run_options {
+    // The termination report gives one more line: the failure's reason and
+    // its place (the file's name, line and column, or the position in a
+    // string), when the failure has a reason.
+    bool report_reason = false;
+};
+
+// run_body with `options`.
+int run_body(int argc, char** argv, char** envp, const run_options& options, body_function body,
+             void* context);
+
 // A body: called with no argument, it gives nothing (the exit status is
 // failures::set_exit_status's, not a value the body returns).
 template <class Body>
@@ -102,6 +139,19 @@ int run(int argc, char** argv, char** envp, Body&& body) {
     auto call = [&body] { std::invoke(body); };
     return run_body(argc, argv, envp,
                     [](void* context) { (*static_cast<decltype(call)*>(context))(); }, &call);
+}
+
+// The same, with `options`.
+template <program_body Body>
+int run(int argc, char** argv, char** envp, const run_options& options, Body&& body) {
+    auto call = [&body] { std::invoke(body); };
+    return run_body(argc, argv, envp, options,
+                    [](void* context) { (*static_cast<decltype(call)*>(context))(); }, &call);
+}
+
+template <program_body Body>
+int run(int argc, char** argv, const run_options& options, Body&& body) {
+    return run(argc, argv, nullptr, options, body);
 }
 
 // The same, for a `main` that takes no environment.

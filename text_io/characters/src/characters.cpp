@@ -11,7 +11,26 @@ void raise_counter_overflow() {
     failures::raise_constraint_error_msg(messages::checks_unit, 0, "overflow check failed");
 }
 
-void raise_end_of_input() { failures::raise_failure(failures::END_ERROR, messages::end_of_input); }
+void raise_on_file(failures::exception_data& kind, std::string_view message,
+                   const Text_AFCB* file, std::string_view reason) {
+    failures::what_and_where about;
+    about.reason = reason;
+    if (file != nullptr) {
+        // A record that is not open keeps the name it was given (a standard
+        // file's, after the shut-down), but no place: it reads and writes
+        // nothing.
+        about.file_name = file->name;
+        if (file_io::is_open(file)) {
+            about.line = file->line;
+            about.col = file->col;
+        }
+    }
+    failures::raise_failure(kind, message, about);
+}
+
+void raise_end_of_input(file_type file) {
+    raise_on_file(failures::END_ERROR, messages::end_of_input, file, messages::end_of_input_reason);
+}
 
 void check_end_of_input(file_type file, std::string_view read_error) {
     // The end-of-file value alone does not say why no character came: the
@@ -19,11 +38,11 @@ void check_end_of_input(file_type file, std::string_view read_error) {
     // An end kept read ahead that was a read error (kept before the read
     // ahead raised it) is one still: the indicator stays set.
     if (runtime::platform::ferror(file->stream) != 0)
-        failures::raise_failure(failures::DEVICE_ERROR, read_error);
+        raise_on_file(failures::DEVICE_ERROR, read_error, file, messages::read_error_reason);
 }
 
-void raise_push_back_refused(std::string_view refused) {
-    failures::raise_failure(failures::DEVICE_ERROR, refused);
+void raise_push_back_refused(std::string_view refused, file_type file) {
+    raise_on_file(failures::DEVICE_ERROR, refused, file, messages::push_back_refused_reason);
 }
 
 int take_look_ahead(file_type file) {
@@ -42,7 +61,7 @@ void keep_in_look_ahead(int code, file_type file, std::string_view refused) {
     // else cannot be put back in front of what is kept, and is refused as
     // the platform refuses a second push-back.
     if (code != line_mark)
-        raise_push_back_refused(refused);
+        raise_push_back_refused(refused, file);
     count_one(kept_ahead::marks(*file));
 }
 

@@ -67,7 +67,8 @@ bool has_read_ahead(file_type file) {
 char take(file_type file, int code) {
     characters::check_read(file, code, messages::get_immediate_read_error);
     if (code == characters::end_of_input)
-        failures::raise_failure(failures::END_ERROR, messages::get_immediate_end);
+        characters::raise_on_file(failures::END_ERROR, messages::get_immediate_end, file,
+                                  characters::messages::end_of_input_reason);
     if (code == characters::line_mark)
         characters::pass_line_mark(file);
     else if (!characters::passes_page_mark(file, code))

@@ -54,7 +54,8 @@ void get(file_type file, std::span<char> item) {
         const int code =
             characters::next_past_marks<false>(file, messages::get_string_read_error);
         if (code == characters::end_of_input) [[unlikely]]
-            failures::raise_failure(failures::END_ERROR, messages::get_string_end);
+            characters::raise_on_file(failures::END_ERROR, messages::get_string_end, file,
+                                      characters::messages::end_of_input_reason);
         characters::count_one(file->col);
         slot = static_cast<char>(code);
     }

@@ -34,13 +34,12 @@ enum class use { any, writing, reading };
 // and put allow.
 void check_file(file_type file, use wanted, std::string_view operation_of) {
     if (!file_io::is_open(file))
-        raise_about_file(failures::STATUS_ERROR, operation_of,
-                         file == nullptr ? std::string_view{} : file->name, which_is_not_open);
+        raise_about_file(failures::STATUS_ERROR, operation_of, file, which_is_not_open);
     if (wanted == use::writing && file->mode == text_io::file_mode::IN_FILE)
-        raise_about_file(failures::MODE_ERROR, operation_of, file->name, which_is_an_input_file);
+        raise_about_file(failures::MODE_ERROR, operation_of, file, which_is_an_input_file);
     if (wanted == use::reading && (file->mode == text_io::file_mode::OUT_FILE ||
                                    file->mode == text_io::file_mode::APPEND_FILE))
-        raise_about_file(failures::MODE_ERROR, operation_of, file->name, which_is_an_output_file);
+        raise_about_file(failures::MODE_ERROR, operation_of, file, which_is_an_output_file);
 }
 
 bool is_input(file_type file) { return file->mode == text_io::file_mode::IN_FILE; }
@@ -50,7 +49,7 @@ bool is_input(file_type file) { return file->mode == text_io::file_mode::IN_FILE
 void write_block(file_type file, const char* data, std::size_t size,
                  std::string_view not_written) {
     if (size != 0 && runtime::platform::fwrite(data, size, 1, file->stream) != 1)
-        raise_about_file(failures::DEVICE_ERROR, not_written, file->name, {});
+        raise_about_file(failures::DEVICE_ERROR, not_written, file, {});
 }
 
 // Takes a file that may be written; writes `count` blanks, a block of them
@@ -82,7 +81,7 @@ void skip_to_next_page(file_type file, std::string_view end_message,
         const int code = characters::next(file, read_error);
         if (code == end_of_input) {
             if (!has_anything)
-                failures::raise_failure(failures::END_ERROR, end_message);
+                characters::raise_on_file(failures::END_ERROR, end_message, file, characters::messages::end_of_input_reason);
             break;
         }
         // From a pipe or a terminal an FF is a character like any other.
@@ -129,7 +128,8 @@ bool page_ends_on_disk(file_type file) {
     const bool set_back = after_first >= 0 && runtime::platform::seek(file->stream, after_first);
     characters::push_back(first, file, end_of_page_refused);
     if (!set_back)
-        failures::raise_failure(failures::DEVICE_ERROR, end_of_page_cannot_read_ahead);
+        characters::raise_on_file(failures::DEVICE_ERROR, end_of_page_cannot_read_ahead, file,
+                                  read_ahead_reason);
     characters::check_read(file, second, end_of_page_read_error);
     return ends_page(file, second);
 }
@@ -160,7 +160,7 @@ bool page_ends_on_stream(file_type file) {
 
 void set_col_of_output(file_type file, positive_count to) {
     if (file->line_length != 0 && to > file->line_length)
-        raise_about_file(failures::LAYOUT_ERROR, set_col_past_line_length, file->name, {});
+        raise_about_file(failures::LAYOUT_ERROR, set_col_past_line_length, file, {});
     if (to == file->col)
         return;
     if (to < file->col)
@@ -175,7 +175,7 @@ void set_col_of_input(file_type file, positive_count to) {
     for (;;) {
         const int code = characters::next(file, set_col_read_error);
         if (code == end_of_input)
-            failures::raise_failure(failures::END_ERROR, set_col_end);
+            characters::raise_on_file(failures::END_ERROR, set_col_end, file, characters::messages::end_of_input_reason);
         if (code == line_mark) {
             characters::pass_line_mark(file);
         } else if (!characters::passes_page_mark(file, code)) {
@@ -190,7 +190,7 @@ void set_col_of_input(file_type file, positive_count to) {
 
 void set_line_of_output(file_type file, positive_count to) {
     if (file->page_length != 0 && to > file->page_length)
-        raise_about_file(failures::LAYOUT_ERROR, set_line_past_page_length, file->name, {});
+        raise_about_file(failures::LAYOUT_ERROR, set_line_past_page_length, file, {});
     if (to == file->line)
         return;
     if (to < file->line) {

@@ -53,7 +53,8 @@ bool only_marks_left_on_disk(file_type file) {
     const bool set_back = after_first >= 0 && runtime::platform::seek(file->stream, after_first);
     characters::push_back(first, file, end_of_file_refused);
     if (!set_back)
-        failures::raise_failure(failures::DEVICE_ERROR, cannot_read_ahead);
+        characters::raise_on_file(failures::DEVICE_ERROR, cannot_read_ahead, file,
+                                  read_ahead_reason);
     characters::check_read(file, code, end_of_file_read_error);
     return code == end_of_input;
 }
@@ -114,7 +115,7 @@ void skip_lines(file_type file, positive_count spacing, std::string_view end_mes
         if (!has_character && code == end_of_input) {
             file->page = page_before;
             file->line = line_before;
-            failures::raise_failure(failures::END_ERROR, end_message);
+            characters::raise_on_file(failures::END_ERROR, end_message, file, characters::messages::end_of_input_reason);
         }
         // The end of the input ends a last line as its mark would: counted
         // the same, so that the line is not under way any more.
@@ -169,7 +170,7 @@ std::size_t get_line(file_type file, char* buffer, std::size_t size) {
             if (length == 0) {
                 file->page = page_before;
                 file->line = line_before;
-                failures::raise_failure(failures::END_ERROR, get_line_end);
+                characters::raise_on_file(failures::END_ERROR, get_line_end, file, characters::messages::end_of_input_reason);
             }
             // The end of the input ends a last line as its mark would, and
             // is counted the same, as skip_line counts it: the counters

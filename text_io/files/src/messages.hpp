@@ -9,6 +9,8 @@
 #include <string_view>
 
 #include "failures/exception_data.hpp"
+#include "failures/exception_occurrence.hpp"
+#include "text_io/text_afcb.hpp"
 
 namespace text_io::messages {
 
@@ -21,6 +23,18 @@ namespace text_io::messages {
 // `cannot open "notes.txt": no such file or directory`.
 [[noreturn]] void raise_about_file(failures::exception_data& kind, std::string_view what,
                                    std::string_view name, std::string_view why);
+// The failure carries the file's name as data, and as its reason the same
+// words about "the file" (failures::failure::reason(): `cannot open the
+// file: no such file or directory`).
+//
+// The same for an open file or one that is not: its name, and, while it is
+// open, its line and column as data too.
+[[noreturn]] void raise_about_file(failures::exception_data& kind, std::string_view what,
+                                   file_type file, std::string_view why);
+// The same with `place`'s line, column and position as data.
+[[noreturn]] void raise_about_file(failures::exception_data& kind, std::string_view what,
+                                   std::string_view name, std::string_view why,
+                                   failures::what_and_where place);
 
 // The checks that open every operation.
 inline constexpr std::string_view not_open = "s-fileio:163";           // close, terminate_line
@@ -29,6 +43,16 @@ inline constexpr std::string_view read_wrong_mode = "s-fileio:176";    // a read
 inline constexpr std::string_view write_not_open = "s-fileio:187";     // any write
 inline constexpr std::string_view write_wrong_mode = "s-fileio:189";   // a write of an input file
 inline constexpr std::string_view block_not_written = "s-fileio:1083";  // put of a string, put_line
+
+// The reasons of the checks, in plain words (failures::failure::reason()).
+inline constexpr std::string_view not_open_reason = "file not open";
+inline constexpr std::string_view open_already_reason = "file open already";
+inline constexpr std::string_view not_for_reading_reason = "file open for writing, not reading";
+inline constexpr std::string_view not_for_writing_reason = "file open for reading, not writing";
+// Reading ahead on a disk file that could not be set back where it was.
+inline constexpr std::string_view read_ahead_reason = "could not read ahead";
+// A write that the platform refused (a full disk, a pipe with no reader).
+inline constexpr std::string_view write_error_reason = "could not write";
 
 // Reading characters. get and getc meet the end of the input and a read
 // error with the character layer's messages (characters/messages.hpp).

@@ -100,7 +100,8 @@ void Text_AFCB::attach(runtime::platform::stream opened) {
     // Opening a file that is open would lose its stream and what was read
     // ahead of it.
     if (file_io::is_open(this))
-        failures::raise_failure(failures::STATUS_ERROR, messages::attach_to_open_file);
+        characters::raise_on_file(failures::STATUS_ERROR, messages::attach_to_open_file, this,
+                                  messages::open_already_reason);
     stream = opened;
     is_regular_file = runtime::platform::is_regular_file(opened);
     unbuffered_if_non_blocking(*this);

@@ -21,6 +21,20 @@
 #include "text_io/character_primitives.hpp"
 #include "text_io/text_io.hpp"
 
+namespace text_io {
+namespace {
+
+// DEVICE_ERROR `message`: the platform did not take a write to `file`.
+// Out of line, so that the writes that succeed pay nothing for it.
+[[noreturn]] [[gnu::noinline]] [[gnu::cold]] void raise_not_written(std::string_view message,
+                                                                    const file_io::AFCB* file) {
+    characters::raise_on_file(failures::DEVICE_ERROR, message,
+                              static_cast<const Text_AFCB*>(file), messages::write_error_reason);
+}
+
+}  // namespace
+}  // namespace text_io
+
 namespace text_io::file_io {
 
 void write_buf(AFCB* file, const void* data, std::size_t size) {
@@ -28,7 +42,7 @@ void write_buf(AFCB* file, const void* data, std::size_t size) {
     if (size == 0)
         return;
     if (runtime::platform::fwrite(data, size, 1, file->stream) != 1)
-        failures::raise_failure(failures::DEVICE_ERROR, text_io::messages::block_not_written);
+        text_io::raise_not_written(text_io::messages::block_not_written, file);
 }
 
 }  // namespace text_io::file_io
@@ -97,7 +111,7 @@ void put_character(file_type file, char item, std::string_view failed_write) {
     if (file->line_length != 0) [[unlikely]]
         end_full_line(file);
     if (runtime::platform::fputc(static_cast<unsigned char>(item), file->stream) == -1)
-        failures::raise_failure(failures::DEVICE_ERROR, failed_write);
+        raise_not_written(failed_write, file);
     characters::count_one(file->col);
 }
 
@@ -145,7 +159,7 @@ void putc(int code, file_type file) {
     if (!file_io::is_open(file)) [[unlikely]]
         file_io::check_write_status(file);
     if (runtime::platform::fputc(code, file->stream) == -1)
-        failures::raise_failure(failures::DEVICE_ERROR, messages::mark_not_written);
+        raise_not_written(messages::mark_not_written, file);
 }
 
 void put(file_type file, char item) { put_character(file, item, messages::put_with_file_failed); }

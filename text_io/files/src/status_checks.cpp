@@ -4,68 +4,122 @@
 // the messages that name a file.
 #include <algorithm>
 
+#include "characters/characters.hpp"
 #include "failures/raise.hpp"
 #include "messages.hpp"
 #include "text_io/file_io.hpp"
 
 namespace text_io::file_io {
+namespace {
+
+// Raises `kind` with `message` and `reason`, naming `file`: every file
+// record is a text file's.
+[[noreturn]] void refuse(failures::exception_data& kind, std::string_view message,
+                         const AFCB* file, std::string_view reason) {
+    text_io::characters::raise_on_file(kind, message, static_cast<const text_io::Text_AFCB*>(file),
+                                       reason);
+}
+
+}  // namespace
 
 void check_file_open(const AFCB* file) {
     if (!is_open(file))
-        failures::raise_failure(failures::STATUS_ERROR, text_io::messages::not_open);
+        refuse(failures::STATUS_ERROR, text_io::messages::not_open, file,
+               text_io::messages::not_open_reason);
 }
 
 void check_read_status(const AFCB* file) {
     if (!is_open(file))
-        failures::raise_failure(failures::STATUS_ERROR, text_io::messages::read_not_open);
+        refuse(failures::STATUS_ERROR, text_io::messages::read_not_open, file,
+               text_io::messages::not_open_reason);
     if (file->mode == file_mode::OUT_FILE || file->mode == file_mode::APPEND_FILE)
-        failures::raise_failure(failures::MODE_ERROR, text_io::messages::read_wrong_mode);
+        refuse(failures::MODE_ERROR, text_io::messages::read_wrong_mode, file,
+               text_io::messages::not_for_reading_reason);
 }
 
 void check_write_status(const AFCB* file) {
     if (!is_open(file))
-        failures::raise_failure(failures::STATUS_ERROR, text_io::messages::write_not_open);
+        refuse(failures::STATUS_ERROR, text_io::messages::write_not_open, file,
+               text_io::messages::not_open_reason);
     if (file->mode == file_mode::IN_FILE)
-        failures::raise_failure(failures::MODE_ERROR, text_io::messages::write_wrong_mode);
+        refuse(failures::MODE_ERROR, text_io::messages::write_wrong_mode, file,
+               text_io::messages::not_for_writing_reason);
 }
 
 }  // namespace text_io::file_io
 
 namespace text_io::messages {
 
+namespace {
+
+// The words of a message that names a file, composed on the stack: `what`,
+// the name in double quotes (or "the file" when it is empty), `why`, cut
+// to the `Capacity` characters it holds. A name too long for them loses its
+// middle, not the reason after it: the start and the end of a path say the
+// most.
+template <std::size_t Capacity>
+struct file_words {
+    char text[Capacity];
+    std::size_t length = 0;
+
+    file_words(std::string_view what, std::string_view name, std::string_view why) {
+        append(what);
+        if (name.empty()) {
+            append("the file");
+        } else {
+            constexpr std::string_view elided = "...";
+            const std::size_t fixed = what.size() + why.size() + 2;
+            const std::size_t room = fixed < Capacity ? Capacity - fixed : 0;
+            append("\"");
+            if (name.size() <= room || room < 2 * elided.size()) {
+                append(name);
+            } else {
+                const std::size_t kept = room - elided.size();
+                append(name.substr(0, kept / 2));
+                append(elided);
+                append(name.substr(name.size() - (kept - kept / 2)));
+            }
+            append("\"");
+        }
+        append(why);
+    }
+    void append(std::string_view part) {
+        const std::size_t taken = std::min(part.size(), Capacity - length);
+        std::copy_n(part.data(), taken, text + length);
+        length += taken;
+    }
+    std::string_view view() const { return {text, length}; }
+};
+
+}  // namespace
+
 void raise_about_file(failures::exception_data& kind, std::string_view what, std::string_view name,
                       std::string_view why) {
-    // Composed on the stack: raising allocates only its propagation record.
-    // What does not fit a message is cut, as the raise would cut it.
-    char message[200];
-    std::size_t length = 0;
-    const auto append = [&](std::string_view part) {
-        const std::size_t taken = std::min(part.size(), sizeof message - length);
-        std::copy_n(part.data(), taken, message + length);
-        length += taken;
-    };
-    append(what);
-    if (name.empty()) {
-        append("the file");
-    } else {
-        // A name too long for the message loses its middle, not the
-        // reason after it: the start and the end of a path say the most.
-        constexpr std::string_view elided = "...";
-        const std::size_t fixed = what.size() + why.size() + 2;
-        const std::size_t room = fixed < sizeof message ? sizeof message - fixed : 0;
-        append("\"");
-        if (name.size() <= room || room < 2 * elided.size()) {
-            append(name);
-        } else {
-            const std::size_t kept = room - elided.size();
-            append(name.substr(0, kept / 2));
-            append(elided);
-            append(name.substr(name.size() - (kept - kept / 2)));
-        }
-        append("\"");
+    raise_about_file(kind, what, name, why, {});
+}
+
+void raise_about_file(failures::exception_data& kind, std::string_view what, file_type file,
+                      std::string_view why) {
+    const std::string_view name = file == nullptr ? std::string_view() : file->name;
+    failures::what_and_where place;
+    if (file_io::is_open(file)) {
+        place.line = file->line;
+        place.col = file->col;
     }
-    append(why);
-    failures::raise_failure(kind, std::string_view(message, length));
+    raise_about_file(kind, what, name, why, place);
+}
+
+void raise_about_file(failures::exception_data& kind, std::string_view what, std::string_view name,
+                      std::string_view why, failures::what_and_where place) {
+    // Composed on the stack: raising allocates only its propagation record.
+    // What does not fit a message is cut, as the raise would cut it. The
+    // reason is the same words about "the file", its name being data of
+    // its own.
+    const file_words<failures::max_message_length> message(what, name, why);
+    const file_words<failures::max_reason_length> reason(what, {}, why);
+    place.file_name = name;
+    place.reason = reason.view();
+    failures::raise_failure(kind, message.view(), place);
 }
 
 }  // namespace text_io::messages

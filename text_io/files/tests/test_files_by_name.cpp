@@ -2,12 +2,14 @@
 // reset, flush and the queries, through disk files in a scratch folder of
 // the test's own, a FIFO, /dev/full and a temporary file.
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -27,7 +29,8 @@
 #include "test_support/text_file.hpp"
 #include "text_io/file_io.hpp"
 #include "text_io/files_by_name.hpp"
-#include "text_io/standard_files.hpp"
+#include "text_io/integer_io.hpp"
+#include "text_io/layout.hpp"
 #include "text_io/text_io.hpp"
 
 namespace {
@@ -765,3 +768,118 @@ TEST(FilesByNameAtTheEnd, ManyFilesInTurnLeaveNoneOpen) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// What a failure carries besides its message: the file's name, the line and
+// column where the operation failed, or the position in a string, and the
+// reason in plain words.
+
+struct carried {
+    const failures::exception_data* kind = nullptr;
+    std::string file_name;
+    std::int32_t line = 0;
+    std::int32_t col = 0;
+    std::int32_t position = 0;
+    std::string reason;
+
+    friend bool operator==(const carried&, const carried&) = default;
+    friend std::ostream& operator<<(std::ostream& out, const carried& seen) {
+        return out << (seen.kind == nullptr ? "no failure" : seen.kind->full_name) << " \""
+                   << seen.file_name << "\" line " << seen.line << " col " << seen.col
+                   << " position " << seen.position << ": " << seen.reason;
+    }
+};
+
+template <class Body>
+carried carried_by(Body&& body) {
+    try {
+        body();
+    } catch (const failures::failure& taken) {
+        return {taken.id(), std::string(taken.file_name()), taken.line(), taken.col(),
+                taken.position(), std::string(taken.reason())};
+    }
+    return {};
+}
+
+TEST_F(FilesByName, FailuresNameFileLineColumnReason) {
+    const std::string data = folder / "data.txt";
+    std::int32_t item = 0;
+    const auto get_twice = [&item](file_type file) {
+        text_io::integer_text_io::get(file, item);
+        text_io::integer_text_io::get(file, item);
+    };
+    const auto get_once = [&item](file_type file) { text_io::integer_text_io::get(file, item); };
+    struct row {
+        const char* what;
+        std::string content;
+        text_io::file_mode mode;
+        std::function<void(file_type)> use;
+        carried expected;
+    };
+    const row rows[] = {
+        {"-x after a line", "12\n-x\n", text_io::IN_FILE, get_twice,
+         {&failures::DATA_ERROR, data, 2, 2, 0, "unexpected 'x'"}},
+        {"a base outside 2 to 16", " 17#1#\n", text_io::IN_FILE, get_once,
+         {&failures::DATA_ERROR, data, 1, 2, 0, "base 17 is outside 2 to 16"}},
+        {"a digit outside its base", "2#102#\n", text_io::IN_FILE, get_once,
+         {&failures::DATA_ERROR, data, 1, 5, 0, "digit '2' is outside base 2"}},
+        {"Windows line ends", "1\r\n2\r\n", text_io::IN_FILE, get_twice,
+         {&failures::DATA_ERROR, data, 1, 2, 0, "unexpected carriage return"}},
+        {"out of range: placed after the number", "2147483648\n", text_io::IN_FILE, get_once,
+         {&failures::DATA_ERROR, data, 1, 11, 0, "number out of range"}},
+        {"a sign and the end of the line", "+\n", text_io::IN_FILE, get_once,
+         {&failures::DATA_ERROR, data, 1, 2, 0, "unexpected end of line"}},
+        {"loaded text the number did not use", "16#\n", text_io::IN_FILE, get_once,
+         {&failures::DATA_ERROR, data, 1, 3, 0, "unexpected '#'"}},
+        {"the end of input", "5\n", text_io::IN_FILE, get_twice,
+         {&failures::END_ERROR, data, 2, 1, 0, "end of input"}},
+        {"a read of an output file", "", text_io::OUT_FILE, get_once,
+         {&failures::MODE_ERROR, data, 1, 1, 0, "file open for writing, not reading"}},
+        {"a column past the line length", "", text_io::OUT_FILE,
+         [](file_type file) {
+             text_io::set_line_length(file, 5);
+             text_io::set_col(file, 7);
+         },
+         {&failures::LAYOUT_ERROR, data, 1, 1, 0, "set_col past the line length of the file"}},
+    };
+    for (const row& each : rows) {
+        SCOPED_TRACE(each.what);
+        write_file(data, each.content);
+        text_io::text_file file;
+        file.open(each.mode, data);
+        EXPECT_EQ(carried_by([&] { each.use(file.get()); }), each.expected);
+    }
+
+    // A write that the device refuses, as it comes.
+    text_io::text_file full;
+    full.open(text_io::OUT_FILE, "/dev/full", "buffering=none");
+    EXPECT_EQ(carried_by([&] { text_io::put_line(full.get(), "c"); }),
+              (carried{&failures::DEVICE_ERROR, "/dev/full", 2, 1, 0, "could not write"}));
+    // No file names nothing; a standard file that is not open (here, before
+    // any start-up) is named, with no place.
+    file_type nothing = nullptr;
+    EXPECT_EQ(carried_by([&] { text_io::get(nothing); }),
+              (carried{&failures::STATUS_ERROR, "", 0, 0, 0, "file not open"}));
+    EXPECT_EQ(carried_by([&] { text_io::put(text_io::standard_output(), 'a'); }),
+              (carried{&failures::STATUS_ERROR, "*stdout", 0, 0, 0, "file not open"}));
+}
+
+TEST(ReadFromAString, FailuresGiveThePositionAndTheReason) {
+    std::int32_t item = 0;
+    struct row {
+        std::string_view text;
+        carried expected;
+    };
+    const row rows[] = {
+        {"  -x", {&failures::DATA_ERROR, "", 0, 0, 4, "unexpected 'x'"}},
+        {"17#1#", {&failures::DATA_ERROR, "", 0, 0, 1, "base 17 is outside 2 to 16"}},
+        {"1__0", {&failures::DATA_ERROR, "", 0, 0, 2, "'_' not followed by a digit"}},
+        {" 99999999999", {&failures::DATA_ERROR, "", 0, 0, 2, "number out of range"}},
+        {" \n", {&failures::END_ERROR, "", 0, 0, 0, "only blanks or nothing"}},
+    };
+    for (const row& each : rows) {
+        SCOPED_TRACE(std::string(each.text));
+        EXPECT_EQ(carried_by([&] { text_io::integer_io<std::int32_t>::get(each.text, item); }),
+                  each.expected);
+    }
+}

@@ -14,9 +14,11 @@
 #include "failures/raise.hpp"
 #include "image_builders.hpp"
 #include "loaders.hpp"
+#include "characters/characters.hpp"
 #include "memory_literal.hpp"
 #include "messages.hpp"
 #include "parameter_checks.hpp"
+#include "reasons.hpp"
 #include "text_io/file_io.hpp"
 #include "text_io/text_io.hpp"
 #include "value_scanner.hpp"
@@ -38,14 +40,53 @@ int first_non_blank(const char* text, int from, int to) {
     return from;
 }
 
-// Takes loaded text of `length` characters; gives the index of its first
-// non-blank. END_ERROR "a-tigeau:452" when there is none: an empty field
-// or one of blanks only.
-int string_skip(const char* text, int length) {
+// The scan position that a plain literal's value gives: it was valued as
+// it was read, and never scanned.
+inline constexpr int plain_position = -1;
+
+// Takes the file a literal of `stop` characters was just loaded from, and
+// the index of one of them (`stop` for what ended it); gives its column:
+// each character loaded was counted in the column, the last one just
+// before the file's.
+text_io::count column_of(file_type file, int stop, int index) {
+    return static_cast<text_io::count>(std::int64_t{file->col} - stop + index);
+}
+
+// Raises `kind` with `message` about a literal of `stop` characters just
+// loaded from `file`, its character at `index` the wrong one: the reason,
+// and the file's name, line and that character's column, as data.
+[[noreturn]] [[gnu::cold]] void raise_about_literal(failures::exception_data& kind,
+                                                    std::string_view message, file_type file,
+                                                    int stop, int index,
+                                                    std::string_view reason) {
+    failures::what_and_where about;
+    about.file_name = file->name;
+    about.line = file->line;
+    about.col = column_of(file, stop, index);
+    about.reason = reason;
+    failures::raise_failure(kind, message, about);
+}
+
+// Takes loaded text of `length` characters from `file`; gives the index of
+// its first non-blank. END_ERROR "a-tigeau:452" when there is none: an
+// empty field or one of blanks only.
+int string_skip(file_type file, const char* text, int length) {
     const int first = first_non_blank(text, 0, length);
     if (first == length)
-        failures::raise_failure(failures::END_ERROR, integer_messages::empty_field);
+        raise_about_literal(failures::END_ERROR, integer_messages::empty_field, file, length, 0,
+                            integer_messages::blank_field);
     return first;
+}
+
+// DATA_ERROR `message` for the loaded character at `index`, which the
+// number did not use: "unexpected '#'".
+[[noreturn]] void raise_unused(file_type file, const load_buffer& buffer, int stop, int index,
+                               std::string_view message) {
+    char room[failures::max_reason_length];
+    refusal::reason_text reason(room);
+    reason.add(integer_messages::unexpected);
+    refusal::add_character(reason, static_cast<unsigned char>(buffer.text[index]));
+    raise_about_literal(failures::DATA_ERROR, message, file, stop, index, reason.view());
 }
 
 // Takes the load buffer, stop (the number of characters loaded), the scan
@@ -53,14 +94,16 @@ int string_skip(const char* text, int length) {
 // the scan used all the loaded text. Otherwise, for width 0, DATA_ERROR
 // "a-tigeau:59"; for a width above 0 the rest must be blanks, else
 // DATA_ERROR "a-tigeau:64".
-void check_end_of_field(const load_buffer& buffer, int stop, int position, int width) {
+void check_end_of_field(file_type file, const load_buffer& buffer, int stop, int position,
+                        int width) {
     if (position >= stop)
         return;
     // Loaded text the scan did not use: "16#", "5##", "1E-1" with width 0.
     if (width == 0)
-        failures::raise_failure(failures::DATA_ERROR, integer_messages::unused_text);
-    if (first_non_blank(buffer.text, position, stop) != stop)
-        failures::raise_failure(failures::DATA_ERROR, integer_messages::unused_field_text);
+        raise_unused(file, buffer, stop, position, integer_messages::unused_text);
+    const int unused = first_non_blank(buffer.text, position, stop);
+    if (unused != stop)
+        raise_unused(file, buffer, stop, unused, integer_messages::unused_field_text);
 }
 
 // Takes a file and the length of an image about to be written. Checks that
@@ -73,7 +116,9 @@ void check_end_of_field(const load_buffer& buffer, int stop, int position, int w
     if (file->line_length == 0)
         return;
     if (length > file->line_length)
-        failures::raise_failure(failures::LAYOUT_ERROR, integer_messages::image_longer_than_line);
+        text_io::characters::raise_on_file(failures::LAYOUT_ERROR,
+                                           integer_messages::image_longer_than_line, file,
+                                           integer_messages::longer_than_line);
     // The image takes columns col .. col + length - 1, which must not pass
     // line_length: with line_length 20, a 3-character image fits from column
     // 18 (18..20) but not from 19. Summed in 64 bits, as col may be large.
@@ -118,12 +163,12 @@ namespace {
 // "a-tigeau:64" from the end-of-field check. Out of line: a plain decimal
 // literal, the common case, never needs it.
 template <class Num>
-[[gnu::noinline]] val_util::scan_result<Num> scan_loaded(const load_buffer& buffer, int stop,
-                                                         int position, int width) {
+[[gnu::noinline]] val_util::scan_result<Num> scan_loaded(file_type file, const load_buffer& buffer,
+                                                         int stop, int position, int width) {
     const val_util::scan_result<Num> scanned =
         val_num::scan_literal<Num>(buffer.text, position, stop - 1);
     if (!scanned.failed())
-        generic_aux::check_end_of_field(buffer, stop, scanned.position, width);
+        generic_aux::check_end_of_field(file, buffer, stop, scanned.position, width);
     return scanned;
 }
 
@@ -137,22 +182,90 @@ template <class Num>
 // inline in the read, so that the value of a plain literal goes from
 // load_integer to the item without a call or a copy between.
 template <class Num>
-[[gnu::always_inline]] inline val_util::scan_result<Num> get_int(file_type file, int width) {
-    load_buffer buffer;
+[[gnu::always_inline]] inline val_util::scan_result<Num> get_int(file_type file, int width,
+                                                                 load_buffer& buffer, int& stop) {
     if (width != 0) {
-        int stop = 0;
         generic_aux::load_width(file, width, buffer, stop);
-        return scan_loaded<Num>(buffer, stop, generic_aux::string_skip(buffer.text, stop), width);
+        return scan_loaded<Num>(file, buffer, stop,
+                                generic_aux::string_skip(file, buffer.text, stop), width);
     }
     plain_decimal literal;
-    const int stop = load_integer<plain_digits_of<Num>>(file, buffer, 0, literal);
+    // A plain literal leaves `stop` alone and gives the position
+    // plain_position: its refusal (out of range, or a sign before an
+    // unsigned number) is placed where the read stopped, and the plain
+    // path's own count, kept for it, would cost the unrolled digit loop
+    // dearly.
+    const int loaded = load_integer<plain_digits_of<Num>>(file, buffer, 0, literal);
     if (literal.plain) [[likely]]
-        return val_num::plain_value<Num>(literal.sign, literal.minus, literal.magnitude, stop);
+        return val_num::plain_value<Num>(literal.sign, literal.minus, literal.magnitude,
+                                         generic_aux::plain_position);
+    stop = loaded;
     // All of an overlong literal is consumed, but what the buffer holds is
     // not the literal (see store_char): refuse it as unscannable.
     if (buffer.overflowed)
         return val_util::scan_failed<Num>(stop);
-    return scan_loaded<Num>(buffer, stop, 0, 0);
+    // A sign alone, or nothing: no digit came, which no scan takes.
+    if (stop == 0 || (stop == 1 && (buffer.text[0] == '+' || buffer.text[0] == '-')))
+        return val_util::scan_failed<Num>(0);
+    return scan_loaded<Num>(file, buffer, stop, 0, 0);
+}
+
+// Takes a file, the literal of `stop` characters just loaded from it that
+// get refuses, and the scan's result (plain_position for a plain literal).
+// Gives get's DATA_ERROR with `message`, prepared for get to raise, with
+// the reason and the column of the wrong character as data. A literal
+// taken whole and then refused (out of range, too long, a sign before an
+// unsigned number) is placed where the read stopped, after it: the
+// character the next read meets.
+template <class Num>
+[[gnu::noinline]] [[gnu::cold]] const failures::exception_occurrence* prepare_refusal(
+    file_type file, const load_buffer& buffer, int stop, val_util::scan_status status,
+    int position, const std::string_view& message) {
+    // The occurrence first, so that the reason is written straight into it;
+    // the column, known with the reason, last.
+    failures::what_and_where about;
+    about.file_name = file->name;
+    about.line = file->line;
+    about.col = file->col;
+    failures::exception_occurrence& refused = failures::detail::scratch_occurrence();
+    failures::set_exception_msg(refused, &failures::DATA_ERROR, message);
+    failures::set_what_and_where(refused, about);
+    refusal::reason_text reason(refused.reason_text);
+    const int first = generic_aux::first_non_blank(buffer.text, 0, stop);
+    const bool plain = position == generic_aux::plain_position;
+    if (buffer.overflowed) {
+        reason.add(integer_messages::too_long);
+    } else if (status == val_util::scan_status::OUT_OF_RANGE) {
+        reason.add(integer_messages::out_of_range);
+    } else if (std::is_unsigned_v<Num> &&
+               (plain || (first < stop && (buffer.text[first] == '+' ||
+                                           buffer.text[first] == '-')))) {
+        // Loaded whole as for a signed type, then refused: the sign says
+        // more than what follows it.
+        reason.add(integer_messages::sign_before_unsigned);
+    } else {
+        const refusal::refused_literal literal{buffer.text, static_cast<std::size_t>(stop),
+                                               status, static_cast<std::size_t>(position),
+                                               buffer.ended_by};
+        const std::size_t index = refusal::describe(literal, reason);
+        refused.col = generic_aux::column_of(file, stop, static_cast<int>(index));
+    }
+    refused.reason_length = static_cast<std::int32_t>(reason.length);
+    return &refused;
+}
+
+// The same for a read cut short by a counter past its largest value.
+[[gnu::noinline]] [[gnu::cold]] const failures::exception_occurrence* prepare_count_refusal(
+    file_type file, std::string_view message) {
+    failures::what_and_where about;
+    about.file_name = file->name;
+    about.line = file->line;
+    about.col = file->col;
+    about.reason = integer_messages::count_past_largest;
+    failures::exception_occurrence& refused = failures::detail::scratch_occurrence();
+    failures::set_exception_msg(refused, &failures::DATA_ERROR, message);
+    failures::set_what_and_where(refused, about);
+    return &refused;
 }
 
 // Takes a file, a value, a width 0..255 and a base 2..16. Builds the image
@@ -226,20 +339,25 @@ const std::string_view integer_io<Num>::not_a_number_on_current_in =
     integer_messages::not_a_number<Num>::on_current_in;
 
 template <io_integer Num>
-bool integer_io<Num>::read(file_type file, Num& item, field width) {
+const failures::exception_occurrence* integer_io<Num>::read(file_type file, Num& item,
+                                                            field width,
+                                                            const std::string_view& refused) {
     integer_aux::check_width(width);
     // A CONSTRAINT_ERROR from the read (a page, line or column counted past
     // its largest value) fails the read, nothing of it carried over; every
     // other failure passes through unchanged.
     try {
-        const val_util::scan_result<Num> read = integer_aux::get_int<Num>(file, width);
+        generic_aux::load_buffer buffer;
+        int stop = 0;
+        const val_util::scan_result<Num> read = integer_aux::get_int<Num>(file, width, buffer, stop);
         if (read.failed())
-            return false;
+            return integer_aux::prepare_refusal<Num>(file, buffer, stop, read.status,
+                                                     read.position, refused);
         item = read.value;
-        return true;
+        return nullptr;
     } catch (const failures::failure_of<failures::CONSTRAINT_ERROR>&) {
     }
-    return false;
+    return integer_aux::prepare_count_refusal(file, refused);
 }
 
 template <io_integer Num>

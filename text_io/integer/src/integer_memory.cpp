@@ -6,6 +6,7 @@
 // the same characters taken, the same value, the same failure kind.
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <string_view>
 #include <type_traits>
@@ -17,19 +18,24 @@
 #include "memory_literal.hpp"
 #include "messages.hpp"
 #include "parameter_checks.hpp"
+#include "reasons.hpp"
 #include "text_io/integer_io.hpp"
 #include "value_scanner.hpp"
 
 namespace text_io::integer_aux {
 namespace {
 
-// Takes a failure kind, the words before the position and the index of a
-// character of the string; raises `kind` with "<words><index + 1> of the
-// string". The message is built in place: a failed read allocates nothing
-// of its own either.
+// Takes a failure kind, the words before the position, the index of a
+// character of the string, the reason and the index of the character the
+// reason is about; raises `kind` with "<words><index + 1> of the string",
+// and with the reason and its character's position as data. The
+// message is built in place: a failed read allocates nothing of its own
+// either.
 [[noreturn]] [[gnu::noinline]] [[gnu::cold]] void raise_at(failures::exception_data& kind,
                                                            std::string_view words,
-                                                           std::size_t index) {
+                                                           std::size_t index,
+                                                           std::string_view reason,
+                                                           std::size_t reason_index) {
     constexpr std::size_t longest_position = 20;  // digits of 2^64 - 1
     char message[96];
     static_assert(sizeof message >= integer_messages::too_long_at.size() + longest_position +
@@ -41,7 +47,42 @@ namespace {
     length += static_cast<std::size_t>(digits);
     length += integer_messages::string_place.copy(message + length,
                                                   integer_messages::string_place.size());
-    failures::raise_failure(kind, std::string_view(message, length));
+    failures::what_and_where about;
+    // A string longer than 2147483647 characters gives no position past it.
+    const std::uint64_t reason_position = std::uint64_t{reason_index} + 1;
+    about.position = reason_position <= std::numeric_limits<std::int32_t>::max()
+                         ? static_cast<std::int32_t>(reason_position)
+                         : 0;
+    about.reason = reason;
+    failures::raise_failure(kind, std::string_view(message, length), about);
+}
+
+// END_ERROR for a string of blanks and marks, or an empty one.
+[[noreturn]] [[gnu::cold]] void raise_no_number() {
+    failures::what_and_where about;
+    about.reason = integer_messages::no_number;
+    failures::raise_failure(failures::END_ERROR, integer_messages::no_number_in_string, about);
+}
+
+// The DATA_ERROR of a literal that does not scan, or whose loaded text the
+// number did not use: the message and the reason both point at the wrong
+// character. `literal` is the literal from its start, `end` the index in
+// `from` after it.
+[[noreturn]] [[gnu::cold]] void refuse_literal(std::string_view from, std::size_t start,
+                                               std::size_t end, val_util::scan_status status,
+                                               std::size_t position) {
+    const refusal::refused_literal literal{
+        from.data() + start, end - start, status, position,
+        end < from.size() ? static_cast<unsigned char>(from[end]) : refusal::input_end};
+    char room[failures::max_reason_length];
+    refusal::reason_text reason(room);
+    const std::size_t index = refusal::describe(literal, reason);
+    // The message keeps the place it has always given: the first character
+    // the scan could not take, the underscore that no digit follows.
+    const std::size_t where =
+        status == val_util::scan_status::DANGLING_UNDERSCORE ? position - 1 : position;
+    raise_at(failures::DATA_ERROR, integer_messages::not_a_number_at, start + where,
+             reason.view(), start + index);
 }
 
 // Takes a string, the index where its literal starts (a character not
@@ -57,34 +98,36 @@ template <class Num>
     // that does not fit, and says more than the rest could.
     if constexpr (std::is_unsigned_v<Num>)
         if (from[start] == '+' || from[start] == '-')
-            raise_at(failures::DATA_ERROR, integer_messages::sign_before_unsigned_at, start);
+            raise_at(failures::DATA_ERROR, integer_messages::sign_before_unsigned_at, start,
+                     integer_messages::sign_before_unsigned, start);
     const std::size_t end = mem_lit::literal_end(from.data(), from.size(), start);
     const std::size_t length = end - start;
     // A file's load buffer holds no more than this, and the read from a
     // file refuses a longer literal whatever it says: so does this one.
     if (length > mem_lit::longest_literal)
-        raise_at(failures::DATA_ERROR, integer_messages::too_long_at, start);
+        raise_at(failures::DATA_ERROR, integer_messages::too_long_at, start,
+                 integer_messages::too_long, start);
 
     const val_util::scan_result<Num> scanned =
         val_num::scan_literal<Num>(from.data() + start, 0, static_cast<int>(length) - 1);
     if (scanned.status == val_util::scan_status::OUT_OF_RANGE)
-        raise_at(failures::DATA_ERROR, integer_messages::out_of_range_at, start);
+        raise_at(failures::DATA_ERROR, integer_messages::out_of_range_at, start,
+                 integer_messages::out_of_range, start);
     if (scanned.failed()) {
         // The scan gives where it gave up: on the first character that does
         // not fit, or one past the literal when no closing mark came (the
         // character that stopped the literal, if any, is where the mark was
         // wanted), or after an underscore that no digit follows: the
         // underscore is what does not fit.
-        std::size_t where = static_cast<std::size_t>(scanned.position);
-        if (scanned.status == val_util::scan_status::DANGLING_UNDERSCORE)
-            --where;
-        raise_at(failures::DATA_ERROR, integer_messages::not_a_number_at, start + where);
+        // (refuse_literal finds the same character.)
+        refuse_literal(from, start, end, scanned.status,
+                       static_cast<std::size_t>(scanned.position));
     }
     // Loaded text the number did not use, as "#" in "16#" or "E-1" in
     // "1E-1": a file read refuses it too.
     if (static_cast<std::size_t>(scanned.position) < length)
-        raise_at(failures::DATA_ERROR, integer_messages::not_a_number_at,
-                 start + static_cast<std::size_t>(scanned.position));
+        refuse_literal(from, start, end, scanned.status,
+                       static_cast<std::size_t>(scanned.position));
     item = scanned.value;
     return end;
 }
@@ -132,7 +175,7 @@ std::size_t integer_io<Num>::get(std::string_view from, Num& item) {
            mem_lit::is_passed_over(text[at]))
         ++at;
     if (at == size) [[unlikely]]
-        failures::raise_failure(failures::END_ERROR, integer_messages::no_number_in_string);
+        integer_aux::raise_no_number();
 
     // A plain decimal literal, [sign] and 1 to plain_digits digits (an
     // unsigned one with no sign, the unsigned 64 bits to full_range_digits),
@@ -173,7 +216,8 @@ std::size_t integer_io<Num>::get(std::string_view from, Num& item) {
     const val_util::scan_result<Num> value =
         val_num::plain_value<Num>(false, minus, magnitude, 0);
     if (value.failed()) [[unlikely]]
-        integer_aux::raise_at(failures::DATA_ERROR, integer_messages::out_of_range_at, start);
+        integer_aux::raise_at(failures::DATA_ERROR, integer_messages::out_of_range_at, start,
+                              integer_messages::out_of_range, start);
     item = value.value;
     return at;
 }

@@ -11,6 +11,7 @@
 #include "failures/raise.hpp"
 #include "image_builders.hpp"
 #include "messages.hpp"
+#include "reasons.hpp"
 #include "text_io/file_io.hpp"
 
 namespace text_io::generic_aux {
@@ -95,12 +96,17 @@ bool load_extended_digits(file_type file, load_buffer& buffer, int& position, in
 
 void load_width(file_type file, int width, load_buffer& buffer, int& position) {
     file_io::check_read_status(file);
+    // Unless the input or the line ends first.
+    buffer.ended_by = refusal::field_end;
     for (int taken = 0; taken < width; ++taken) {
         const int code = text_io::characters::next(file, integer_messages::read_error);
-        if (code == text_io::characters::end_of_input)
+        if (code == text_io::characters::end_of_input) {
+            buffer.ended_by = code;
             return;
+        }
         // A field never runs on to the next line.
         if (code == text_io::characters::line_mark) {
+            buffer.ended_by = code;
             text_io::characters::push_back(code, file, integer_messages::push_back_refused);
             return;
         }
@@ -147,6 +153,7 @@ int load_rest(file_type file, load_buffer& buffer, int position, int next) {
     // The rest of a decimal run whose last stored character is a digit.
     generic_aux::load_rest_of_run(file, buffer, position, next, 10, true);
     load_based_and_exponent(file, buffer, position, next);
+    buffer.ended_by = next;
     text_io::characters::push_back(next, file, integer_messages::push_back_refused);
     return position;
 }

@@ -40,6 +40,12 @@ struct load_buffer {
     // A character was loaded while all 255 places were taken: the literal
     // is longer than any the buffer can hold, so its value cannot be known.
     bool overflowed = false;
+    // What ended a literal that is not a plain decimal one, for the reason
+    // of its refusal: the code pushed back (or -1, the end of the input),
+    // or -2 for a field read to its whole width. Set where loading ends
+    // off the plain path, which never needs it; read only after a failed
+    // scan.
+    int ended_by;
 };
 
 // The loaders read each character of the file once, through the
@@ -162,6 +168,7 @@ template <int Plain_digits = plain_digits_limit>
     unsigned digit = static_cast<unsigned>(code) - '0';
     if (digit > 9) {
         // No digit: nothing else is loaded, and the scan will refuse what was.
+        buffer.ended_by = code;
         text_io::characters::push_back(code, file, integer_messages::push_back_refused);
         return position;
     }

@@ -35,6 +35,35 @@ inline constexpr std::string_view string_place = " of the string";
 inline constexpr std::string_view image_longer_than_buffer =
     "the image is longer than the buffer";  // LAYOUT_ERROR, nothing written
 
+// The reasons, in plain words, that a failed read carries beside its
+// message (failures::failure::reason()), from a file and from a string
+// alike: what is wrong with the literal, pointing at the character that is.
+// A character is shown between single quotes ("unexpected 'x'"), or named
+// when it does not show: "unexpected carriage return".
+inline constexpr std::string_view unexpected = "unexpected ";
+inline constexpr std::string_view named_line_mark = "end of line";
+inline constexpr std::string_view named_carriage_return = "carriage return";
+inline constexpr std::string_view named_blank = "blank";
+inline constexpr std::string_view named_tab = "tab";
+inline constexpr std::string_view named_page_mark = "form feed";
+inline constexpr std::string_view named_end_of_input = "end of input";
+inline constexpr std::string_view named_end_of_field = "end of the field";
+inline constexpr std::string_view named_other = "character ";  // then its code, "character 200"
+// "base 17 is outside 2 to 16"
+inline constexpr std::string_view base_is = "base ";
+inline constexpr std::string_view base_outside = " is outside 2 to 16";
+// "digit '2' is outside base 2"
+inline constexpr std::string_view digit_is = "digit ";
+inline constexpr std::string_view digit_outside = " is outside base ";
+inline constexpr std::string_view dangling_underscore = "'_' not followed by a digit";
+inline constexpr std::string_view out_of_range = "number out of range";
+inline constexpr std::string_view too_long = "number longer than 255 characters";
+inline constexpr std::string_view sign_before_unsigned = "sign before an unsigned number";
+inline constexpr std::string_view count_past_largest = "page, line or column past 2147483647";
+inline constexpr std::string_view blank_field = "only blanks in the field";        // END_ERROR
+inline constexpr std::string_view no_number = "only blanks or nothing";            // END_ERROR
+inline constexpr std::string_view longer_than_line = "number longer than the line";  // LAYOUT_ERROR
+
 // The DATA_ERROR of a get whose literal does not scan or does not fit the
 // type: one message for the form with a file, one for the form on
 // current_in.

@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "characters/messages.hpp"
+#include "failures/exception_data.hpp"
 #include "platform/stream.hpp"
 #include "text_io/text_afcb.hpp"
 
@@ -31,16 +32,24 @@ inline constexpr int page_mark = '\f';
 
 // Out of line: the failures, and the look-ahead kept in the record.
 
+// Raises `kind` with `message`, the system's own text, and with what and
+// where as data (failures::failure::reason(), file_name(), line(), col()):
+// `reason` in plain words, the name of `file` unless it is null, and its
+// line and column, where the operation stands, while it is open. The one
+// raise of every failure of an operation on a text file.
+[[noreturn]] void raise_on_file(failures::exception_data& kind, std::string_view message,
+                                const Text_AFCB* file, std::string_view reason);
+
 // CONSTRAINT_ERROR "a-textio overflow check failed".
 [[noreturn]] void raise_counter_overflow();
 // END_ERROR messages::end_of_input: get, or the skip before a number, met
-// the end of the input.
-[[noreturn]] void raise_end_of_input();
+// the end of the input of `file`.
+[[noreturn]] void raise_end_of_input(file_type file);
 // Takes the end-of-input value a read gave: DEVICE_ERROR `read_error` when
 // the stream's error indicator is set, so that what came was a read error.
 void check_end_of_input(file_type file, std::string_view read_error);
-// DEVICE_ERROR `refused`.
-[[noreturn]] void raise_push_back_refused(std::string_view refused);
+// DEVICE_ERROR `refused`: `file` did not take a character back.
+[[noreturn]] void raise_push_back_refused(std::string_view refused, file_type file);
 // The next code of a file whose record holds characters read ahead.
 int take_look_ahead(file_type file);
 // Takes a code just read from the record's look-ahead; puts it back there,
@@ -128,7 +137,7 @@ inline void push_back(int code, file_type file, std::string_view refused) {
         return;
     }
     if (runtime::platform::ungetc(code, file->stream) == end_of_input) [[unlikely]]
-        raise_push_back_refused(refused);
+        raise_push_back_refused(refused, file);
 }
 
 // Takes an open file; gives its next code (or end_of_input) and leaves it
@@ -189,7 +198,7 @@ template <bool and_blanks>
 inline int get_past_marks(file_type file) {
     const int code = next_past_marks<and_blanks>(file, messages::read_error);
     if (code == end_of_input) [[unlikely]]
-        raise_end_of_input();
+        raise_end_of_input(file);
     return code;
 }
 

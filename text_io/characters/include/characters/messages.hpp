@@ -14,6 +14,13 @@ inline constexpr std::string_view end_of_input = "a-textio:409";
 // A read error there, and in getc, the primitive read.
 inline constexpr std::string_view read_error = "a-textio:778";
 
+// The reasons, in plain words, that a failure of an operation on a file
+// carries beside its message (failures::failure::reason()). The text layer
+// says why an operation failed with these, whatever its message.
+inline constexpr std::string_view end_of_input_reason = "end of input";
+inline constexpr std::string_view read_error_reason = "could not read";
+inline constexpr std::string_view push_back_refused_reason = "could not put a character back";
+
 // The unit that the text layer's failed checks name, formed by the failure
 // layer with the check's text: "a-textio overflow check failed" for a
 // counter pushed past its largest value, "a-textio:901 explicit raise" for

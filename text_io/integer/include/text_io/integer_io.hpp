@@ -84,18 +84,33 @@ public:
     // "a-tigeau:101", "a-tigeau:471" or "a-textio:778" on read errors.
     // CONSTRAINT_ERROR for a width outside 0..255.
     //
+    // Each of these failures carries the file's name, its line and the
+    // column of the character that is wrong, and the reason in plain words
+    // (failures::failure::reason()): "unexpected 'x'" for "-x" (the column
+    // of the "x"), "base 17 is outside 2 to 16" for "17#1#", "digit '2' is
+    // outside base 2" for "2#102#", "unexpected carriage return" for a line
+    // ended by CR LF, "number out of range" for 2147483648 read into 32
+    // bits, "number longer than 255 characters", "sign before an unsigned
+    // number", "end of input". A number taken whole and then refused (out
+    // of range, too long, a sign before an unsigned number) is placed after
+    // it, where the read stopped. A read from a string gives the position
+    // of the wrong character instead: for "  -x" the message names the
+    // sign (position 3), where the scan stopped, and position() the "x" (4).
+    //
     // Always inline, so that the DATA_ERROR of a literal that does not
     // scan is raised from the caller's own frame: the unwinder, which pays
     // for every frame between a raise and its handler twice, then starts
     // right there. (Merely inline, the compiler moves the cold raise into a
     // part of its own, one frame more.)
     [[gnu::always_inline]] static void get(file_type file, Num& item, field width = 0) {
-        if (!read(file, item, width)) [[unlikely]]
-            failures::raise<failures::DATA_ERROR>(not_a_number_with_file);
+        if (const failures::exception_occurrence* refused =
+                read(file, item, width, not_a_number_with_file)) [[unlikely]]
+            failures::raise<failures::DATA_ERROR>(*refused);
     }
     [[gnu::always_inline]] static void get(Num& item, field width = 0) {
-        if (!read(current_input(), item, width)) [[unlikely]]
-            failures::raise<failures::DATA_ERROR>(not_a_number_on_current_in);
+        if (const failures::exception_occurrence* refused =
+                read(current_input(), item, width, not_a_number_on_current_in)) [[unlikely]]
+            failures::raise<failures::DATA_ERROR>(*refused);
     }
 
     // Takes a file (or writes current_out), the item, a width 0..255 and a
@@ -204,9 +219,13 @@ private:
     // longest_based_image characters; gives its length.
     static std::size_t put_shortest(char* to, Num item, number_base base);
 
-    // The read of get, out of line: false for a literal that get turns
-    // into its DATA_ERROR; every other failure is raised inside.
-    static bool read(file_type file, Num& item, field width);
+    // The read of get, out of line: null when it read `item`; for a literal
+    // that get refuses, the occurrence of its DATA_ERROR, with the message
+    // `refused` and the reason and place as data, prepared for get to
+    // raise (it lasts until the thread's next refused read). Every other
+    // failure is raised inside.
+    static const failures::exception_occurrence* read(file_type file, Num& item, field width,
+                                                      const std::string_view& refused);
 
     // The messages of that DATA_ERROR, from the integer layer's table.
     static const std::string_view not_a_number_with_file;
