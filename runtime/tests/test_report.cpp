@@ -199,8 +199,8 @@ TEST(ReportOption, ReasonAndPlaceOnASecondLine) {
              text_io::text_file file;
              file.open(text_io::IN_FILE, path);
              std::int32_t item = 0;
-             text_io::integer_text_io::get(file.get(), item);
-             text_io::integer_text_io::get(file.get(), item);
+             text_io::integer_text_io::get(file.handle(), item);
+             text_io::integer_text_io::get(file.handle(), item);
          },
          data_error + "a-tiinio:69 instantiated at a-inteio:18\nunexpected 'x', at line 2, column 3 of \"" +
              full_name + "\"\n"},

@@ -31,6 +31,7 @@
 #include "text_io/files_by_name.hpp"
 #include "text_io/integer_io.hpp"
 #include "text_io/layout.hpp"
+#include "text_io/standard_files.hpp"
 #include "text_io/text_io.hpp"
 
 namespace {
@@ -847,13 +848,13 @@ TEST_F(FilesByName, FailuresNameFileLineColumnReason) {
         write_file(data, each.content);
         text_io::text_file file;
         file.open(each.mode, data);
-        EXPECT_EQ(carried_by([&] { each.use(file.get()); }), each.expected);
+        EXPECT_EQ(carried_by([&] { each.use(file.handle()); }), each.expected);
     }
 
     // A write that the device refuses, as it comes.
     text_io::text_file full;
     full.open(text_io::OUT_FILE, "/dev/full", "buffering=none");
-    EXPECT_EQ(carried_by([&] { text_io::put_line(full.get(), "c"); }),
+    EXPECT_EQ(carried_by([&] { text_io::put_line(full.handle(), "c"); }),
               (carried{&failures::DEVICE_ERROR, "/dev/full", 2, 1, 0, "could not write"}));
     // No file names nothing; a standard file that is not open (here, before
     // any start-up) is named, with no place.

@@ -23,7 +23,7 @@
 #include "messages.hpp"
 #include "value_scanner.hpp"
 
-namespace refusal {
+namespace text_io::refusal {
 
 // What ended a literal read to the whole width of its field: no character.
 inline constexpr int field_end = -2;
@@ -158,4 +158,4 @@ inline std::size_t describe(const refused_literal& literal, reason_text& reason)
     return at;
 }
 
-}  // namespace refusal
+}  // namespace text_io::refusal
