@@ -67,6 +67,12 @@ void set_exception_c_msg(exception_occurrence& occurrence, exception_id kind, co
 
 void set_exception_msg(exception_occurrence& occurrence, exception_id kind,
                        std::string_view message) noexcept {
+    set_kind_and_message(occurrence, kind, message);
+    clear_what_and_where(occurrence);
+}
+
+void set_kind_and_message(exception_occurrence& occurrence, exception_id kind,
+                          std::string_view message) noexcept {
     const std::size_t length = std::min<std::size_t>(message.size(), max_message_length);
     // An empty message may have no characters at all (a null data pointer),
     // and a message may be the occurrence's own (raised again with the
@@ -75,7 +81,6 @@ void set_exception_msg(exception_occurrence& occurrence, exception_id kind,
         std::memmove(occurrence.msg, message.data(), length);
     occurrence.msg_length = static_cast<std::int32_t>(length);
     occurrence.id = kind;
-    clear_what_and_where(occurrence);
 }
 
 void set_what_and_where(exception_occurrence& occurrence, const what_and_where& about) noexcept {

@@ -120,6 +120,11 @@ void set_exception_msg(exception_occurrence& target, exception_id kind,
 // max_reason_length. Allocates nothing.
 void set_what_and_where(exception_occurrence& target, const what_and_where& about) noexcept;
 
+// Sets the kind and the message, cut to 200 characters, and leaves what
+// and where as they are: for a raiser that prepared them first.
+void set_kind_and_message(exception_occurrence& target, exception_id kind,
+                          std::string_view message) noexcept;
+
 // Copies the kind, the message in use and what and where of `source` into
 // `target`: only the characters in use.
 void save_occurrence(exception_occurrence& target, const exception_occurrence& source) noexcept;

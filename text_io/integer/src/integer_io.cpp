@@ -172,44 +172,6 @@ template <class Num>
     return scanned;
 }
 
-// Takes a file and a width 0..255. Loads one literal (width 0) or one field
-// (width above 0), scans it and checks that the scan used the field. Gives
-// the value, or a failed status for a literal that does not scan, that
-// does not fit Num, or that is longer than the 255 characters of the load
-// buffer: get turns that status into its DATA_ERROR. Raises DATA_ERROR
-// "a-tigeau:59" / "a-tigeau:64" from the end-of-field check, END_ERROR
-// "a-tigeau:452" for an empty field, and whatever the loaders raise. Always
-// inline in the read, so that the value of a plain literal goes from
-// load_integer to the item without a call or a copy between.
-template <class Num>
-[[gnu::always_inline]] inline val_util::scan_result<Num> get_int(file_type file, int width,
-                                                                 load_buffer& buffer, int& stop) {
-    if (width != 0) {
-        generic_aux::load_width(file, width, buffer, stop);
-        return scan_loaded<Num>(file, buffer, stop,
-                                generic_aux::string_skip(file, buffer.text, stop), width);
-    }
-    plain_decimal literal;
-    // A plain literal leaves `stop` alone and gives the position
-    // plain_position: its refusal (out of range, or a sign before an
-    // unsigned number) is placed where the read stopped, and the plain
-    // path's own count, kept for it, would cost the unrolled digit loop
-    // dearly.
-    const int loaded = load_integer<plain_digits_of<Num>>(file, buffer, 0, literal);
-    if (literal.plain) [[likely]]
-        return val_num::plain_value<Num>(literal.sign, literal.minus, literal.magnitude,
-                                         generic_aux::plain_position);
-    stop = loaded;
-    // All of an overlong literal is consumed, but what the buffer holds is
-    // not the literal (see store_char): refuse it as unscannable.
-    if (buffer.overflowed)
-        return val_util::scan_failed<Num>(stop);
-    // A sign alone, or nothing: no digit came, which no scan takes.
-    if (stop == 0 || (stop == 1 && (buffer.text[0] == '+' || buffer.text[0] == '-')))
-        return val_util::scan_failed<Num>(0);
-    return scan_loaded<Num>(file, buffer, stop, 0, 0);
-}
-
 // Takes a file, the literal of `stop` characters just loaded from it that
 // get refuses, and the scan's result (plain_position for a plain literal).
 // Gives get's DATA_ERROR with `message`, prepared for get to raise, with
@@ -218,9 +180,9 @@ template <class Num>
 // unsigned number) is placed where the read stopped, after it: the
 // character the next read meets.
 template <class Num>
-[[gnu::noinline]] [[gnu::cold]] const failures::exception_occurrence* prepare_refusal(
-    file_type file, const load_buffer& buffer, int stop, val_util::scan_status status,
-    int position, const std::string_view& message) {
+[[gnu::noinline]] [[gnu::cold]] void prepare_refusal(file_type file, const load_buffer& buffer,
+                                                     int stop, val_util::scan_status status,
+                                                     int position) {
     // The occurrence first, so that the reason is written straight into it;
     // the column, known with the reason, last.
     failures::what_and_where about;
@@ -228,7 +190,6 @@ template <class Num>
     about.line = file->line;
     about.col = file->col;
     failures::exception_occurrence& refused = failures::detail::scratch_occurrence();
-    failures::set_exception_msg(refused, &failures::DATA_ERROR, message);
     failures::set_what_and_where(refused, about);
     refusal::reason_text reason(refused.reason_text);
     const int first = generic_aux::first_non_blank(buffer.text, 0, stop);
@@ -251,21 +212,71 @@ template <class Num>
         refused.col = generic_aux::column_of(file, stop, static_cast<int>(index));
     }
     refused.reason_length = static_cast<std::int32_t>(reason.length);
-    return &refused;
+}
+
+// Takes a file, a width 0..255 and the item. Loads one literal (width 0) or
+// one field (width above 0), scans it and checks that the scan used the
+// field. Stores the value in `item` and gives true; for a literal that does
+// not scan, that does not fit Num, or that is longer than the 255
+// characters of the load buffer, gives false, the reason and place of get's
+// DATA_ERROR prepared in the thread's occurrence for refusals. Raises
+// DATA_ERROR "a-tigeau:59" / "a-tigeau:64" from the end-of-field check,
+// END_ERROR "a-tigeau:452" for an empty field, and whatever the loaders
+// raise. Always inline in the read, so that the value of a plain literal
+// goes from load_integer to the item without a call or a copy between, and
+// the load buffer stays the read's own.
+template <class Num>
+[[gnu::always_inline]] inline bool get_int(file_type file, int width, Num& item) {
+    load_buffer buffer;
+    int stop = 0;
+    val_util::scan_result<Num> read;
+    if (width != 0) {
+        generic_aux::load_width(file, width, buffer, stop);
+        read = scan_loaded<Num>(file, buffer, stop,
+                                generic_aux::string_skip(file, buffer.text, stop), width);
+    } else {
+        plain_decimal literal;
+        // A plain literal leaves `stop` alone and gives the position
+        // plain_position: its refusal (out of range, or a sign before an
+        // unsigned number) is placed where the read stopped, and the plain
+        // path's own count, kept for it, would cost the unrolled digit loop
+        // dearly.
+        const int loaded = load_integer<plain_digits_of<Num>>(file, buffer, 0, literal);
+        if (literal.plain) [[likely]] {
+            read = val_num::plain_value<Num>(literal.sign, literal.minus, literal.magnitude,
+                                             generic_aux::plain_position);
+        } else {
+            stop = loaded;
+            if (buffer.overflowed) {
+                // All of an overlong literal is consumed, but what the buffer
+                // holds is not the literal (see store_char): refuse it as
+                // unscannable.
+                read = val_util::scan_failed<Num>(stop);
+            } else if (stop == 0 ||
+                       (stop == 1 && (buffer.text[0] == '+' || buffer.text[0] == '-'))) {
+                // A sign alone, or nothing: no digit came, which no scan takes.
+                read = val_util::scan_failed<Num>(0);
+            } else {
+                read = scan_loaded<Num>(file, buffer, stop, 0, 0);
+            }
+        }
+    }
+    if (read.failed()) [[unlikely]] {
+        prepare_refusal<Num>(file, buffer, stop, read.status, read.position);
+        return false;
+    }
+    item = read.value;
+    return true;
 }
 
 // The same for a read cut short by a counter past its largest value.
-[[gnu::noinline]] [[gnu::cold]] const failures::exception_occurrence* prepare_count_refusal(
-    file_type file, std::string_view message) {
+[[gnu::noinline]] [[gnu::cold]] void prepare_count_refusal(file_type file) {
     failures::what_and_where about;
     about.file_name = file->name;
     about.line = file->line;
     about.col = file->col;
     about.reason = integer_messages::count_past_largest;
-    failures::exception_occurrence& refused = failures::detail::scratch_occurrence();
-    failures::set_exception_msg(refused, &failures::DATA_ERROR, message);
-    failures::set_what_and_where(refused, about);
-    return &refused;
+    failures::set_what_and_where(failures::detail::scratch_occurrence(), about);
 }
 
 // Takes a file, a value, a width 0..255 and a base 2..16. Builds the image
@@ -339,25 +350,25 @@ const std::string_view integer_io<Num>::not_a_number_on_current_in =
     integer_messages::not_a_number<Num>::on_current_in;
 
 template <io_integer Num>
-const failures::exception_occurrence* integer_io<Num>::read(file_type file, Num& item,
-                                                            field width,
-                                                            const std::string_view& refused) {
+bool integer_io<Num>::read(file_type file, Num& item, field width) {
     integer_aux::check_width(width);
     // A CONSTRAINT_ERROR from the read (a page, line or column counted past
     // its largest value) fails the read, nothing of it carried over; every
     // other failure passes through unchanged.
     try {
-        generic_aux::load_buffer buffer;
-        int stop = 0;
-        const val_util::scan_result<Num> read = integer_aux::get_int<Num>(file, width, buffer, stop);
-        if (read.failed())
-            return integer_aux::prepare_refusal<Num>(file, buffer, stop, read.status,
-                                                     read.position, refused);
-        item = read.value;
-        return nullptr;
+        return integer_aux::get_int<Num>(file, width, item);
     } catch (const failures::failure_of<failures::CONSTRAINT_ERROR>&) {
     }
-    return integer_aux::prepare_count_refusal(file, refused);
+    integer_aux::prepare_count_refusal(file);
+    return false;
+}
+
+template <io_integer Num>
+const failures::exception_occurrence& integer_io<Num>::refusal(std::string_view message) {
+    failures::exception_occurrence& refused = failures::detail::scratch_occurrence();
+    // The message alone: what and where stay as the read prepared them.
+    failures::set_kind_and_message(refused, &failures::DATA_ERROR, message);
+    return refused;
 }
 
 template <io_integer Num>

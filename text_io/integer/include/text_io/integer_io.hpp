@@ -103,14 +103,12 @@ public:
     // right there. (Merely inline, the compiler moves the cold raise into a
     // part of its own, one frame more.)
     [[gnu::always_inline]] static void get(file_type file, Num& item, field width = 0) {
-        if (const failures::exception_occurrence* refused =
-                read(file, item, width, not_a_number_with_file)) [[unlikely]]
-            failures::raise<failures::DATA_ERROR>(*refused);
+        if (!read(file, item, width)) [[unlikely]]
+            failures::raise<failures::DATA_ERROR>(refusal(not_a_number_with_file));
     }
     [[gnu::always_inline]] static void get(Num& item, field width = 0) {
-        if (const failures::exception_occurrence* refused =
-                read(current_input(), item, width, not_a_number_on_current_in)) [[unlikely]]
-            failures::raise<failures::DATA_ERROR>(*refused);
+        if (!read(current_input(), item, width)) [[unlikely]]
+            failures::raise<failures::DATA_ERROR>(refusal(not_a_number_on_current_in));
     }
 
     // Takes a file (or writes current_out), the item, a width 0..255 and a
@@ -219,13 +217,14 @@ private:
     // longest_based_image characters; gives its length.
     static std::size_t put_shortest(char* to, Num item, number_base base);
 
-    // The read of get, out of line: null when it read `item`; for a literal
-    // that get refuses, the occurrence of its DATA_ERROR, with the message
-    // `refused` and the reason and place as data, prepared for get to
-    // raise (it lasts until the thread's next refused read). Every other
-    // failure is raised inside.
-    static const failures::exception_occurrence* read(file_type file, Num& item, field width,
-                                                      const std::string_view& refused);
+    // The read of get, out of line: true when it read `item`; false for a
+    // literal that get refuses, whose reason and place it has prepared in
+    // the thread's occurrence for refusals. Every other failure is raised
+    // inside.
+    static bool read(file_type file, Num& item, field width);
+    // That occurrence, with `message` set: the DATA_ERROR for get to raise
+    // (it lasts until the thread's next refused read).
+    static const failures::exception_occurrence& refusal(std::string_view message);
 
     // The messages of that DATA_ERROR, from the integer layer's table.
     static const std::string_view not_a_number_with_file;
