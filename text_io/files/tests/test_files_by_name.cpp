@@ -275,6 +275,41 @@ TEST_F(FilesByName, ResetOfARecordOverACallersStream) {
     EXPECT_EQ(output.contents(), "xy\nz");
 }
 
+// A text file over a C stream of the caller's own: closing it ends its
+// line and writes it out, and leaves the stream open, for the caller to go
+// on with and close; it has no name to delete, and needs a stream.
+TEST_F(FilesByName, ATextFileOverACallersStream) {
+    const std::string path = folder / "own.txt";
+    std::FILE* stream = std::fopen(path.c_str(), "w+");
+    ASSERT_NE(stream, nullptr);
+    text_io::text_file out;
+    out.open(text_io::OUT_FILE, stream);
+    EXPECT_EQ(text_io::name(out.handle()), "");
+    text_io::put(out.handle(), "first");
+    file_type copy = out.handle();
+    EXPECT_EQ(raised([&] { text_io::delete_file(copy); }),
+              failure(failures::USE_ERROR, "cannot delete the file: it was not opened by name"));
+    EXPECT_TRUE(text_io::is_open(out.handle()));
+    out.close();
+    EXPECT_EQ(out.handle(), nullptr);
+    ASSERT_GE(std::fputs("second\n", stream), 0);
+    std::rewind(stream);
+
+    text_io::text_file in;
+    in.open(text_io::IN_FILE, stream);
+    EXPECT_EQ(text_io::get_line(in.handle()), "first");
+    EXPECT_EQ(text_io::get_line(in.handle()), "second");
+    EXPECT_TRUE(text_io::end_of_file(in.handle()));
+    in.close();
+    EXPECT_EQ(std::fclose(stream), 0);
+    EXPECT_EQ(contents_of(path), "first\nsecond\n");
+
+    file_type none = nullptr;
+    EXPECT_EQ(raised([&] { text_io::open(none, text_io::OUT_FILE, static_cast<std::FILE*>(nullptr)); }),
+              failure(failures::USE_ERROR, "cannot open the file: no stream was given"));
+    EXPECT_EQ(none, nullptr);
+}
+
 // A temporary file lives under $TMPDIR while it is open, and is gone once
 // closed; reset keeps it.
 TEST_F(FilesByName, TemporaryFileIsDeletedWhenClosed) {

@@ -388,6 +388,27 @@ TEST(GetLine, ReadsLinesUntilEndOfFile) {
     }
 }
 
+// get_line as a std::string: a line of any length whole, a line that
+// fills the inner piece exactly, a last line without a mark, and the same
+// END_ERROR as the read into a buffer when no line is left.
+TEST(GetLine, GivesTheWholeLineAsAString) {
+    const std::string long_line(1000, 'x');
+    const std::string exact_piece(256, 'y');
+    for (const stream_kind kind : {stream_kind::disk, stream_kind::pipe}) {
+        for (const std::string& last : {std::string("\n"), std::string()}) {
+            const std::string input = long_line + "\n" + exact_piece + "\n\n" + "end" + last;
+            SCOPED_TRACE(testing::Message() << kind_name(kind) << (last.empty() ? ", no last mark" : ""));
+            text_file file(input, kind);
+            std::vector<std::string> lines;
+            while (!text_io::end_of_file(&file.record))
+                lines.push_back(text_io::get_line(&file.record));
+            EXPECT_EQ(lines, (std::vector<std::string>{long_line, exact_piece, "", "end"}));
+            EXPECT_EQ(text_io::line(&file.record), 5);
+            EXPECT_EQ(raised([&] { text_io::get_line(&file.record); }), get_line_end);
+        }
+    }
+}
+
 struct counter_limit_case {
     const char* name;
     std::function<std::string(file_type)> operation;  // gives the failure
