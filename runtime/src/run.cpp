@@ -4,11 +4,11 @@
 
 #include <signal.h>
 
+#include "failures/end_of_run.hpp"
 #include "failures/exception_occurrence.hpp"
 #include "failures/failure.hpp"
 #include "failures/faults.hpp"
 #include "failures/raise.hpp"
-#include "failures/end_of_run.hpp"
 #include "saved_command_line.hpp"
 #include "text_io/standard_files.hpp"
 #include "text_io/text_io.hpp"

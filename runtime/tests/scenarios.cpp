@@ -13,9 +13,9 @@
 
 #include "failures/failure.hpp"
 #include "failures/faults.hpp"
-#include "faulting_operations.hpp"
 #include "failures/raise.hpp"
 #include "failures/shut_down.hpp"
+#include "faulting_operations.hpp"
 #include "runtime/command_line.hpp"
 #include "runtime/run.hpp"
 #include "text_io/standard_files.hpp"

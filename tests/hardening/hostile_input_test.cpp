@@ -185,7 +185,7 @@ TEST(HostileBytes, NulAndBytesAbove127AreEchoedAsThemselves) {
             expected += recovered(byte);
         }
         input += std::to_string(100 + count - 1) + "\n";
-        const std::string location = count < 10 ? " " + std::to_string(count) : "10";
+        const std::string location = count < 10 ? std::string(" ").append(std::to_string(count)) : "10";
         expected += std::string(search_prompt) + "Search value found at location " + location + "\n";
         const std::string name = "bytes from " + std::to_string(bytes[first]);
         expect_run({name.c_str(), {{input}}, input_kind::pipe, expected, "", 0});

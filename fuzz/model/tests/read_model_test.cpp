@@ -134,8 +134,8 @@ TEST(read_model, width_zero_literal_longer_than_the_load_buffer) {
         {zeros(254) + "1\n", 0, cur, gives(1), 255, '\n'},
         {zeros(254) + "12\n", 0, cur, data_error(scan89), 256, '\n'},
         {zeros(254) + "12\n", 0, given, data_error(scan69), 256, '\n'},
-        {"-" + zeros(253) + "7\n", 0, cur, gives(-7), 255, '\n'},
-        {"-" + zeros(254) + "7\n", 0, cur, data_error(scan89), 256, '\n'},
+        {std::string("-").append(zeros(253)) + "7\n", 0, cur, gives(-7), 255, '\n'},
+        {std::string("-").append(zeros(254)) + "7\n", 0, cur, data_error(scan89), 256, '\n'},
         // The opening mark is the 256th character; the closing mark still
         // matches it as read, and is consumed.
         {zeros(253) + "16#FF#\n", 0, cur, data_error(scan89), 259, '\n'},

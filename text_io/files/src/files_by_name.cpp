@@ -11,10 +11,10 @@
 #include "file_storage.hpp"
 #include "messages.hpp"
 #include "platform/stream.hpp"
+#include "text_io/character_primitives.hpp"
 #include "text_io/file_io.hpp"
 #include "text_io/files_by_name.hpp"
 #include "text_io/standard_files.hpp"
-#include "text_io/character_primitives.hpp"
 #include "text_io/text_io.hpp"
 
 namespace text_io {

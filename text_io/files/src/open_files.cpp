@@ -9,9 +9,9 @@
 #include "failures/shut_down.hpp"
 #include "file_storage.hpp"
 #include "messages.hpp"
+#include "text_io/character_primitives.hpp"
 #include "text_io/file_io.hpp"
 #include "text_io/standard_files.hpp"
-#include "text_io/character_primitives.hpp"
 #include "text_io/text_io.hpp"
 
 // ---------------------------------------------------------------------------

@@ -16,9 +16,9 @@
 #include "characters/messages.hpp"
 #include "failures/raise.hpp"
 #include "messages.hpp"
+#include "text_io/character_primitives.hpp"
 #include "text_io/file_io.hpp"
 #include "text_io/standard_files.hpp"
-#include "text_io/character_primitives.hpp"
 #include "text_io/text_io.hpp"
 
 namespace text_io {

@@ -7,8 +7,8 @@
 
 #include "test_support/allocation_test.hpp"
 #include "test_support/text_file.hpp"
-#include "text_io/file_io.hpp"
 #include "text_io/character_primitives.hpp"
+#include "text_io/file_io.hpp"
 #include "text_io/text_io.hpp"
 
 namespace {

@@ -12,8 +12,8 @@
 #include "test_support/platform_calls.hpp"
 #include "test_support/raised.hpp"
 #include "test_support/text_file.hpp"
-#include "text_io/standard_files.hpp"
 #include "text_io/character_primitives.hpp"
+#include "text_io/standard_files.hpp"
 #include "text_io/text_io.hpp"
 
 namespace {

@@ -17,8 +17,8 @@
 #include "test_support/raised.hpp"
 #include "test_support/text_file.hpp"
 #include "test_support/visible_bytes.hpp"
-#include "text_io/standard_files.hpp"
 #include "text_io/character_primitives.hpp"
+#include "text_io/standard_files.hpp"
 #include "text_io/text_io.hpp"
 
 namespace {

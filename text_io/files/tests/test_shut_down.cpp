@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "failures/exception_data.hpp"
 #include "failures/end_of_run.hpp"
+#include "failures/exception_data.hpp"
 #include "test_support/child_process.hpp"
 #include "test_support/descriptors.hpp"
 #include "test_support/raised.hpp"

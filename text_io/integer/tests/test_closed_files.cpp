@@ -13,10 +13,10 @@
 #include "failures/exception_data.hpp"
 #include "test_support/raised.hpp"
 #include "test_support/text_file.hpp"
+#include "text_io/character_primitives.hpp"
 #include "text_io/file_io.hpp"
 #include "text_io/integer_io.hpp"
 #include "text_io/standard_files.hpp"
-#include "text_io/character_primitives.hpp"
 #include "text_io/text_io.hpp"
 
 namespace {
