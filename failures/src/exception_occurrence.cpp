@@ -4,8 +4,6 @@
 #include <cstring>
 #include <new>
 
-#include "unhandled.hpp"
-
 namespace failures {
 namespace {
 
@@ -131,23 +129,6 @@ const exception_occurrence& occurrence_of(const failure& taken) noexcept {
 
 exception_occurrence& occurrence_of(failure& taken) noexcept {
     return *std::launder(reinterpret_cast<exception_occurrence*>(taken.occurrence_));
-}
-
-// Default-initialized, not value-initialized: the fixed texts of the
-// message and of what and where are left unset, as only their first
-// `length` characters are ever read.
-failure::failure() noexcept { ::new (occurrence_) exception_occurrence; }
-
-failure::failure(exception_data& kind, std::string_view message) noexcept {
-    // A failure raised before the run-time has started still ends through
-    // the termination report, which then says so.
-    ensure_unhandled_road();
-    set_exception_msg(*::new (occurrence_) exception_occurrence, &kind, message);
-}
-
-failure::failure(const exception_occurrence& prepared) noexcept {
-    ensure_unhandled_road();
-    save_occurrence(*::new (occurrence_) exception_occurrence, prepared);
 }
 
 exception_id failure::id() const noexcept { return occurrence_of(*this).id; }

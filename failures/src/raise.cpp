@@ -80,4 +80,23 @@ void raise_from_signal_handler(exception_data& kind, const char* fault_text) {
     raise_with_c_msg(kind, fault_text, 0, nullptr);
 }
 
+// The records a raise builds: an empty one for the raise to fill, one of a
+// kind and a message, one copied from an occurrence a raiser prepared.
+// Default-initialized, not value-initialized: the fixed texts of the
+// message and of what and where are left unset, as only their first
+// `length` characters are ever read.
+failure::failure() noexcept { ::new (occurrence_) exception_occurrence; }
+
+failure::failure(exception_data& kind, std::string_view message) noexcept {
+    // A failure raised before the run-time has started still ends through
+    // the termination report, which then says so.
+    ensure_unhandled_road();
+    set_exception_msg(*::new (occurrence_) exception_occurrence, &kind, message);
+}
+
+failure::failure(const exception_occurrence& prepared) noexcept {
+    ensure_unhandled_road();
+    save_occurrence(*::new (occurrence_) exception_occurrence, prepared);
+}
+
 }  // namespace failures

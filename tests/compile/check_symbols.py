@@ -11,9 +11,13 @@ runtime or seq_search: a function, a variable, a local static, a guard
 variable, a type's typeinfo or vtable, or the reference to a typeinfo that
 unwinding tables keep. Allowed besides, since the compiler makes them and
 they name nothing of the run-time's: the reference to the C++ personality
-routine (DW.ref.__gxx_personality_v0), and weak instantiations of the
+routine (DW.ref.__gxx_personality_v0), weak instantiations of the
 standard library's own templates (std::, __gnu_cxx::), which every program
-that uses them holds as well and the linker merges.
+that uses them holds as well and the linker merges, and two things clang
+makes weak in every object that needs them: its helper
+__clang_call_terminate, and the typeinfo of a function type (such as
+"typeinfo for void ()"), which the undefined-behaviour sanitizer's check
+of calls through function pointers asks for.
 """
 import re
 import subprocess
@@ -24,6 +28,9 @@ PUBLIC = ("8failures", "7text_io", "7runtime", "10seq_search")
 # static or its guard, in std:: (St) or __gnu_cxx::.
 STANDARD = re.compile(r"^(?:_ZG[VR]Z|_ZZ|_Z)(?:N[rVKRO]*)?(?:St|9__gnu_cxx)")
 ALLOWED = {"DW.ref.__gxx_personality_v0"}
+WEAK_ALLOWED = {"__clang_call_terminate"}
+# The typeinfo (I) or its name (S) of a function type (F).
+FUNCTION_TYPEINFO = re.compile(r"^_ZT[IS]F")
 WEAK = set("WVuw")
 
 
@@ -47,6 +54,8 @@ def outside(symbol, kind):
     if namespace_of(symbol) in PUBLIC:
         return False
     plain = symbol[len("DW.ref."):] if symbol.startswith("DW.ref.") else symbol
+    if kind in WEAK and (plain in WEAK_ALLOWED or FUNCTION_TYPEINFO.match(plain)):
+        return False
     return not (kind in WEAK and STANDARD.match(plain))
 
 
