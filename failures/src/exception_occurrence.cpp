@@ -121,16 +121,6 @@ void save_occurrence(exception_occurrence& target, const exception_occurrence& s
                 static_cast<std::size_t>(source.reason_length));
 }
 
-// The failure's room holds one occurrence from the record's construction on;
-// records are never destroyed field by field (their occurrence is trivial).
-const exception_occurrence& occurrence_of(const failure& taken) noexcept {
-    return *std::launder(reinterpret_cast<const exception_occurrence*>(taken.occurrence_));
-}
-
-exception_occurrence& occurrence_of(failure& taken) noexcept {
-    return *std::launder(reinterpret_cast<exception_occurrence*>(taken.occurrence_));
-}
-
 exception_id failure::id() const noexcept { return occurrence_of(*this).id; }
 std::string_view failure::name() const noexcept { return occurrence_of(*this).name(); }
 std::string_view failure::message() const noexcept { return occurrence_of(*this).message(); }

@@ -15,7 +15,7 @@ constexpr exception_data kind_record(const char (&full_name)[N],
                           full_name,
                           nullptr,
                           &typeid(failure_of<Kind>),
-                          &make_failure<Kind>};
+                          &failure_access::make<Kind>};
 }
 
 }  // namespace

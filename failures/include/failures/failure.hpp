@@ -78,6 +78,9 @@ extern exception_data TAG_ERROR;
 
 // The failure layer's record of one occurrence, carried inside a failure.
 struct exception_occurrence;
+// The failure layer's own way into a failure: building one in the memory a
+// raise takes, and reaching its occurrence. Defined inside the layer.
+struct failure_access;
 
 // The room a failure keeps for its occurrence (checked by the failure
 // layer against the record it builds there).
@@ -136,8 +139,7 @@ protected:
     failure(const failure&) = default;
 
 private:
-    friend const exception_occurrence& occurrence_of(const failure& taken) noexcept;
-    friend exception_occurrence& occurrence_of(failure& taken) noexcept;
+    friend struct failure_access;
 
     alignas(8) unsigned char occurrence_[occurrence_size];
 };
@@ -153,9 +155,6 @@ protected:
     any_other_failure(const any_other_failure&) = default;
 };
 
-template <exception_data& Kind>
-exception_occurrence& make_failure(void* memory) noexcept;
-
 // The C++ type of the kind `Kind`.
 template <exception_data& Kind>
 class failure_of final : public any_other_failure {
@@ -168,7 +167,7 @@ private:
     explicit failure_of(const exception_occurrence& prepared) noexcept
         : any_other_failure(prepared) {}
     failure_of(const failure_of&) = default;
-    friend exception_occurrence& make_failure<Kind>(void* memory) noexcept;
+    friend struct failure_access;
     friend void raise<Kind>(std::string_view message);
     friend void raise<Kind>(const exception_occurrence& prepared);
 };
@@ -184,7 +183,7 @@ private:
     explicit failure_of(std::string_view message) noexcept : failure(ABORT_SIGNAL, message) {}
     explicit failure_of(const exception_occurrence& prepared) noexcept : failure(prepared) {}
     failure_of(const failure_of&) = default;
-    friend exception_occurrence& make_failure<ABORT_SIGNAL>(void* memory) noexcept;
+    friend struct failure_access;
     friend void raise<ABORT_SIGNAL>(std::string_view message);
     friend void raise<ABORT_SIGNAL>(const exception_occurrence& prepared);
 };

@@ -133,22 +133,39 @@ void save_occurrence(exception_occurrence& target, const exception_occurrence& s
 // (failure.hpp says what the room holds).
 static_assert(sizeof(exception_occurrence) <= occurrence_size &&
               alignof(exception_occurrence) <= 8);
-const exception_occurrence& occurrence_of(const failure& taken) noexcept;
-exception_occurrence& occurrence_of(failure& taken) noexcept;
+// The failure layer's way into a failure (failure.hpp befriends it).
+struct failure_access {
+    // The occurrence a failure carries, built in its room when the failure
+    // is.
+    static const exception_occurrence& occurrence(const failure& taken) noexcept {
+        return *std::launder(reinterpret_cast<const exception_occurrence*>(taken.occurrence_));
+    }
+    static exception_occurrence& occurrence(failure& taken) noexcept {
+        return *std::launder(reinterpret_cast<exception_occurrence*>(taken.occurrence_));
+    }
 
-// Builds the propagation record of `Kind` in `memory` and gives the
-// occurrence it carries, still empty; stored in each kind record. The raise
-// throws every kind from one place with the kind's record type, so all
-// record types have the record's size, and none needs destroying.
-template <exception_data& Kind>
-exception_occurrence& make_failure(void* memory) noexcept {
-    static_assert(sizeof(failure_of<Kind>) == sizeof(failure));
-    static_assert(std::is_trivially_destructible_v<failure_of<Kind>>);
-    // Default-initialized, not value-initialized: the fixed texts of the
-    // message and of what and where are left unset, as only their first
-    // `length` characters are ever read.
-    failure* record = ::new (memory) failure_of<Kind>;
-    return occurrence_of(*record);
+    // Builds the propagation record of `Kind` in `memory` and gives the
+    // occurrence it carries, still empty; stored in each kind record. The
+    // raise throws every kind from one place with the kind's record type,
+    // so all record types have the record's size, and none needs
+    // destroying.
+    template <exception_data& Kind>
+    static exception_occurrence& make(void* memory) noexcept {
+        static_assert(sizeof(failure_of<Kind>) == sizeof(failure));
+        static_assert(std::is_trivially_destructible_v<failure_of<Kind>>);
+        // Default-initialized, not value-initialized: the fixed texts of
+        // the message and of what and where are left unset, as only their
+        // first `length` characters are ever read.
+        failure* record = ::new (memory) failure_of<Kind>;
+        return occurrence(*record);
+    }
+};
+
+inline const exception_occurrence& occurrence_of(const failure& taken) noexcept {
+    return failure_access::occurrence(taken);
+}
+inline exception_occurrence& occurrence_of(failure& taken) noexcept {
+    return failure_access::occurrence(taken);
 }
 
 // The occurrence of the failure that the calling thread is handling: the
