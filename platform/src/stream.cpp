@@ -191,16 +191,15 @@ bool input_ready_now(stream s) {
     }
 }
 
-long tell(stream s) {
-    if (installed != nullptr && installed->tell != nullptr)
-        return installed->tell(s);
-    return std::ftell(s);
-}
-
 bool seek(stream s, long position) {
     if (installed != nullptr && installed->seek != nullptr)
         return installed->seek(s, position);
     return std::fseek(s, position, SEEK_SET) == 0;
+}
+
+void forget_end_of_input(stream s) {
+    if (ferror_unlocked(s) == 0)
+        clearerr_unlocked(s);
 }
 
 int make_unbuffered(stream s) {

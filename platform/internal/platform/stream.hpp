@@ -38,10 +38,11 @@
 //   input_ready_now  whether a read of the stream's descriptor would give
 //              something at once (a byte, the end of the input, an error)
 //              rather than wait; asks without waiting
-//   tell       the position of the next byte to be read, a pushed-back
-//              byte counted as unread; -1 when the stream has none
-//   seek       back to a position that tell gave, the end-of-file
+//   seek       to a byte position of a disk file, the end-of-file
 //              indicator and any push-back cleared; false when refused
+//   forget_end_of_input  clears the end-of-file indicator of a stream
+//              whose error indicator is clear, so that the next read asks
+//              the descriptor again instead of giving the end at once
 //   write_all  writes out what the stream holds, then the whole block
 //              straight to the stream's descriptor, in one system write
 //              when the descriptor takes it at once; false if any of it is
@@ -105,9 +106,8 @@ struct calls {
     int (*fputc)(int, stream) = nullptr;
     std::size_t (*fwrite)(const void*, std::size_t, std::size_t, stream) = nullptr;
     int (*ferror)(stream) = nullptr;
-    long (*tell)(stream) = nullptr;
-    bool (*seek)(stream, long) = nullptr;
     bool (*write_all)(stream, const void*, std::size_t) = nullptr;
+    bool (*seek)(stream, long) = nullptr;
     int (*setvbuf)(stream, char*, int, std::size_t) = nullptr;
     bool (*is_regular_file)(stream) = nullptr;
     void (*exit)(int) = nullptr;  // if it returns, the real exit follows
@@ -210,9 +210,10 @@ bool write_all(stream s, const void* data, std::size_t size);
 std::size_t buffered_input(stream s);
 bool input_ready_now(stream s);
 
-// Reading ahead on a disk file, and coming back: see the contracts above.
-long tell(stream s);
+// Moving on a disk file, and reading after the end: see the contracts
+// above.
 bool seek(stream s, long position);
+void forget_end_of_input(stream s);
 
 // Switches `s` to unbuffered mode (no buffer, size 0). Returns the
 // platform's result: 0 on success.

@@ -35,34 +35,28 @@ void raise_end_of_input(file_type file) {
 void check_end_of_input(file_type file, std::string_view read_error) {
     // The end-of-file value alone does not say why no character came: the
     // stream's error indicator tells a read error from the end of input.
-    // An end kept read ahead that was a read error (kept before the read
-    // ahead raised it) is one still: the indicator stays set.
     if (runtime::platform::ferror(file->stream) != 0)
         raise_on_file(failures::DEVICE_ERROR, read_error, file, messages::read_error_reason);
+    // A disk file may grow after its end was met (another handle, another
+    // process appends to it): the next read asks the file again, as a
+    // reader that follows a log expects. From a terminal or a pipe the end
+    // stays what it was.
+    if (file->is_regular_file)
+        runtime::platform::forget_end_of_input(file->stream);
 }
 
 void raise_push_back_refused(std::string_view refused, file_type file) {
     raise_on_file(failures::DEVICE_ERROR, refused, file, messages::push_back_refused_reason);
 }
 
-int take_look_ahead(file_type file) {
-    if (kept_ahead::marks(*file) > 0) {
-        --kept_ahead::marks(*file);
-        return line_mark;
-    }
-    const int code = kept_ahead::code(*file);
-    kept_ahead::code(*file) = kept_ahead::none;
-    return code;
-}
+int take_look_ahead(file_type file) { return kept_ahead::take_first(*file); }
 
 void keep_in_look_ahead(int code, file_type file, std::string_view refused) {
-    // While characters are kept, the one just read was one of the line
-    // marks before the kept code: it goes back in front of them. Anything
-    // else cannot be put back in front of what is kept, and is refused as
-    // the platform refuses a second push-back.
-    if (code != line_mark)
+    // The code just read came from the front of what is kept, or was the
+    // last one kept: either way it goes back in front of what is left.
+    if (kept_ahead::count(*file) == kept_ahead::room)
         raise_push_back_refused(refused, file);
-    count_one(kept_ahead::marks(*file));
+    kept_ahead::add_first(*file, code);
 }
 
 }  // namespace text_io::characters

@@ -4,6 +4,7 @@
 // nothing and counts nothing; the primitives work on the stream alone,
 // check no mode and keep no counters, so their callers do both.
 #include "characters/characters.hpp"
+#include "characters/lines_ahead.hpp"
 #include "characters/messages.hpp"
 #include "failures/raise.hpp"
 #include "messages.hpp"
@@ -35,13 +36,10 @@ char get() { return get(current_in); }
 
 void look_ahead(file_type file, char& item, bool& end_of_line) {
     file_io::check_read_status(file);
-    const int code =
-        characters::peek(file, messages::look_ahead_read_error, messages::look_ahead_refused);
-    // A page mark of a disk file ends the page, and so its last line too.
-    const bool line_ends = code == characters::line_mark || code == characters::end_of_input ||
-                           (code == characters::page_mark && file->is_regular_file);
-    end_of_line = line_ends;
-    item = line_ends ? '\0' : static_cast<char>(code);
+    int next = 0;
+    end_of_line = characters::line_ends_ahead(file, next, messages::look_ahead_read_error);
+    // At a line's end there is no character of the line to give.
+    item = end_of_line ? '\0' : static_cast<char>(next);
 }
 
 void look_ahead(char& item, bool& end_of_line) { look_ahead(current_in, item, end_of_line); }

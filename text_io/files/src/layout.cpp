@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "characters/characters.hpp"
+#include "characters/lines_ahead.hpp"
 #include "failures/raise.hpp"
 #include "line_skipping.hpp"
 #include "messages.hpp"
@@ -21,7 +22,6 @@ namespace {
 
 using characters::end_of_input;
 using characters::line_mark;
-using characters::page_mark;
 
 using namespace messages;
 
@@ -85,77 +85,13 @@ void skip_to_next_page(file_type file, std::string_view end_message,
             break;
         }
         // From a pipe or a terminal an FF is a character like any other.
-        if (code == page_mark && file->is_regular_file)
+        if (characters::is_page_mark(file, code))
             break;
         has_anything = true;
     }
     characters::count_one(file->page);
     file->line = 1;
     file->col = 1;
-}
-
-// Takes the code that follows what end_of_page looked at (a line mark
-// looked at, or nothing); true when it ends the page.
-bool ends_page(file_type file, int code) {
-    return code == end_of_input || (code == page_mark && file->is_regular_file);
-}
-
-// end_of_page with characters kept read ahead in the record: `marks` line
-// marks, then the kept code.
-bool page_ends_in_look_ahead(file_type file) {
-    const count marks = characters::kept_ahead::marks(*file);
-    const int kept = characters::kept_ahead::code(*file);
-    characters::check_read(file, kept, end_of_page_read_error);
-    return marks <= 1 && ends_page(file, kept);
-}
-
-// end_of_page on a disk file: as end_of_file reads ahead (line_operations),
-// the first code is taken and pushed back, and only what lies after a line
-// mark is read ahead and sought back to.
-bool page_ends_on_disk(file_type file) {
-    const int first = characters::read(file);
-    if (first != line_mark) {
-        characters::check_read(file, first, end_of_page_read_error);
-        characters::push_back(first, file, end_of_page_refused);
-        return ends_page(file, first);
-    }
-    const long after_first = runtime::platform::tell(file->stream);
-    int second = end_of_input;
-    if (after_first >= 0)
-        second = characters::read(file);
-    // A read error stays set on the stream through the seek, to be raised
-    // after it.
-    const bool set_back = after_first >= 0 && runtime::platform::seek(file->stream, after_first);
-    characters::push_back(first, file, end_of_page_refused);
-    if (!set_back)
-        characters::raise_on_file(failures::DEVICE_ERROR, end_of_page_cannot_read_ahead, file,
-                                  read_ahead_reason);
-    characters::check_read(file, second, end_of_page_read_error);
-    return ends_page(file, second);
-}
-
-// end_of_page on a stream that cannot be set back: the line marks read
-// ahead, and the code after them, are kept in the record for the reads
-// that follow. What is kept is always whole marks, then the code after
-// them, as end_of_file keeps it; so past a line mark the marks are read to
-// their end, although a second one already says no.
-bool page_ends_on_stream(file_type file) {
-    int code = characters::read(file);
-    count marks = 0;
-    while (code == line_mark) {
-        characters::count_one(marks);
-        code = characters::read(file);
-    }
-    if (marks == 0) {
-        characters::check_read(file, code, end_of_page_read_error);
-        characters::push_back(code, file, end_of_page_refused);
-        return ends_page(file, code);
-    }
-    // Kept before a read error is raised, so that the marks are not lost
-    // with it.
-    characters::kept_ahead::keep(*file, marks, code);
-    characters::check_read(file, code, end_of_page_read_error);
-    return marks == 1 && ends_page(file, code);
 }
 
 void set_col_of_output(file_type file, positive_count to) {
@@ -316,9 +252,7 @@ void skip_page() { skip_page(current_in); }
 
 bool end_of_page(file_type file) {
     check_file(file, use::reading, end_of_page_of);
-    if (characters::has_look_ahead(file))
-        return page_ends_in_look_ahead(file);
-    return file->is_regular_file ? page_ends_on_disk(file) : page_ends_on_stream(file);
+    return characters::page_ends_ahead(file, end_of_page_read_error);
 }
 
 bool end_of_page() { return end_of_page(current_in); }

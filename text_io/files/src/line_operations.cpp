@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "characters/characters.hpp"
+#include "characters/lines_ahead.hpp"
 #include "failures/raise.hpp"
 #include "line_skipping.hpp"
 #include "messages.hpp"
@@ -20,82 +21,21 @@ using characters::line_mark;
 
 using namespace messages;
 
-// Takes a code read: counts it as get counts a character it gives, unless
-// it is a page mark that get passes over. Gives whether it was a character.
-bool count_character(file_type file, int code) {
-    if (characters::passes_page_mark(file, code))
-        return false;
-    characters::count_one(file->col);
-    return true;
-}
-
-// end_of_file on a disk file. The first code is read as any read takes it,
-// a character pushed back included, and pushed back again at the end; only
-// what lies after it is read ahead and sought back to, since a seek drops
-// whatever was pushed back. So nothing is read, nothing is kept, and a
-// push-back made before survives.
-bool only_marks_left_on_disk(file_type file) {
-    const int first = characters::read(file);
-    if (first != line_mark && first != characters::page_mark) {
-        characters::check_read(file, first, end_of_file_read_error);
-        characters::push_back(first, file, end_of_file_refused);
-        return first == end_of_input;
-    }
-    const long after_first = runtime::platform::tell(file->stream);
-    int code = end_of_input;
-    if (after_first >= 0) {
-        do
-            code = characters::read(file);
-        while (code == line_mark || code == characters::page_mark);
-    }
-    // A read error stays set on the stream through the seek, to be raised
-    // after it.
-    const bool set_back = after_first >= 0 && runtime::platform::seek(file->stream, after_first);
-    characters::push_back(first, file, end_of_file_refused);
-    if (!set_back)
-        characters::raise_on_file(failures::DEVICE_ERROR, cannot_read_ahead, file,
-                                  read_ahead_reason);
-    characters::check_read(file, code, end_of_file_read_error);
-    return code == end_of_input;
-}
-
-// end_of_file on a stream that cannot be set back: the marks read ahead,
-// and the code after them, are kept in the record, and the reads that
-// follow take them first.
-bool only_marks_left_on_stream(file_type file) {
-    int code = characters::read(file);
-    count marks = 0;
-    while (code == line_mark) {
-        characters::count_one(marks);
-        code = characters::read(file);
-    }
-    if (marks == 0) {
-        characters::check_read(file, code, end_of_file_read_error);
-        characters::push_back(code, file, end_of_file_refused);
-        return code == end_of_input;
-    }
-    // Kept before a read error is raised, so that the marks are not lost
-    // with it.
-    characters::kept_ahead::keep(*file, marks, code);
-    characters::check_read(file, code, end_of_file_read_error);
-    return code == end_of_input;
-}
-
 }  // namespace
 
 void skip_lines(file_type file, positive_count spacing, std::string_view end_message,
                 std::string_view read_error) {
-    // A line has a character or a mark; page marks alone are none, as for
-    // get_line: "a\n\f" holds one line, not two. A line already under way
-    // (a column past 1) has had its characters: when the input ends in it,
-    // it was the last line, without its mark, and its empty rest is what is
-    // discarded. So a get_line that filled its buffer may always be followed
-    // by skip_line, even at the very end of the input.
+    // Lines end where the reading of lines says (characters/lines_ahead.hpp).
+    // A line already under way (a column past 1) has had its characters:
+    // when the input ends in it, it was the last line, without its mark,
+    // and its empty rest is what is discarded. So a get_line that filled
+    // its buffer may always be followed by skip_line, even at the very end
+    // of the input.
     //
     // The characters discarded are not counted as columns: nobody sees
-    // them, and the line mark sets the column to 1 anyway. So a line longer
-    // than the column counter can count is discarded as any other; the
-    // column keeps its value until the mark.
+    // them, and the line's end sets the column to 1 anyway. So a line
+    // longer than the column counter can count is discarded as any other;
+    // the column keeps its value until the line's end.
     bool under_way = file->col > 1;
     for (positive_count skipped = 0; skipped < spacing; ++skipped) {
         // The page marks passed while looking for a line that is not there
@@ -104,22 +44,36 @@ void skip_lines(file_type file, positive_count spacing, std::string_view end_mes
         // it stay counted: they were read, and input is never set back.
         const count page_before = file->page;
         const count line_before = file->line;
-        bool has_character = under_way;
+        for (;;) {
+            const int code = characters::next(file, read_error);
+            if (code == line_mark) {
+                characters::pass_line_mark(file);
+                break;
+            }
+            if (characters::is_page_mark(file, code)) {
+                // Not under way, the column is 1: the line is empty, and
+                // the page mark ends it unless a line mark just did.
+                const bool ends_line = under_way || file->line == 1;
+                characters::pass_page_mark(file);
+                if (ends_line)
+                    break;
+                continue;
+            }
+            if (code == end_of_input) {
+                if (!under_way) {
+                    file->page = page_before;
+                    file->line = line_before;
+                    characters::raise_on_file(failures::END_ERROR, end_message, file,
+                                              characters::messages::end_of_input_reason);
+                }
+                // The end of the input ends a last line as its mark would:
+                // counted the same.
+                characters::pass_line_mark(file);
+                break;
+            }
+            under_way = true;
+        }
         under_way = false;
-        int code = characters::next(file, read_error);
-        while (code != line_mark && code != end_of_input) {
-            if (!characters::passes_page_mark(file, code))
-                has_character = true;
-            code = characters::next(file, read_error);
-        }
-        if (!has_character && code == end_of_input) {
-            file->page = page_before;
-            file->line = line_before;
-            characters::raise_on_file(failures::END_ERROR, end_message, file, characters::messages::end_of_input_reason);
-        }
-        // The end of the input ends a last line as its mark would: counted
-        // the same, so that the line is not under way any more.
-        characters::pass_line_mark(file);
     }
 }
 
@@ -134,24 +88,15 @@ void skip_line(positive_count spacing) { skip_line(current_in, spacing); }
 
 bool end_of_line(file_type file) {
     file_io::check_read_status(file);
-    const int code = characters::peek(file, end_of_line_read_error, end_of_line_refused);
-    return code == line_mark || code == end_of_input;
+    int next = 0;
+    return characters::line_ends_ahead(file, next, end_of_line_read_error);
 }
 
 bool end_of_line() { return end_of_line(current_in); }
 
 bool end_of_file(file_type file) {
     file_io::check_read_status(file);
-    // What is kept is the marks, then the code after them. A kept end that
-    // was a read error is still one, as it is when a disk file is read
-    // ahead again.
-    if (characters::has_look_ahead(file)) {
-        const int kept = characters::kept_ahead::code(*file);
-        characters::check_read(file, kept, end_of_file_read_error);
-        return kept == end_of_input;
-    }
-    return file->is_regular_file ? only_marks_left_on_disk(file)
-                                 : only_marks_left_on_stream(file);
+    return characters::file_ends_ahead(file, end_of_file_read_error);
 }
 
 bool end_of_file() { return end_of_file(current_in); }
@@ -165,12 +110,25 @@ std::size_t get_line(file_type file, char* buffer, std::size_t size) {
     std::size_t length = 0;
     while (length < size) {
         const int code = characters::next(file, get_line_read_error);
+        if (code == line_mark) {
+            characters::pass_line_mark(file);
+            return length;
+        }
+        if (characters::is_page_mark(file, code)) {
+            const bool ends_line =
+                characters::page_mark_ends_line(characters::place_of(file));
+            characters::pass_page_mark(file);
+            if (ends_line)
+                return length;
+            continue;
+        }
         if (code == end_of_input) {
-            // A line has a character or a mark; page marks alone are none.
-            if (length == 0) {
+            // A line has a character or a mark: at column 1 there is none.
+            if (file->col == 1) {
                 file->page = page_before;
                 file->line = line_before;
-                characters::raise_on_file(failures::END_ERROR, get_line_end, file, characters::messages::end_of_input_reason);
+                characters::raise_on_file(failures::END_ERROR, get_line_end, file,
+                                          characters::messages::end_of_input_reason);
             }
             // The end of the input ends a last line as its mark would, and
             // is counted the same, as skip_line counts it: the counters
@@ -178,12 +136,8 @@ std::size_t get_line(file_type file, char* buffer, std::size_t size) {
             characters::pass_line_mark(file);
             return length;
         }
-        if (code == line_mark) {
-            characters::pass_line_mark(file);
-            return length;
-        }
-        if (count_character(file, code))
-            buffer[length++] = static_cast<char>(code);
+        characters::count_one(file->col);
+        buffer[length++] = static_cast<char>(code);
     }
     return length;
 }
@@ -193,19 +147,15 @@ std::size_t get_line(char* buffer, std::size_t size) { return get_line(current_i
 std::string get_line(file_type file) {
     std::string line;
     char piece[256];
-    for (;;) {
-        const std::size_t length = get_line(file, piece, sizeof piece);
+    std::size_t length = 0;
+    // A full piece leaves the line's end unread; the next piece reads on in
+    // the line under way, and a line that ends right after a full piece
+    // gives an empty last piece.
+    do {
+        length = get_line(file, piece, sizeof piece);
         line.append(piece, length);
-        if (length < sizeof piece)
-            return line;
-        // A full piece leaves the line's end unread: its mark, or the end
-        // of the input after a last line without one, which skip_line takes
-        // as the mark of a line under way.
-        if (end_of_line(file)) {
-            skip_line(file);
-            return line;
-        }
-    }
+    } while (length == sizeof piece);
+    return line;
 }
 
 std::string get_line() { return get_line(current_in); }

@@ -49,8 +49,6 @@ inline constexpr std::string_view not_open_reason = "file not open";
 inline constexpr std::string_view open_already_reason = "file open already";
 inline constexpr std::string_view not_for_reading_reason = "file open for writing, not reading";
 inline constexpr std::string_view not_for_writing_reason = "file open for reading, not writing";
-// Reading ahead on a disk file that could not be set back where it was.
-inline constexpr std::string_view read_ahead_reason = "could not read ahead";
 // A write that the platform refused (a full disk, a pipe with no reader).
 inline constexpr std::string_view write_error_reason = "could not write";
 
@@ -72,7 +70,6 @@ inline constexpr int spacing_check_line = 901;  // new_line
 
 // Looking ahead, reading a string, and reading a key at once.
 inline constexpr std::string_view look_ahead_read_error = "read error in look_ahead";
-inline constexpr std::string_view look_ahead_refused = "push-back refused in look_ahead";
 inline constexpr std::string_view get_string_end = "end of input in get of a string";
 inline constexpr std::string_view get_string_read_error = "read error in get of a string";
 inline constexpr std::string_view get_immediate_end = "end of input in get_immediate";
@@ -130,10 +127,7 @@ inline constexpr std::string_view skip_line_read_error = "read error in skip_lin
 inline constexpr std::string_view get_line_end = "end of input in get_line";
 inline constexpr std::string_view get_line_read_error = "read error in get_line";
 inline constexpr std::string_view end_of_line_read_error = "read error in end_of_line";
-inline constexpr std::string_view end_of_line_refused = "push-back refused in end_of_line";
 inline constexpr std::string_view end_of_file_read_error = "read error in end_of_file";
-inline constexpr std::string_view end_of_file_refused = "push-back refused in end_of_file";
-inline constexpr std::string_view cannot_read_ahead = "cannot read ahead in end_of_file";
 
 // The layout operations. A file that is not open, or of the wrong mode, is
 // named: raise_about_file(kind, "<operation> of ", name, ", which ...").
@@ -168,7 +162,5 @@ inline constexpr std::string_view set_line_read_error = "read error in set_line"
 inline constexpr std::string_view skip_page_end = "end of input in skip_page";
 inline constexpr std::string_view skip_page_read_error = "read error in skip_page";
 inline constexpr std::string_view end_of_page_read_error = "read error in end_of_page";
-inline constexpr std::string_view end_of_page_refused = "push-back refused in end_of_page";
-inline constexpr std::string_view end_of_page_cannot_read_ahead = "cannot read ahead in end_of_page";
 
 }  // namespace text_io::messages

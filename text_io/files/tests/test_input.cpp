@@ -58,7 +58,8 @@ TEST(Get, PassesOverMarksAndCountsThem) {
         {"byte 0 and byte 255", std::string("\0\xff", 2), true, 2, std::string("\0\xff", 2),
          no_failure, 1, 1, 3},
         {"FF of a regular file is a page mark", "\fx", true, 1, "x", no_failure, 2, 1, 2},
-        {"a page mark keeps the column", "ab\fc", true, 3, "abc", no_failure, 2, 1, 4},
+        {"a page mark in a line ends it: column 1 again", "ab\fc", true, 3, "abc", no_failure, 2, 1,
+         2},
         {"a page mark starts line 1 again", "a\n\n\fb", true, 2, "ab", no_failure, 2, 1, 2},
         {"FF of a pipe or terminal is a character", "\fx", false, 2, "\fx", no_failure, 1, 1, 3},
     };

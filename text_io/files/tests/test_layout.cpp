@@ -367,34 +367,46 @@ TEST(SkipPage, DiscardsThePageAndItsMark) {
 }
 
 // end_of_page reads nothing: asked twice it answers the same (the second
-// time from what a pipe's record keeps), and everything, from the same
-// counters, is still there to read.
+// time from what the record keeps), and everything, from the same counters,
+// is still there to read. It is true where the page ends before another of
+// its lines: at a page mark after a line mark or inside a line, at the end
+// of the input; at the top of a page a page mark ends an empty line first.
 TEST(EndOfPage, TrueBeforeAPageMarkOrTheEndAndReadsNothing) {
+    const position top{1, 1, 1};
+    const position after_mark{1, 2, 1};
+    const position under_way{1, 2, 3};
     struct {
         std::string input;
         on where;
+        position from;
         bool expected;
     } const cases[] = {
-        {"", on::both, true},
-        {"\n", on::both, true},
-        {"\n\n", on::both, false},
-        {"ab", on::both, false},
-        {"\nab", on::both, false},
-        {"\fab", on::disk, true},
-        {"\fab", on::pipe, false},
-        {"\n\fab", on::disk, true},
-        {"\n\fab", on::pipe, false},
-        {"\n\n\fab", on::disk, false},
-        {"\n\n\nab", on::pipe, false},
+        {"", on::both, top, true},
+        {"\n", on::both, top, false},
+        {"ab", on::both, top, false},
+        {"\fab", on::disk, top, false},
+        {"", on::both, after_mark, true},
+        {"\n", on::both, after_mark, false},
+        {"\fab", on::disk, after_mark, true},
+        {"\fab", on::pipe, after_mark, false},
+        {"\n\fab", on::disk, after_mark, false},
+        {"", on::both, under_way, true},
+        {"\n", on::both, under_way, true},
+        {"\nab", on::both, under_way, false},
+        {"\fab", on::disk, under_way, true},
+        {"\n\fab", on::disk, under_way, true},
+        {"\n\fab", on::pipe, under_way, false},
+        {"\n\n\fab", on::disk, under_way, false},
     };
     for (const auto& row : cases) {
         for (const stream_kind kind : kinds(row.where)) {
             SCOPED_TRACE(testing::Message() << "\"" << visible(row.input) << "\", "
-                                            << kind_name(kind));
+                                            << kind_name(kind) << ", from " << row.from);
             text_file file(row.input, kind);
+            place_at(file.record, row.from);
             for (int asked = 0; asked < 2; ++asked)
                 EXPECT_EQ(text_io::end_of_page(file.handle()), row.expected);
-            EXPECT_EQ(position_of(file.record), (position{1, 1, 1}));
+            EXPECT_EQ(position_of(file.record), row.from);
             EXPECT_EQ(visible(rest_of(file.handle())), visible(row.input));
         }
     }
@@ -435,13 +447,6 @@ TEST(EndOfPage, TheReadsAfterItCountWhatItLookedAt) {
             EXPECT_EQ(visible(rest_of(file.handle())), visible(row.unread));
         }
     }
-}
-
-TEST(EndOfPage, ADiskFileThatCannotBeSetBackIsADeviceError) {
-    text_file file("\nab");
-    const installed_platform_calls no_seek({.seek = [](runtime::platform::stream, long) { return false; }});
-    EXPECT_EQ(raised([&] { text_io::end_of_page(file.handle()); }),
-              failure(failures::DEVICE_ERROR, "cannot read ahead in end_of_page"));
 }
 
 // Each failure: its kind and message, naming the file where one is

@@ -37,8 +37,6 @@ const raised_failure spacing_below_one =
     failure(failures::CONSTRAINT_ERROR, "spacing below 1 in skip_line");
 const raised_failure overflow =
     failure(failures::CONSTRAINT_ERROR, "a-textio overflow check failed");
-const raised_failure cannot_read_ahead =
-    failure(failures::DEVICE_ERROR, "cannot read ahead in end_of_file");
 
 
 // "true" or "false", or the failure raised instead.
@@ -86,12 +84,18 @@ TEST(SkipLine, DiscardsWholeLinesAndCountsWhatItPasses) {
         {"the input ends after a last line without a mark", "a\nb", on::both, 3, skip_line_end,
          {1, 3, 1}, ""},
         {"empty input", "", on::both, 1, skip_line_end, {1, 1, 1}, ""},
-        {"a page mark inside a line", "a\fb\nc", on::disk, 1, no_failure, {2, 2, 1}, "c"},
-        {"a page mark keeps the column", "a\fb", on::disk, 1, no_failure, {2, 2, 1}, ""},
+        {"a page mark inside a line ends it", "a\fb\nc", on::disk, 1, no_failure, {2, 1, 1},
+         "b\nc"},
+        {"and the next line is on the next page", "a\fb\nc", on::disk, 2, no_failure, {2, 2, 1},
+         "c"},
         {"FF from a pipe is a column", "a\fb", on::pipe, 1, no_failure, {1, 2, 1}, ""},
         {"a page mark before the next line", "a\n\fb\nc", on::disk, 2, no_failure, {2, 2, 1},
          "c"},
-        {"page marks alone are no line", "a\n\f\f", on::disk, 2, skip_line_end, {1, 2, 1}, ""},
+        {"a page mark after a line mark is no line", "a\n\f", on::disk, 2, skip_line_end,
+         {1, 2, 1}, ""},
+        {"a page of its own has an empty line", "a\n\f\f", on::disk, 2, no_failure, {3, 1, 1},
+         ""},
+        {"so has a first page", "\fb", on::disk, 1, no_failure, {2, 1, 1}, "b"},
         {"FF from a pipe is a line", "a\n\f", on::pipe, 2, no_failure, {1, 3, 1}, ""},
         {"spacing 0", "a\n", on::both, 0, spacing_below_one, {1, 1, 1}, "a\n"},
         {"negative spacing", "a\n", on::both, -3, spacing_below_one, {1, 1, 1}, "a\n"},
@@ -126,11 +130,12 @@ TEST(SkipLine, AFailureLeavesTheCountersAsTheyWere) {
     const failed_skip_case cases[] = {
         {"a page mark after the last line", "a\n\f", on::disk, 1, 1, skip_line_end, {1, 2, 1}},
         {"FF from a pipe is a line", "a\n\f", on::pipe, 1, 1, no_failure, {1, 3, 1}},
-        {"page marks alone", "\f\f", on::disk, 0, 1, skip_line_end, {1, 1, 1}},
+        {"page marks after a line mark", "\n\f\n\f", on::disk, 2, 1, skip_line_end, {2, 2, 1}},
         {"FFs alone from a pipe are a line", "\f\f", on::pipe, 0, 1, no_failure, {1, 2, 1}},
         {"the line discarded before stays counted", "a\n\f", on::disk, 0, 2, skip_line_end,
          {1, 2, 1}},
-        {"so does a page mark inside it", "a\fb\n\f", on::disk, 0, 2, skip_line_end, {2, 2, 1}},
+        {"so does a page mark that ends it", "a\fb\n\f", on::disk, 0, 3, skip_line_end,
+         {2, 2, 1}},
         {"and a page mark before an empty line", "a\n\f\n\f", on::disk, 0, 3, skip_line_end,
          {2, 2, 1}},
         {"after a last line without a mark", "a", on::both, 1, 1, skip_line_end, {1, 2, 1}},
@@ -170,7 +175,7 @@ TEST(SkipLine, DiscardsCharactersWithoutCountingColumns) {
     const uncounted_skip_case cases[] = {
         {"a short line", "abcd\nnext", on::both, 1, {1, 8, 1}, "next"},
         {"two lines", "ab\ncd\nnext", on::both, 2, {1, 9, 1}, "next"},
-        {"a page mark inside the line", "a\fb\nc", on::disk, 1, {2, 2, 1}, "c"},
+        {"a page mark inside the line ends it", "a\fb\nc", on::disk, 1, {2, 1, 1}, "b\nc"},
         {"FF from a pipe inside the line", "a\fb\nc", on::pipe, 1, {1, 8, 1}, "c"},
         {"a last line without a mark", "abc", on::both, 1, {1, 8, 1}, ""},
         {"a line under way that the input ends", "", on::both, 1, {1, 8, 1}, ""},
@@ -285,19 +290,41 @@ TEST(EndOfLine, EndsAReadOfTheLineByCharacters) {
     }
 }
 
-TEST(EndOfFile, TrueWhenOnlyMarksAreLeft) {
+// True when no line is left to read: an empty line is one, and so is a page
+// mark that has no line mark just before it (it ends an empty line).
+TEST(EndOfFile, TrueWhenNoLineIsLeft) {
     const question_case cases[] = {
         {"empty input", "", on::both, true},
-        {"line marks only", "\n\n\n", on::both, true},
+        {"an empty line is a line", "\n", on::both, false},
         {"a character", "x", on::both, false},
         {"line marks, then a character", "\n\nx", on::both, false},
-        {"a blank between line marks", "\n \n", on::both, false},
-        {"a page mark between line marks", "\n\f\n", on::disk, true},
-        {"FF from a pipe is a character", "\n\f\n", on::pipe, false},
-        {"a page mark, then a character", "\f\nx", on::disk, false},
+        {"a page mark at the top of a page ends an empty line", "\f", on::disk, false},
+        {"FF from a pipe is a character", "\f", on::pipe, false},
     };
     for (const question_case& row : cases)
         check_question(row, [](file_type f) { return text_io::end_of_file(f); });
+}
+
+// Past a line mark, or inside a line, only the marks that end the line and
+// the pages that have nothing more may be left.
+TEST(EndOfFile, LooksPastTheEndOfTheLineAndOfEmptyPages) {
+    const struct {
+        const char* input;
+        bool answer;
+    } cases[] = {
+        {"b", false},          {"\n", true},       {"", true},          {"\nb", false},
+        {"\n\n", false},     {"\n\f", true},    {"\f", true},       {"\f\f", false},
+        {"\n\f\f", false},  {"\n\f\n", false}, {"\fb", false},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(testing::Message() << "\"a" << visible(row.input) << "\" after the a");
+        text_file file(std::string("a") + row.input, stream_kind::disk);
+        ASSERT_EQ(text_io::get(&file.record), 'a');
+        EXPECT_EQ(text_io::end_of_file(&file.record), row.answer);
+        EXPECT_EQ(text_io::end_of_file(&file.record), row.answer) << "asked again";
+        EXPECT_EQ(position_of(file.record), (position{1, 1, 2}));
+        EXPECT_EQ(visible(rest_of(&file.record)), visible(row.input));
+    }
 }
 
 struct get_line_case {
@@ -327,12 +354,13 @@ TEST(GetLine, ReadsUpToTheMarkOrAFullBuffer) {
         {"end of input", "", on::both, 10, get_line_end, "", {1, 1, 1}, ""},
         {"bytes stored as they are", "\r\xe9\0\xff\nx"s, on::both, 10, no_failure,
          "\r\xe9\0\xff"s, {1, 2, 1}, "x"},
-        {"a page mark is not stored", "a\fb\nc", on::disk, 10, no_failure, "ab", {2, 2, 1}, "c"},
+        {"a page mark in a line ends it and the page", "a\fb\nc", on::disk, 10, no_failure, "a",
+         {2, 1, 1}, "b\nc"},
         {"FF from a pipe is stored", "a\fb\nc", on::pipe, 10, no_failure, "a\fb", {1, 2, 1}, "c"},
-        {"a page mark, then an empty line", "\f\nx", on::disk, 10, no_failure, "", {2, 2, 1},
-         "x"},
-        // The page marks passed are taken off the counters with the failure.
-        {"page marks alone are no line", "\f\f", on::disk, 10, get_line_end, "", {1, 1, 1}, ""},
+        {"a page mark at the top of a page ends an empty line", "\f\nx", on::disk, 10,
+         no_failure, "", {2, 1, 1}, "\nx"},
+        {"a page mark after a line mark ends the page alone", "\n\fx\n", on::disk, 10,
+         no_failure, "", {1, 2, 1}, "\fx\n"},
         {"page marks after a line are no line", "a\n\f", on::disk, 10, no_failure, "a",
          {1, 2, 1}, "\f"},
         {"a full buffer leaves the page mark after it", "ab\fc\n", on::disk, 2, no_failure, "ab",
@@ -372,18 +400,33 @@ TEST(GetLine, ReadsUpToTheMarkOrAFullBuffer) {
     }
 }
 
-// The reading loop of the header: a line at a time until only marks are
-// left, so the trailing empty line is not one of the lines.
+// The reading loop of the header: a line at a time until no line is left,
+// so a trailing empty line is one of the lines, as every line mark ends one.
+// A line under way (part of it read with get) is ended by get_line, at its
+// mark or at the end of the input.
 TEST(GetLine, ReadsLinesUntilEndOfFile) {
     for (const stream_kind kind : {stream_kind::disk, stream_kind::pipe}) {
-        for (const std::string input : {"ab\n\ncd\n\n", "ab\n\ncd"}) {
+        for (const std::string input : {"ab\n\ncd\n\n", "ab\n\ncd\n"}) {
             SCOPED_TRACE(testing::Message() << "\"" << visible(input) << "\", " << kind_name(kind));
             text_file file(input, kind);
             std::vector<std::string> lines;
             while (!text_io::end_of_file(&file.record))
                 lines.push_back(line_from(&file.record));
-            EXPECT_EQ(lines, (std::vector<std::string>{"ab", "", "cd"}));
-            EXPECT_EQ(visible(rest_of(&file.record)), visible(input.ends_with("\n\n") ? "\n" : ""));
+            std::vector<std::string> expected{"ab", "", "cd"};
+            if (input.ends_with("\n\n"))
+                expected.push_back("");
+            EXPECT_EQ(lines, expected);
+            EXPECT_EQ(rest_of(&file.record), "");
+        }
+        for (const std::string input : {"ab", "ab\n"}) {
+            SCOPED_TRACE(testing::Message() << "\"" << visible(input) << "\", " << kind_name(kind));
+            text_file file(input, kind);
+            EXPECT_EQ(text_io::get(&file.record), 'a');
+            EXPECT_EQ(text_io::get(&file.record), 'b');
+            EXPECT_TRUE(text_io::end_of_file(&file.record));
+            EXPECT_EQ(line_from(&file.record), "");
+            EXPECT_EQ(position_of(file.record), (position{1, 2, 1}));
+            EXPECT_EQ(line_from(&file.record), get_line_end.text());
         }
     }
 }
@@ -490,9 +533,10 @@ TEST(LineOperations, FormsWithoutAFileReadCurrentInput) {
         text_io::skip_line(1);
         EXPECT_EQ(text_io::get_line(std::span<char>(line)), 2u);
         EXPECT_EQ(std::string(line, 2), "ef");
-        EXPECT_TRUE(text_io::end_of_file());
+        EXPECT_FALSE(text_io::end_of_file());
         EXPECT_EQ(raised([] { text_io::skip_line(0); }), spacing_below_one);
         text_io::skip_line();
+        EXPECT_TRUE(text_io::end_of_file());
         EXPECT_EQ(raised([] { text_io::skip_line(); }), skip_line_end);
         EXPECT_EQ(position_of(file.record), (position{1, 6, 1}));
     }
@@ -567,75 +611,64 @@ TEST(ReadErrors, AfterCharactersOfTheLine) {
     }
 }
 
-// end_of_file meets the error after the marks. A disk file is set back all
-// the same; a pipe keeps the marks, and the error comes again after them.
-// Asked again, either tells the error again: the input did not end.
+// end_of_file meets the error after the marks it read ahead, and keeps
+// them: asked again, it tells the error again (the input did not end), and
+// the reads after it take the marks, then meet the error.
 TEST(ReadErrors, AfterTheMarksEndOfFileReadsAhead) {
     const std::string read_error =
         failure(failures::DEVICE_ERROR, "read error in end_of_file").text();
-    text_file disk("\n\n", stream_kind::disk);
-    text_file pipe("\n\n", stream_kind::pipe);
-    {
+    for (const auto& [input, kind] : {std::pair{"a\n\f", stream_kind::disk},
+                                      std::pair{"a\n", stream_kind::pipe}}) {
+        SCOPED_TRACE(kind_name(kind));
+        text_file file(input, kind);
+        ASSERT_EQ(text_io::get(&file.record), 'a');
         recording_platform seam;
         recording_platform::state().ferror_result = 1;
-        for (const file_type file : {&disk.record, &pipe.record}) {
-            EXPECT_EQ(answer([&] { return text_io::end_of_file(file); }), read_error);
-            EXPECT_EQ(answer([&] { return text_io::end_of_file(file); }), read_error);
-        }
-        EXPECT_EQ(line_from(&pipe.record), "");
-        EXPECT_EQ(line_from(&pipe.record), "");
-        EXPECT_EQ(line_from(&pipe.record),
+        EXPECT_EQ(answer([&] { return text_io::end_of_file(&file.record); }), read_error);
+        EXPECT_EQ(answer([&] { return text_io::end_of_file(&file.record); }), read_error);
+        EXPECT_EQ(line_from(&file.record), "");
+        EXPECT_EQ(position_of(file.record), (position{1, 2, 1}));
+        EXPECT_EQ(line_from(&file.record),
                   failure(failures::DEVICE_ERROR, "read error in get_line").text());
-        EXPECT_EQ(position_of(pipe.record), (position{1, 3, 1}));
     }
-    EXPECT_EQ(position_of(disk.record), (position{1, 1, 1}));
-    EXPECT_EQ(visible(rest_of(&disk.record)), visible("\n\n"));
 }
 
-struct push_back_case {
-    const char* name;
-    std::string input;
-    stream_kind kind;
-    std::function<std::string(file_type)> ask;
-    std::string result;
-};
-
-TEST(RefusedPushBack, RaisedOnlyWhereTheStreamIsAskedForOne) {
-    const auto end_of_line = [](file_type f) {
-        return answer([&] { return text_io::end_of_line(f); });
-    };
-    const auto end_of_file = [](file_type f) {
-        return answer([&] { return text_io::end_of_file(f); });
-    };
-    const push_back_case cases[] = {
-        {"end_of_line before a character", "x\n", stream_kind::disk, end_of_line,
-         failure(failures::DEVICE_ERROR, "push-back refused in end_of_line").text()},
-        {"end_of_line before a character", "x\n", stream_kind::pipe, end_of_line,
-         failure(failures::DEVICE_ERROR, "push-back refused in end_of_line").text()},
-        {"end_of_line at end of input: nothing to push back", "", stream_kind::pipe, end_of_line,
-         "true"},
-        {"end_of_file before a character", "x\n", stream_kind::pipe, end_of_file,
-         failure(failures::DEVICE_ERROR, "push-back refused in end_of_file").text()},
-        {"end_of_file on a disk file pushes its first code back", "x\n", stream_kind::disk,
-         end_of_file, failure(failures::DEVICE_ERROR, "push-back refused in end_of_file").text()},
-        {"end_of_file on a disk file pushes back the first mark too", "\n\nx",
-         stream_kind::disk, end_of_file,
-         failure(failures::DEVICE_ERROR, "push-back refused in end_of_file").text()},
-        {"end_of_file keeps marks it read ahead in the record", "\n\nx", stream_kind::pipe,
-         end_of_file, "false"},
-        {"end_of_line over marks kept in the record", "\nx", stream_kind::pipe,
+// The looks keep what they read in the record, so the stream is never
+// asked to take a character back: a platform that refuses every push-back
+// changes none of their answers, and the reads after them take what they
+// looked at.
+TEST(LookAhead, NeverAsksTheStreamForAPushBack) {
+    const struct {
+        const char* input;
+        const char* asked;
+        std::function<bool(file_type)> ask;
+        bool answer;
+    } cases[] = {
+        {"x\n", "end_of_line", [](file_type f) { return text_io::end_of_line(f); }, false},
+        {"\nx", "end_of_line", [](file_type f) { return text_io::end_of_line(f); }, true},
+        {"x\n", "end_of_file", [](file_type f) { return text_io::end_of_file(f); }, false},
+        {"", "end_of_file", [](file_type f) { return text_io::end_of_file(f); }, true},
+        {"\nx", "end_of_page", [](file_type f) { return text_io::end_of_page(f); }, false},
+        {"x\n", "look_ahead",
          [](file_type f) {
-             return answer([&] { return !text_io::end_of_file(f) && text_io::end_of_line(f); });
+             char next = '\0';
+             bool line_ends = true;
+             text_io::look_ahead(f, next, line_ends);
+             return next == 'x' && !line_ends;
          },
-         "true"},
+         true},
     };
-    for (const push_back_case& row : cases) {
-        SCOPED_TRACE(testing::Message()
-                     << row.name << ": \"" << visible(row.input) << "\", " << kind_name(row.kind));
-        text_file file(row.input, row.kind);
-        recording_platform seam;
-        recording_platform::state().fail_ungetc = true;
-        EXPECT_EQ(row.ask(&file.record), row.result);
+    for (const auto& row : cases) {
+        for (const stream_kind kind : {stream_kind::disk, stream_kind::pipe}) {
+            SCOPED_TRACE(testing::Message() << row.asked << " on \"" << visible(row.input)
+                                            << "\", " << kind_name(kind));
+            text_file file(row.input, kind);
+            recording_platform seam;
+            recording_platform::state().fail_ungetc = true;
+            EXPECT_EQ(answer([&] { return row.ask(&file.record); }),
+                      row.answer ? "true" : "false");
+            EXPECT_EQ(visible(rest_of(&file.record)), visible(row.input));
+        }
     }
 }
 
@@ -646,7 +679,7 @@ TEST(EndOfFile, KeepsACharacterPushedBackBeforeIt) {
         const char* input;
         int pushed;
         bool answer;
-    } const cases[] = {{"xab", 'y', false}, {"ab", '\n', false}, {"\n", '\n', true},
+    } const cases[] = {{"xab", 'y', false}, {"ab", '\n', false}, {"\n", '\n', false},
                        {"", 'z', false}};
     for (const auto& row : cases) {
         for (const stream_kind kind : {stream_kind::disk, stream_kind::pipe}) {
@@ -662,35 +695,6 @@ TEST(EndOfFile, KeepsACharacterPushedBackBeforeIt) {
     }
 }
 
-TEST(EndOfFile, DiskFileThatCannotBeSetBack) {
-    const runtime::platform::calls no_position{.tell = [](runtime::platform::stream) -> long { return -1; }};
-    const runtime::platform::calls no_seek{.seek = [](runtime::platform::stream, long) { return false; }};
-    {
-        text_file disk("\nx\n", stream_kind::disk);
-        {
-            const installed_platform_calls seam(no_position);
-            EXPECT_EQ(answer([&] { return text_io::end_of_file(&disk.record); }),
-                      cannot_read_ahead.text());
-        }
-        // Refused before anything past the first mark was read, and that
-        // mark pushed back.
-        EXPECT_EQ(visible(rest_of(&disk.record)), visible("\nx\n"));
-    }
-    {
-        text_file disk("\n\n", stream_kind::disk);
-        const installed_platform_calls seam(no_seek);
-        EXPECT_EQ(answer([&] { return text_io::end_of_file(&disk.record); }),
-                  cannot_read_ahead.text());
-    }
-    // A pipe is never positioned: what it reads ahead stays in the record.
-    for (const runtime::platform::calls& refusing : {no_position, no_seek}) {
-        text_file pipe("\nx", stream_kind::pipe);
-        const installed_platform_calls seam(refusing);
-        EXPECT_EQ(answer([&] { return text_io::end_of_file(&pipe.record); }), "false");
-        EXPECT_EQ(visible(rest_of(&pipe.record)), visible("\nx"));
-    }
-}
-
 struct after_look_ahead_case {
     const char* reads;
     std::function<std::string(file_type)> run;
@@ -699,11 +703,13 @@ struct after_look_ahead_case {
     std::string unread;
 };
 
-// end_of_file over three line marks of a pipe keeps them, and the "4" after
-// them, in the record. Whatever reads next must see the marks, in their
-// place and counted as marks, before the rest of the stream.
-TEST(LookAhead, EveryLaterReadSeesTheKeptMarks) {
-    const std::string input = "\n\n\n42\nend";
+// end_of_file inside the line "a" of a disk file looks past its line mark
+// and the page mark after it, and keeps them and the "4" after them in the
+// record: the deepest look there is. Whatever reads next must see the kept
+// codes, in their place and counted as marks, before the rest of the
+// stream.
+TEST(LookAhead, EveryLaterReadSeesTheKeptCodes) {
+    const std::string input = "a\n\f42\nend";
     const auto getc_times = [](file_type f, int times) {
         std::string codes;
         for (int read = 0; read < times; ++read)
@@ -714,66 +720,47 @@ TEST(LookAhead, EveryLaterReadSeesTheKeptMarks) {
         {"character get",
          [](file_type f) { return std::string(1, text_io::get(f)); },
          "4",
-         {1, 4, 2},
+         {2, 1, 2},
          "2\nend"},
         {"getc, four times",
          [=](file_type f) { return getc_times(f, 4); },
-         "\n\n\n4",
-         {1, 1, 1},
-         "2\nend"},
+         "\n\f42",
+         {1, 1, 2},
+         "\nend"},
         {"nextc, twice",
          [](file_type f) {
              return std::string{static_cast<char>(text_io::nextc(f)),
                                 static_cast<char>(text_io::nextc(f))};
          },
          "\n\n",
-         {1, 1, 1},
-         input},
-        {"ungetc of a kept line mark",
+         {1, 1, 2},
+         "\n\f42\nend"},
+        {"ungetc of a kept code",
          [=](file_type f) {
              const std::string taken = getc_times(f, 2);
-             text_io::ungetc('\n', f);
+             text_io::ungetc('\f', f);
              return taken;
          },
-         "\n\n",
-         {1, 1, 1},
-         "\n\n42\nend"},
-        {"ungetc of the last kept line mark",
+         "\n\f",
+         {1, 1, 2},
+         "\f42\nend"},
+        {"ungetc of the last kept code",
          [=](file_type f) {
              const std::string taken = getc_times(f, 3);
-             text_io::ungetc('\n', f);
-             return taken;
-         },
-         "\n\n\n",
-         {1, 1, 1},
-         "\n42\nend"},
-        {"ungetc of the character kept after the marks",
-         [=](file_type f) {
-             const std::string taken = getc_times(f, 4);
              text_io::ungetc('4', f);
              return taken;
          },
-         "\n\n\n4",
-         {1, 1, 1},
+         "\n\f4",
+         {1, 1, 2},
          "42\nend"},
-        {"ungetc of a character that cannot go in front of the kept marks",
+        {"a second push-back in front of three kept codes has no room",
          [=](file_type f) {
-             const std::string taken = getc_times(f, 1);
-             return taken + " " + raised([&] { text_io::ungetc('y', f); }).text();
+             text_io::ungetc('y', f);
+             return raised([&] { text_io::ungetc('z', f); }).text();
          },
-         "\n " + failure(failures::DEVICE_ERROR, "a-textio:1792").text(),
-         {1, 1, 1},
-         "\n\n42\nend"},
-        {"nextc at the kept character, then getc",
-         [=](file_type f) {
-             std::string taken = getc_times(f, 3);
-             taken.push_back(static_cast<char>(text_io::nextc(f)));
-             taken.push_back(static_cast<char>(text_io::getc(f)));
-             return taken;
-         },
-         "\n\n\n44",
-         {1, 1, 1},
-         "2\nend"},
+         failure(failures::DEVICE_ERROR, "a-textio:1792").text(),
+         {1, 1, 2},
+         "y\n\f42\nend"},
         {"integer get",
          [](file_type f) {
              std::int32_t item = 0;
@@ -781,79 +768,59 @@ TEST(LookAhead, EveryLaterReadSeesTheKeptMarks) {
              return std::to_string(item);
          },
          "42",
-         {1, 4, 3},
+         {2, 1, 3},
          "\nend"},
-        {"get_line, four times",
+        {"get_line, three times",
          [](file_type f) {
              std::string lines;
-             for (int read = 0; read < 4; ++read)
+             for (int read = 0; read < 3; ++read)
                  lines += line_from(f) + "|";
              return lines;
          },
-         "|||42|",
-         {1, 5, 1},
-         "end"},
-        {"skip_line 3",
+         "|42|end|",
+         {2, 3, 1},
+         ""},
+        {"skip_line",
          [](file_type f) {
-             text_io::skip_line(f, 3);
-             return std::string();
-         },
-         "",
-         {1, 4, 1},
-         "42\nend"},
-        {"skip_line 4",
-         [](file_type f) {
-             text_io::skip_line(f, 4);
-             return std::string();
-         },
-         "",
-         {1, 5, 1},
-         "end"},
-        {"end_of_line",
-         [](file_type f) { return answer([&] { return text_io::end_of_line(f); }); },
-         "true",
-         {1, 1, 1},
-         input},
-        {"get_line, then end_of_line, then get",
-         [](file_type f) {
-             const std::string line = line_from(f);
-             const bool at_mark = text_io::end_of_line(f);
              text_io::skip_line(f);
-             return line + (at_mark ? "|true|" : "|false|") + text_io::get(f);
+             return std::string();
          },
-         "|true|4",
-         {1, 4, 2},
-         "2\nend"},
+         "",
+         {1, 2, 1},
+         "\f42\nend"},
+        {"skip_line 2",
+         [](file_type f) {
+             text_io::skip_line(f, 2);
+             return std::string();
+         },
+         "",
+         {2, 2, 1},
+         "end"},
+        {"end_of_line, end_of_page",
+         [](file_type f) {
+             const bool line_ends = text_io::end_of_line(f);
+             const bool page_ends = text_io::end_of_page(f);
+             return std::string(line_ends ? "true" : "false") + (page_ends ? "|true" : "|false");
+         },
+         "true|true",
+         {1, 1, 2},
+         input.substr(1)},
         {"end_of_file again",
          [](file_type f) { return answer([&] { return text_io::end_of_file(f); }); },
          "false",
-         {1, 1, 1},
-         input},
+         {1, 1, 2},
+         input.substr(1)},
     };
     for (const after_look_ahead_case& row : cases) {
         SCOPED_TRACE(row.reads);
-        text_file file(input, stream_kind::pipe);
+        text_file file(input, stream_kind::disk);
+        ASSERT_EQ(text_io::get(&file.record), 'a');
         ASSERT_FALSE(text_io::end_of_file(&file.record));
-        ASSERT_EQ(position_of(file.record), (position{1, 1, 1}));
         std::string gave;
         EXPECT_EQ(raised([&] { gave = row.run(&file.record); }), no_failure);
         EXPECT_EQ(visible(gave), visible(row.gave));
         EXPECT_EQ(position_of(file.record), row.after);
         EXPECT_EQ(visible(rest_of(&file.record)), visible(row.unread));
-    }
-}
-
-TEST(LookAhead, OnlyLineMarksLeftAreStillLines) {
-    for (const stream_kind kind : {stream_kind::disk, stream_kind::pipe}) {
-        SCOPED_TRACE(kind_name(kind));
-        text_file file("\n\n", kind);
-        EXPECT_TRUE(text_io::end_of_file(&file.record));
-        EXPECT_EQ(line_from(&file.record), "");
-        EXPECT_TRUE(text_io::end_of_file(&file.record));
-        EXPECT_EQ(line_from(&file.record), "");
-        EXPECT_TRUE(text_io::end_of_file(&file.record));
-        EXPECT_EQ(line_from(&file.record), get_line_end.text());
-        EXPECT_EQ(position_of(file.record), (position{1, 3, 1}));
     }
 }
 
@@ -873,11 +840,11 @@ TEST(LookAhead, NothingKeptOutlivesAClose) {
 
 TEST(EndOfFile, DiskFileReadAheadPastAPageMark) {
     text_file file("\n\f\n", stream_kind::disk);
-    EXPECT_TRUE(text_io::end_of_file(&file.record));
+    EXPECT_FALSE(text_io::end_of_file(&file.record));
     EXPECT_EQ(position_of(file.record), (position{1, 1, 1}));
     EXPECT_EQ(line_from(&file.record), "");
     EXPECT_EQ(position_of(file.record), (position{1, 2, 1}));
-    EXPECT_TRUE(text_io::end_of_file(&file.record));
+    EXPECT_FALSE(text_io::end_of_file(&file.record));
     EXPECT_EQ(line_from(&file.record), "");
     EXPECT_EQ(position_of(file.record), (position{2, 2, 1}));
     EXPECT_TRUE(text_io::end_of_file(&file.record));
@@ -893,7 +860,7 @@ struct pushed_back_case {
 // A character read and pushed back is unread: end_of_file reads it again
 // and leaves it unread again, whether it set the stream back or kept marks.
 TEST(EndOfFile, AfterAPushedBackCharacter) {
-    const pushed_back_case cases[] = {{"\n\n", true}, {"x\n", false}, {"\nx", false}};
+    const pushed_back_case cases[] = {{"\n\f", false}, {"x\n", false}, {"\nx", false}, {"", true}};
     for (const pushed_back_case& row : cases) {
         for (const stream_kind kind : {stream_kind::disk, stream_kind::pipe}) {
             SCOPED_TRACE(testing::Message()

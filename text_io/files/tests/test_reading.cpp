@@ -155,8 +155,8 @@ TEST(GetString, FillsTheSpanAsGetReadsEachCharacter) {
          {1, 3, 3}, "\n"},
         {"a mark before the first character", "\nab", on::both, 2, "ab", no_failure, {1, 2, 3},
          ""},
-        {"page marks of a disk file passed", "ab\fcd", on::disk, 4, "abcd", no_failure,
-         {2, 1, 5}, ""},
+        {"page marks of a disk file passed, ending the line", "ab\fcd", on::disk, 4, "abcd",
+         no_failure, {2, 1, 3}, ""},
         {"an FF from a pipe is a character", "ab\fcd", on::pipe, 4, "ab\fc", no_failure,
          {1, 1, 5}, "d"},
         {"blanks and a CR are characters", " a\r\n", on::both, 3, " a\r", no_failure, {1, 1, 4},
@@ -352,13 +352,17 @@ TEST(Reading, ReadErrorsAreNamedAfterTheOperation) {
         }
     }
 
+    // What look_ahead looked at is kept in the record: the stream is never
+    // asked to take it back, so a push-back it would refuse loses nothing.
     text_file file("ab");
     recording_platform seam;
     recording_platform::state().fail_ungetc = true;
     char item = '#';
-    bool end_of_line = false;
-    EXPECT_EQ(raised([&] { text_io::look_ahead(file.handle(), item, end_of_line); }),
-              device_error("push-back refused in look_ahead"));
+    bool end_of_line = true;
+    EXPECT_EQ(raised([&] { text_io::look_ahead(file.handle(), item, end_of_line); }), no_failure);
+    EXPECT_EQ(item, 'a');
+    EXPECT_FALSE(end_of_line);
+    EXPECT_EQ(rest_of(file.handle()), "ab");
 }
 
 // The forms without a file read current_in.

@@ -52,8 +52,9 @@ void check_end_of_input(file_type file, std::string_view read_error);
 [[noreturn]] void raise_push_back_refused(std::string_view refused, file_type file);
 // The next code of a file whose record holds characters read ahead.
 int take_look_ahead(file_type file);
-// Takes a code just read from the record's look-ahead; puts it back there,
-// or raises DEVICE_ERROR `refused` for a code that was not read from it.
+// Takes a character code just read from a file whose record still holds
+// characters read ahead; puts it back in front of them, or raises
+// DEVICE_ERROR `refused` when the record has no room left.
 void keep_in_look_ahead(int code, file_type file, std::string_view refused);
 
 // Takes a page, line or column counter and the number of marks or
@@ -77,29 +78,40 @@ inline void count_one(count& counter) {
     ++counter;
 }
 
-// The characters a record keeps read ahead of its stream: `marks` line
-// marks, then `code` (a character, or end_of_input); `none` when nothing is
-// kept.
+// The characters a record keeps read ahead of its stream, oldest first:
+// what the reads take before the stream's. Never the end of the input.
 struct kept_ahead {
-    static constexpr int none = Text_AFCB::no_look_ahead;
-    static count& marks(Text_AFCB& file) { return file.look_ahead_marks; }
-    static int& code(Text_AFCB& file) { return file.look_ahead_code; }
-    static int code(const Text_AFCB& file) { return file.look_ahead_code; }
-    // Takes an open file; keeps `kept_marks` line marks, then `kept_code`,
-    // in place of whatever it kept.
-    static void keep(Text_AFCB& file, count kept_marks, int kept_code) {
-        file.look_ahead_marks = kept_marks;
-        file.look_ahead_code = kept_code;
+    static constexpr std::uint8_t room = Text_AFCB::kept_room;
+    static std::uint8_t count(const Text_AFCB& file) { return file.kept_count; }
+    // Takes an open file and a place below count(); the code kept there.
+    static int at(const Text_AFCB& file, std::uint8_t place) { return file.kept[place]; }
+    // Takes an open file with room left and a character code; keeps it
+    // after the others (read ahead) or before them (pushed back).
+    static void add_last(Text_AFCB& file, int code) {
+        file.kept[file.kept_count++] = static_cast<unsigned char>(code);
+    }
+    static void add_first(Text_AFCB& file, int code) {
+        for (std::uint8_t place = file.kept_count; place > 0; --place)
+            file.kept[place] = file.kept[place - 1];
+        file.kept[0] = static_cast<unsigned char>(code);
+        ++file.kept_count;
+    }
+    // Takes an open file that keeps a code; gives the first and keeps the
+    // rest.
+    static int take_first(Text_AFCB& file) {
+        const int code = file.kept[0];
+        --file.kept_count;
+        for (std::uint8_t place = 0; place < file.kept_count; ++place)
+            file.kept[place] = file.kept[place + 1];
+        return code;
     }
     // Takes an open file; keeps nothing any more.
-    static void forget(Text_AFCB& file) { keep(file, 0, none); }
+    static void forget(Text_AFCB& file) { file.kept_count = 0; }
 };
 
 // True while the record holds characters read ahead of the stream; they
 // are read before the stream's.
-inline bool has_look_ahead(const Text_AFCB* file) {
-    return kept_ahead::code(*file) != kept_ahead::none;
-}
+inline bool has_look_ahead(const Text_AFCB* file) { return kept_ahead::count(*file) != 0; }
 
 // Takes an open file; gives its next code, 0..255, or end_of_input, which
 // stands for the end of the input or a read error alike. Changes no
@@ -154,15 +166,28 @@ inline void pass_line_mark(file_type file) {
     file->col = 1;
 }
 
-// Takes a code read other than a line mark. Only a disk file has pages:
-// there a page mark is passed over (the next page starts, at line 1) and
-// this gives true. From a terminal or a pipe an FF is what the user typed
-// or sent, an ordinary character: false.
-inline bool passes_page_mark(file_type file, int code) {
-    if (code != page_mark || !file->is_regular_file)
-        return false;
+// True when `code` is a page mark of `file`: only a disk file has pages.
+// From a terminal or a pipe an FF is what the user typed or sent, an
+// ordinary character.
+inline bool is_page_mark(file_type file, int code) {
+    return code == page_mark && file->is_regular_file;
+}
+
+// The counting of a page mark read: the next page starts, at line 1,
+// column 1. A page mark inside a line ends that line as well, so the
+// column starts again there too.
+inline void pass_page_mark(file_type file) {
     count_one(file->page);
     file->line = 1;
+    file->col = 1;
+}
+
+// Takes a code read other than a line mark; passes it over (counted) and
+// gives true when it is a page mark of `file`, gives false otherwise.
+inline bool passes_page_mark(file_type file, int code) {
+    if (!is_page_mark(file, code))
+        return false;
+    pass_page_mark(file);
     return true;
 }
 

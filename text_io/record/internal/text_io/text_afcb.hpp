@@ -70,15 +70,19 @@ public:
     count page_length = 0;
 
 private:
-    // Characters read ahead of a stream that cannot seek back, kept for the
-    // reads that follow: `look_ahead_marks` line marks, then the code
-    // `look_ahead_code` (a character, or -1 for the end of the input);
-    // no_look_ahead when nothing is kept. The character layer alone reads
-    // and writes them, through characters::kept_ahead.
+    // Characters read ahead of the stream, kept for the reads that follow:
+    // `kept[0]` is read first, then the others in order, then the stream.
+    // Looking ahead on any file reads into them and never sets the stream
+    // back, so it costs no system call of its own; the end of the input is
+    // never kept, so that it is asked of the stream again (a disk file may
+    // have grown since). The deepest look-ahead of the line operations is
+    // three characters; the fourth place takes one character pushed back
+    // in front of them. The character layer alone reads and writes them,
+    // through characters::kept_ahead.
     friend struct characters::kept_ahead;
-    static constexpr int no_look_ahead = -2;
-    count look_ahead_marks = 0;
-    int look_ahead_code = no_look_ahead;
+    static constexpr std::uint8_t kept_room = 4;
+    std::uint8_t kept_count = 0;
+    unsigned char kept[kept_room] = {};
 };
 
 }  // namespace text_io
