@@ -210,9 +210,12 @@ check_hex() {
 # check_numbered LABEL PROGRAM: the cases of examples/numbered, on files
 # made here: every line numbered in its column, empty lines and a last line
 # without a mark included, a line longer than the program's buffer copied
-# whole, several files with their headings, and a file that cannot be
-# opened (missing, a directory) reported with its name while the others
-# are still written, with exit status 1.
+# whole, several files with their headings, page marks kept where they
+# stood (a disk file ends its lines and pages at them, a pipe keeps them in
+# its lines), and a file that cannot be opened (missing, a directory)
+# reported with its name while the others are still written, with exit
+# status 1. Then every byte of the license texts and of a binary program
+# comes back when the numbers are taken off.
 check_numbered() {
   local label=$1 numbered=$2 files=$work/numbered-files
   mkdir -p "$files/folder"
@@ -232,6 +235,35 @@ check_numbered() {
     "$files/a.txt" "$files/missing.txt" "$files/b.txt"
   check "$label: a directory" "$numbered" '' '' \
     "numbered: cannot open \"$files/folder\": it is a directory\n" 1 "$files/folder"
+  printf '1\n2\n\f3\nx\fy\n\f' >"$files/pages.txt"
+  check "$label: page marks of a disk file" "$numbered" '' \
+    '     1  1\n     2  2\n\f     3  3\n     4  x\f     5  y\n\f' '' 0 "$files/pages.txt"
+  check "$label: FF from a pipe is a character" "$numbered" 'x\fy\n\f' \
+    '     1  x\fy\n     2  \f\n' '' 0
+  local text
+  for text in /usr/share/common-licenses/* "$numbered"; do
+    "$numbered" "$text" | python3 -c '
+import sys
+out, expected, at, number = sys.stdin.buffer.read(), open(sys.argv[1], "rb").read(), 0, 0
+back = bytearray()
+while at < len(out):
+    while at < len(out) and out[at] == 12:
+        back.append(12)
+        at += 1
+    if at == len(out):
+        break
+    number += 1
+    assert out[at:at + 8] == b"%6d  " % number, f"line {number}: no number at byte {at}"
+    end = at + 8
+    while end < len(out) and out[end] not in (10, 12):
+        end += 1
+    back += out[at + 8:end + 1]
+    at = end + 1
+if not expected.endswith((b"\n", b"\n\f")):
+    expected += b"\n"
+sys.exit(0 if back == expected else 1)' "$text" && echo "ok: $label: every byte of $text" ||
+      fail "$label: bytes of $text lost or changed"
+  done
 }
 
 # build_against PROJECT COMPILER PREFIX BUILD_DIR: configures the CMake

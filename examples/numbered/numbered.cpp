@@ -1,5 +1,5 @@
 // numbered: writes the lines of the files named on its command line, each
-// after its line number, as `cat -n` lays them out: the number
+// after its line number, laid out as `cat -n` lays them out: the number
 // right-justified in six columns, the line's text from column 9.
 //
 //     $ numbered notes.txt
@@ -11,7 +11,15 @@
 // heading line that gives the file's name as it was typed, and an empty
 // line parts one file from the next. With no file named, standard input is
 // numbered. Every line is numbered, empty ones and the last one without a
-// line mark included; lines of any length are copied whole.
+// line mark included (it gets one); lines of any length are copied whole.
+//
+// Every byte of the input is written after the numbers, page marks
+// included: a page mark is written where it stood, after the line it ends
+// or before the line it comes before, and the line after it is numbered
+// on. (The text files read a page mark of a disk file as the end of a page
+// and of the line it stands in; from a pipe an FF is a character of its
+// line.) The output ends with a line mark: one is added after a last line
+// that ends without one, or with a page mark.
 //
 // A file that cannot be opened (missing, a directory, not readable) is
 // reported on standard error in plain words with its name, such as
@@ -33,41 +41,60 @@
 
 namespace {
 
-// Writes the next line of `from` to standard output after its number, the
-// number in columns 1 to 6 and the line from column 9 (set_col); the line is
-// copied piece by piece, so a line of any length is copied whole, and its
-// line mark is read and not copied. False, with nothing written, when the
-// input has no line left: get_line then raises END_ERROR, and that is the
-// only END_ERROR it raises.
-bool copy_numbered_line(text_io::file_type from, std::int32_t number) {
-    char piece[4096];
-    std::size_t length = 0;
-    try {
-        length = text_io::get_line(from, piece);
-    } catch (const failures::failure_of<failures::END_ERROR>&) {
-        return false;
-    }
-    text_io::integer_text_io::put(number, 6);
-    text_io::set_col(9);
-    for (;;) {
-        text_io::put(std::string_view(piece, length));
-        if (length < sizeof piece)
-            break;
-        // A full piece leaves at least the line's mark unread; when only
-        // the mark (or the end of the input) is left, skip_line takes it.
-        if (text_io::end_of_line(from)) {
-            text_io::skip_line(from);
-            break;
-        }
-        length = text_io::get_line(from, piece);
-    }
-    text_io::new_line();
-    return true;
+// Writes `pages` page marks between lines, each where the input had one:
+// new_page writes just the mark there, since the line before has ended.
+void put_page_marks(text_io::count pages) {
+    for (; pages > 0; --pages)
+        text_io::new_page();
 }
 
-// Writes every line of `from`, numbered from 1.
+// Writes the next line of `from` to standard output after its number, the
+// number in columns 1 to 6 and the line from column 9; the line is copied
+// piece by piece, so a line of any length is copied whole. The page marks
+// read with it are written in their places: one that came before it (after
+// the line mark of the line before), and the one that ends it, if a page
+// mark does; a line mark that ends it is written as one.
+void copy_numbered_line(text_io::file_type from, std::int32_t number) {
+    char piece[4096];
+    text_io::count page = text_io::page(from);
+    std::size_t length = text_io::get_line(from, piece);
+    // A line read whole stands the reader at column 1: at line 1 of the
+    // next page when a page mark ended it.
+    bool whole = text_io::col(from) == 1;
+    bool page_ends_it = whole && text_io::line(from) == 1;
+    put_page_marks(text_io::page(from) - page - (page_ends_it ? 1 : 0));
+    text_io::integer_text_io::put(number, 6);
+    text_io::put("  ");
+    text_io::put(std::string_view(piece, length));
+    while (!whole) {
+        // A full piece leaves the rest of the line unread, its end at
+        // least; the next piece reads on in the line.
+        page = text_io::page(from);
+        length = text_io::get_line(from, piece);
+        text_io::put(std::string_view(piece, length));
+        whole = text_io::col(from) == 1;
+        page_ends_it = text_io::page(from) != page;
+    }
+    // A page mark inside a line is written as the character it was, with no
+    // line mark before it.
+    if (page_ends_it)
+        text_io::put('\f');
+    else
+        text_io::new_line();
+}
+
+// Writes every line of `from`, numbered from 1, and the page mark after the
+// last line, if there is one: get passes it over, counted, and then meets
+// the end of the input.
 void number_lines(text_io::file_type from) {
-    for (std::int32_t number = 1; copy_numbered_line(from, number); ++number) {
+    std::int32_t number = 0;
+    while (!text_io::end_of_file(from))
+        copy_numbered_line(from, ++number);
+    const text_io::count page = text_io::page(from);
+    try {
+        static_cast<void>(text_io::get(from));
+    } catch (const failures::failure_of<failures::END_ERROR>&) {
+        put_page_marks(text_io::page(from) - page);
     }
 }
 

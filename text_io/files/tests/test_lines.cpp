@@ -9,6 +9,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "failures/exception_data.hpp"
 #include "platform/stream.hpp"
@@ -822,6 +824,36 @@ TEST(LookAhead, EveryLaterReadSeesTheKeptCodes) {
         EXPECT_EQ(position_of(file.record), row.after);
         EXPECT_EQ(visible(rest_of(&file.record)), visible(row.unread));
     }
+}
+
+// A disk file that grows after its reader met the end (a log that another
+// handle appends to): the reader's next question asks the file again.
+TEST(EndOfFile, SeesWhatIsAppendedAfterTheEnd) {
+    text_file file("a\n", stream_kind::disk);
+    const std::string path = "/proc/self/fd/" + std::to_string(::fileno(file.record.stream));
+    const int writer = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    const auto append = [&](std::string_view bytes) {
+        ASSERT_EQ(::write(writer, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    };
+    EXPECT_EQ(line_from(&file.record), "a");
+    EXPECT_TRUE(text_io::end_of_file(&file.record));
+    EXPECT_EQ(line_from(&file.record), get_line_end.text());
+    append("b\n");
+    EXPECT_FALSE(text_io::end_of_file(&file.record));
+    EXPECT_EQ(line_from(&file.record), "b");
+    EXPECT_EQ(raised([&] { text_io::get(&file.record); }),
+              failure(failures::END_ERROR, "a-textio:409"));
+    append("c");
+    EXPECT_EQ(text_io::get(&file.record), 'c');
+    // Inside a line, the look past its end sees the rest when it comes.
+    EXPECT_TRUE(text_io::end_of_file(&file.record));
+    append("\nd\n");
+    EXPECT_FALSE(text_io::end_of_file(&file.record));
+    EXPECT_EQ(line_from(&file.record), "");
+    EXPECT_EQ(line_from(&file.record), "d");
+    EXPECT_EQ(position_of(file.record), (position{1, 5, 1}));
+    ::close(writer);
 }
 
 // A record closed with marks still kept from its pipe, then opened again

@@ -90,7 +90,8 @@ void new_page();
 // DEVICE_ERROR `set_col could not write to "name"`; of the line mark, as
 // new_line raises.
 // Input: at column `to` nothing is read; otherwise characters are read and
-// counted, and line marks (and the page marks of a disk file) passed, until
+// counted, and line marks (and the page marks of a disk file, each of which
+// starts column 1 of a new page) passed, until
 // the next character stands at column `to` of a line; it stays unread. The
 // end of the input on the way: END_ERROR "end of input in set_col", what
 // was passed counted (input is never set back). A read error: DEVICE_ERROR
@@ -123,7 +124,8 @@ void set_col(positive_count to);
 // of "name"`, nothing written. Failed writes raise as new_line and
 // new_page do.
 // Input: before line `to`, lines are discarded as skip_line discards them
-// until the file stands at line `to`; past it, the rest of the page is
+// until the file stands at line `to` (a page mark on the way, which ends a
+// page, starts the count at line 1 again); past it, the rest of the page is
 // discarded first (as skip_page does), then the lines up to `to` of the
 // next one. The end of the input on the way: END_ERROR "end of input in
 // set_line"; a read error: DEVICE_ERROR "read error in set_line".
@@ -131,7 +133,8 @@ void set_line(file_type file, positive_count to);
 void set_line(positive_count to);
 
 // Discards the rest of the page of an input file and its page mark; the
-// file stands at page + 1, line 1, column 1. Only a disk file has page
+// file stands at page + 1, line 1, column 1. The page mark ends the line it
+// stands in as well, whatever was read of it. Only a disk file has page
 // marks: from a pipe or a terminal an FF is an ordinary character (as get
 // gives it), and the end of the input ends the last page, as it does on a
 // disk file whose last page has no page mark. END_ERROR "end of input in
@@ -159,19 +162,16 @@ void set_line(positive_count to);
 void skip_page(file_type file);
 void skip_page();
 
-// True when the page of an input file ends next: the next is a page mark,
-// a line mark and then a page mark, or the end of the input, with or
-// without one line mark before it. From a pipe or a terminal, where an FF
-// is a character, only the end of the input ends a page. Reads nothing,
-// as end_of_file (text_io.hpp): a disk file is read ahead and set back
-// (DEVICE_ERROR "cannot read ahead in end_of_page" when it cannot be);
-// from a pipe or a terminal the line marks read ahead are kept in the
-// record, with the character after them, for the reads that follow, as
-// end_of_file keeps them (past a first line mark the marks are read to
-// their end). A read error:
-// DEVICE_ERROR "read error in end_of_page"; a refused push-back:
-// DEVICE_ERROR "push-back refused in end_of_page". An output file:
-// MODE_ERROR; not open: STATUS_ERROR.
+// True when the page of an input file ends before another line of it: at
+// a page mark (after the end of the line under way, if any: its line
+// mark, or the page mark itself, which ends both), or at the end of the
+// input. At the top of a page a page mark ends an empty line first, so
+// there it is false (lines and pages: text_io.hpp). From a pipe or a
+// terminal, where an FF is a character, only the end of the input ends a
+// page. Reads nothing, as end_of_file: what it looks at is kept in the
+// record for the reads that follow. A read error: DEVICE_ERROR "read
+// error in end_of_page". An output file: MODE_ERROR; not open:
+// STATUS_ERROR.
 bool end_of_page(file_type file);
 bool end_of_page();
 

@@ -56,13 +56,33 @@ void put_line(std::string_view item);
 void new_line(file_type file, positive_count spacing = 1);
 void new_line(positive_count spacing = 1);
 
+// Lines and pages, as every input operation reads them. A line ends at its
+// line mark (LF), or at the end of the input once it has a character. A
+// disk file has pages: its page mark (FF) ends the page, and it ends the
+// line it stands in as well, unless a line mark has just ended the line
+// before it. So "a\fb\n" and "a\n\fb\n" both hold the line "a" on page 1
+// and "b" on page 2; "\fb\n" holds an empty line on page 1, as new_page
+// writes a page that has nothing else ("text_io/layout.hpp"); page marks
+// after the last line end pages with nothing more to read. After a page
+// mark the file stands at page + 1, line 1, col 1. From a terminal or a
+// pipe an FF is an ordinary character and there are no pages. get,
+// get_line, look_ahead, end_of_line, end_of_page, end_of_file, skip_line,
+// skip_page, set_col and set_line all read by these rules, so any loop
+// built of them reads the same lines on the same pages.
+//
+// A disk file that grows after its end was met (another handle, another
+// process appends to it) is asked again by the next read or question, so a
+// program can follow a growing log; from a terminal or a pipe the end of
+// the input stays the end (one Ctrl-D ends a `while (!end_of_file())`
+// loop).
+
 // Input. Takes a file (or reads current_in); STATUS_ERROR "s-fileio:174"
 // for a null handle, MODE_ERROR "s-fileio:176" for a file of mode OUT_FILE
 // or APPEND_FILE. Gives the next character: line marks are passed over
 // (line up by one, col 1 each), and so are page marks of a regular file
-// (page up by one, line 1); col goes up by one for the character given.
-// END_ERROR "a-textio:409" at end of input, DEVICE_ERROR "a-textio:778" on a
-// read error.
+// (page up by one, line 1, col 1); col goes up by one for the character
+// given. END_ERROR "a-textio:409" at end of input, DEVICE_ERROR
+// "a-textio:778" on a read error.
 char get(file_type file);
 char get();
 
@@ -74,14 +94,14 @@ char get();
 
 // Tells what the next character is and whether the line ends there,
 // reading nothing: the character stays the next one read, and no counter
-// moves. `end_of_line` is true at a line mark, at the end of the input,
-// and at a page mark of a disk file (which ends its line as well); `item`
-// is then '\0', since there is no character of the line to give.
-// Otherwise `end_of_line` is false and `item` is the next character (an FF
-// from a terminal or a pipe included: there it is an ordinary character).
-// The marks that end_of_file read ahead of a pipe are looked at as any read
-// takes them. A refused push-back: DEVICE_ERROR "push-back refused in
-// look_ahead".
+// moves. `end_of_line` is true where the line ends (a line mark, a page
+// mark that ends the line, the end of the input); `item` is then '\0',
+// since there is no character of the line to give. Otherwise
+// `end_of_line` is false and `item` is the next character get gives (an FF
+// from a terminal or a pipe included: there it is an ordinary character);
+// a page mark right after a line mark, which ends a page alone, is looked
+// past. What it looks at is kept in the record for the reads that follow
+// (see end_of_file).
 //
 // Example:
 //
@@ -135,7 +155,7 @@ void get(std::span<char> item);
 // counted as get counts a line mark it passes (line up by one, col 1); a
 // page mark of a disk file likewise is given as '\f' (page up by one, line
 // 1); every other character is a column. Characters already read ahead (a
-// character pushed back, the marks end_of_file keeps, what the stream has
+// character pushed back, what the looks keep, what the stream has
 // buffered) come first, and the terminal is not touched for them. On a
 // terminal the read is made with line editing and echo switched off, and
 // the terminal's settings are put back as soon as the key is read, or, if
@@ -175,16 +195,17 @@ void get_immediate(char& item, bool& available);
 
 // Line operations. Each takes a file (or reads current_in) and checks it as
 // get does: STATUS_ERROR "s-fileio:174" for a file that is not open,
-// MODE_ERROR "s-fileio:176" for one of mode OUT_FILE or APPEND_FILE. Line
-// and page marks are passed over and counted as get passes them over, and
-// every character get_line reads is a column. A counter pushed past
+// MODE_ERROR "s-fileio:176" for one of mode OUT_FILE or APPEND_FILE. Lines
+// end, and marks are counted, as "Lines and pages" above says, and every
+// character get_line reads is a column. A counter pushed past
 // 2147483647: CONSTRAINT_ERROR "a-textio overflow check failed", the
 // counter left as it was. A read error is a DEVICE_ERROR that names the
 // operation ("read error in skip_line").
 
-// Discards the rest of the line and its line mark, `spacing` times. A last
+// Discards the rest of the line and its end, `spacing` times. A last
 // line that ends without a mark is ended by the end of the input, counted
-// as a mark; the rest of a line already under way (col past 1) is
+// as a mark; a line that a page mark ends leaves the file at line 1 of the
+// next page; the rest of a line already under way (col past 1) is
 // discarded even when nothing of it is left, so a get_line that filled its
 // buffer may always be followed by skip_line. line goes up by one for each
 // line discarded, col becomes 1. The characters discarded are no columns:
@@ -193,7 +214,7 @@ void get_immediate(char& item, bool& available);
 // read error part way through it leaves col there), and the line's mark
 // sets col to 1.
 // END_ERROR "end of input in skip_line" when the input ends before a line
-// to discard (page marks alone are none). The counters are then as they
+// to discard (a page mark right after a line mark is none). The counters are then as they
 // were before that line was looked for: as before the call for a spacing
 // of 1; the lines discarded before it stay counted, since they were read
 // and input is never set back. A spacing below 1: CONSTRAINT_ERROR
@@ -201,25 +222,22 @@ void get_immediate(char& item, bool& available);
 void skip_line(file_type file, positive_count spacing = 1);
 void skip_line(positive_count spacing = 1);
 
-// True when the next character is a line mark or the input has ended.
-// Reads nothing: the character looked at stays unread. A refused
-// push-back: DEVICE_ERROR "push-back refused in end_of_line".
+// True where look_ahead says the line ends: at a line mark, a page mark
+// that ends the line, or the end of the input. Reads nothing, as
+// look_ahead.
 bool end_of_line(file_type file);
 bool end_of_line();
 
-// True when nothing but line marks and (on a disk file) page marks is left
-// before the end of the input. Reads nothing: the marks looked at stay
-// unread, and no counter moves. A disk file is read ahead and the stream
-// set back (DEVICE_ERROR "cannot read ahead in end_of_file" when it
-// cannot be); from a pipe or a terminal the marks read ahead are kept in
-// the record for the reads that follow, and take the place of the one
-// character of push-back until they are read: ungetc then takes back only
-// a line mark. A character pushed back before end_of_file stays the next
-// one read. C stdio reads of the same stream do not see what the record
-// keeps: after end_of_file on a pipe or a terminal they start after the
-// kept marks and the character after them; a disk file's stream is left as
-// it was. A refused push-back: DEVICE_ERROR "push-back refused in
-// end_of_file".
+// True when no line is left to read: nothing is left but the end of the
+// line under way (its line mark, or the page mark that ends it) and page
+// marks that end pages with nothing more. A line mark at the start of a
+// line is an empty line still to read, so "a\n\n" holds two lines, "a" and
+// "", as cat -n and awk count them. Reads nothing, and no counter moves:
+// at most three characters are looked at, and they are kept in the
+// record, in front of the stream, for the reads that follow: they are
+// read from the stream's buffer as any read takes them, the stream is
+// never set back, and a look cannot be refused. C stdio reads of the same stream do not see what the record
+// keeps: after a look they start after the characters looked at.
 //
 // Example:
 //
@@ -228,8 +246,7 @@ bool end_of_line();
 //     #include "text_io/text_io.hpp"
 //
 //     // Copies the lines of standard input to standard output, each cut to
-//     // 80 characters. The marks after the last line, which end_of_file
-//     // looks past, are not copied, nor are page marks of a disk file.
+//     // 80 characters. The page marks of a disk file are not copied.
 //     void copy_lines() {
 //         const text_io::file_type input = text_io::standard_input();
 //         while (!text_io::end_of_file(input)) {
@@ -252,6 +269,10 @@ bool end_of_file();
 // the end of the input, which is counted as its mark. An empty buffer reads
 // nothing and gives 0: a std::string or std::vector passed as the span
 // must have its size, not only its capacity.
+// A page mark that ends the line (text_io.hpp, "Lines and pages") is read
+// and not stored, as the line mark is; the file then stands at line 1 of
+// the next page. A line under way (part of it read already, col past 1)
+// ends at the end of the input, even with nothing left of it.
 // END_ERROR "end of input in get_line" when the input ends before the
 // line has a character or a mark; the page marks passed on the way are then
 // not counted, so the counters are as before the call.
