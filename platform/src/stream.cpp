@@ -56,6 +56,20 @@ bool may_write_again(stream s) {
 
 }  // namespace
 
+before_refill_call before_refill = nullptr;
+
+void set_before_refill(before_refill_call call) { before_refill = call; }
+
+int fgetc_refilling(stream s) {
+    // A push-back used up leaves the main buffer behind it: no refill yet.
+    if (before_refill != nullptr && buffered_input(s) == 0)
+        before_refill(s);
+    const int code = getc_unlocked(s);
+    if (code != EOF)
+        return code;
+    return fgetc_after_none(s);
+}
+
 int fgetc_after_none(stream s) {
     while (refused_for_now(s) && wait_until_ready(fileno(s), POLLIN)) {
         clearerr_unlocked(s);
@@ -200,6 +214,44 @@ bool seek(stream s, long position) {
 void forget_end_of_input(stream s) {
     if (ferror_unlocked(s) == 0)
         clearerr_unlocked(s);
+}
+
+bool is_terminal(stream s) { return s != nullptr && ::isatty(fileno_unlocked(s)) == 1; }
+
+bool is_buffered(stream s) {
+    // The C library's own mark of a stream without a buffer.
+    constexpr int unbuffered = 0x2;
+    return s != nullptr && (s->_flags & unbuffered) == 0;
+}
+
+void give_static_buffer(stream s) {
+    // Large enough that a filter writes in blocks of this size, no larger
+    // than what a pipe takes at once.
+    static char buffer[32768];
+    if (s != nullptr && s->_IO_buf_base == nullptr)
+        static_cast<void>(std::setvbuf(s, buffer, _IOFBF, sizeof buffer));
+}
+
+bool write_out_failed(stream s) { return s != nullptr && ferror_unlocked(s) != 0; }
+
+std::size_t pending_output(stream s) {
+    if (s == nullptr || s->_IO_write_ptr <= s->_IO_write_base)
+        return 0;
+    return static_cast<std::size_t>(s->_IO_write_ptr - s->_IO_write_base);
+}
+
+void discard_output(stream s) {
+    if (s != nullptr)
+        __fpurge(s);
+}
+
+int write_out_at_once(stream s) {
+    const std::size_t held = pending_output(s);
+    if (held == 0)
+        return -1;
+    const int last = static_cast<unsigned char>(s->_IO_write_ptr[-1]);
+    static_cast<void>(write_to_descriptor(s, s->_IO_write_base, held));
+    return last;
 }
 
 int make_unbuffered(stream s) {

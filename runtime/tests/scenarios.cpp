@@ -331,6 +331,9 @@ const scenario scenarios[] = {
          // be caught between the two.
          text_io::put(text_io::standard_err, "an open line");
          text_io::put_line("ready");
+         // Another process waits for it: written out now, as a C program
+         // flushes what another waits on.
+         text_io::flush(text_io::standard_output());
          for (;;) {
              try {
                  std::string grown;

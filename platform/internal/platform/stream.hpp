@@ -16,7 +16,10 @@
 //   fgetc      the next byte as 0..255, or -1 when none was read (end of
 //              input or a read error; `ferror` tells which); a descriptor
 //              set non-blocking that has no byte ready yet is waited on
-//              until one comes or the input ends, as a blocking read would
+//              until one comes or the input ends, as a blocking read would.
+//              Before the stream asks its descriptor for more (what it
+//              held is used up), the call set by `set_before_refill` is
+//              made, which may raise
 //   ungetc     pushes one byte back so that it is the next one read; -1 when
 //              the push-back is refused
 //   fputc      writes one byte and gives it as 0..255; -1 when the write
@@ -49,6 +52,21 @@
 //              lost. A descriptor set non-blocking that has no room yet is
 //              waited on, as fputc does
 //   make_unbuffered  every later write reaches its destination at once
+//   is_terminal  the stream's descriptor is a terminal
+//   is_buffered  the stream keeps what is written in a buffer of its own
+//              (it was not made unbuffered)
+//   give_static_buffer  a stream that has no buffer yet is given one that
+//              is allocated once for the whole run (one stream only: the
+//              standard output), so that writing it allocates nothing
+//   write_out_failed  the stream's own error indicator is set: a write of
+//              it failed (a replacement call sets none)
+//   pending_output  the bytes written into the stream's buffer and not
+//              yet out
+//   discard_output  forgets the bytes the stream's buffer holds unwritten
+//   write_out_at_once  what a signal handler may do to write out a stream:
+//              the bytes its buffer holds, straight to the descriptor in
+//              one system write, no lock taken; gives the last of them,
+//              or -1 when it held none
 //   is_regular_file  the stream's descriptor names a regular disk file
 //   is_non_blocking  the stream's descriptor is set non-blocking
 //   exit_at_once  flushes standard output and error, taking no lock, and
@@ -143,6 +161,17 @@ int fputc_after_failure(int c, stream s);
 // written in all.
 std::size_t fwrite_after_short(const void* data, std::size_t size, std::size_t written, stream s);
 
+// The call made before a stream asks its descriptor for more input (null:
+// none). The text layer writes out the standard output there, so that
+// whatever was written is out before the program may wait for input.
+using before_refill_call = void (*)(stream);
+extern before_refill_call before_refill;
+void set_before_refill(before_refill_call call);
+
+// The stream's buffer is used up: makes the call set above, then reads as
+// fgetc reads.
+int fgetc_refilling(stream s);
+
 // Slow paths, used only while replacements are installed.
 int slow_fgetc(stream s);
 int slow_ungetc(int c, stream s);
@@ -153,12 +182,13 @@ int slow_ferror(stream s);
 // A text file is used by one thread at a time (the text layer says so to its
 // callers), so the per-character calls use the platform's unlocked forms
 // and take no stream lock; the contract is the same as fgetc and fputc.
+// The C library's own test of its buffer, as getc_unlocked makes it, with
+// the refill out of line.
 inline int fgetc(stream s) {
     if (installed == nullptr) [[likely]] {
-        const int code = getc_unlocked(s);
-        if (code != EOF) [[likely]]
-            return code;
-        return fgetc_after_none(s);
+        if (s->_IO_read_ptr < s->_IO_read_end) [[likely]]
+            return static_cast<unsigned char>(*s->_IO_read_ptr++);
+        return fgetc_refilling(s);
     }
     return slow_fgetc(s);
 }
@@ -218,6 +248,16 @@ void forget_end_of_input(stream s);
 // Switches `s` to unbuffered mode (no buffer, size 0). Returns the
 // platform's result: 0 on success.
 int make_unbuffered(stream s);
+
+// Standard output's buffering, and writing it out: see the contracts
+// above. A null stream is no terminal and holds nothing.
+bool is_terminal(stream s);
+bool is_buffered(stream s);
+void give_static_buffer(stream s);
+bool write_out_failed(stream s);
+std::size_t pending_output(stream s);
+void discard_output(stream s);
+int write_out_at_once(stream s);
 
 // True exactly when the status query on the stream's descriptor succeeds and
 // reports a regular file; a terminal, a pipe, a failed query or a null

@@ -148,6 +148,9 @@ void Text_AFCB::afcb_close() {
     else if (this == current_err)
         current_err = nullptr;
     terminate_line(this);
+    // What the stream keeps for its reader goes out now, so that a failure
+    // to write it is told while the run can still report it.
+    write_out(*this);
 }
 
 }  // namespace text_io

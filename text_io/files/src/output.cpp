@@ -25,11 +25,46 @@ namespace text_io {
 namespace {
 
 // DEVICE_ERROR `message`: the platform did not take a write to `file`.
-// Out of line, so that the writes that succeed pay nothing for it.
+// Out of line, so that the writes that succeed pay nothing for it. When a
+// write-out of the stream's buffer failed with bytes of earlier operations
+// in it, theirs were the bytes not written: the message is the first of
+// them's, and what the buffer holds is forgotten, as an unbuffered write
+// would have lost it.
 [[noreturn]] [[gnu::noinline]] [[gnu::cold]] void raise_not_written(std::string_view message,
-                                                                    const file_io::AFCB* file) {
-    characters::raise_on_file(failures::DEVICE_ERROR, message,
-                              static_cast<const Text_AFCB*>(file), messages::write_error_reason);
+                                                                    file_io::AFCB* written) {
+    auto* file = static_cast<Text_AFCB*>(written);
+    // Only a write-out that failed sets the stream's error indicator; a
+    // write refused without one (as a test's replacement refuses it) lost
+    // this operation's bytes alone.
+    if (file->tracks_unwritten && runtime::platform::write_out_failed(file->stream)) {
+        if (!file->first_unwritten.empty())
+            message = file->first_unwritten;
+        file->first_unwritten = {};
+        runtime::platform::discard_output(file->stream);
+    }
+    characters::raise_on_file(failures::DEVICE_ERROR, message, file, messages::write_error_reason);
+}
+
+// Takes a file that keeps written bytes for a reader, after a write of
+// `written` bytes whose failure would have raised `message`: when the
+// buffer holds no more than them, the earlier ones went out, and the
+// first bytes held are this write's.
+[[gnu::noinline]] void note_unwritten(Text_AFCB& file, std::size_t written,
+                                      std::string_view message) {
+    const std::size_t held = runtime::platform::pending_output(file.stream);
+    if (held == 0)
+        file.first_unwritten = {};
+    else if (held <= written)
+        file.first_unwritten = message;
+}
+
+// Takes a file just written with `size` bytes, the last of them `last`.
+inline void count_written(file_io::AFCB* written, std::size_t size, unsigned char last,
+                          std::string_view message) {
+    auto* file = static_cast<Text_AFCB*>(written);
+    file->last_written = last;
+    if (file->tracks_unwritten) [[unlikely]]
+        note_unwritten(*file, size, message);
 }
 
 }  // namespace
@@ -43,6 +78,8 @@ void write_buf(AFCB* file, const void* data, std::size_t size) {
         return;
     if (runtime::platform::fwrite(data, size, 1, file->stream) != 1)
         text_io::raise_not_written(text_io::messages::block_not_written, file);
+    text_io::count_written(file, size, static_cast<const unsigned char*>(data)[size - 1],
+                           text_io::messages::block_not_written);
 }
 
 }  // namespace text_io::file_io
@@ -112,6 +149,7 @@ void put_character(file_type file, char item, std::string_view failed_write) {
         end_full_line(file);
     if (runtime::platform::fputc(static_cast<unsigned char>(item), file->stream) == -1)
         raise_not_written(failed_write, file);
+    count_written(file, 1, static_cast<unsigned char>(item), failed_write);
     characters::count_one(file->col);
 }
 
@@ -160,6 +198,7 @@ void putc(int code, file_type file) {
         file_io::check_write_status(file);
     if (runtime::platform::fputc(code, file->stream) == -1)
         raise_not_written(messages::mark_not_written, file);
+    count_written(file, 1, static_cast<unsigned char>(code), messages::mark_not_written);
 }
 
 void put(file_type file, char item) { put_character(file, item, messages::put_with_file_failed); }

@@ -4,6 +4,7 @@
 // The records are static and constant-initialized: they exist, with their
 // initial values, before any code of the program runs, and no constructor
 // or destructor of theirs is ever called.
+#include "characters/characters.hpp"
 #include "failures/end_of_run.hpp"
 #include "messages.hpp"
 #include "platform/stream.hpp"
@@ -34,18 +35,45 @@ namespace {
 constinit bool started = false;
 
 // What stands in for the shut-down when a signal ends the run: it may not
-// take a lock, so it cannot close the files, but it ends the open last
-// lines of the standard output files straight on their descriptors,
-// standard error first, as the shut-down does. Both are unbuffered, so
-// everything written before is out already; the column tells whether a
-// line is open.
+// take a lock or allocate, so it cannot close the files, but it writes out
+// what standard output holds and ends the open last lines of the standard
+// output files straight on their descriptors, standard error first, as the
+// shut-down does. Whether a line is open is told by the last byte written,
+// which the buffer's own pointers give (the column is counted only after a
+// write returns, and may lag it).
 void end_open_lines_at_once() {
-    for (file_type file : {standard_err, standard_out})
-        if (file->stream != nullptr && file->col != 1)
+    for (Text_AFCB* file : {&standard_err_afcb, &standard_out_afcb}) {
+        if (file->stream == nullptr)
+            continue;
+        const int held_last = runtime::platform::write_out_at_once(file->stream);
+        const int last = held_last >= 0 ? held_last : file->last_written;
+        if (last >= 0 && last != '\n')
             runtime::platform::write_at_once(file->stream, "\n", 1);
+    }
+}
+
+// Before standard input, or any other input, asks its descriptor for more:
+// whatever standard output holds goes out first, so that a prompt is seen
+// before the program may wait for its answer.
+void write_out_before_input(runtime::platform::stream input) {
+    if (input != standard_out_afcb.stream)
+        write_out(standard_out_afcb);
 }
 
 }  // namespace
+
+void write_out(Text_AFCB& file) {
+    if (!file.tracks_unwritten || runtime::platform::pending_output(file.stream) == 0)
+        return;
+    const std::string_view message =
+        file.first_unwritten.empty() ? messages::block_not_written : file.first_unwritten;
+    file.first_unwritten = {};
+    if (runtime::platform::flush(file.stream) != 0) {
+        runtime::platform::discard_output(file.stream);
+        characters::raise_on_file(failures::DEVICE_ERROR, message, &file,
+                                  messages::write_error_reason);
+    }
+}
 
 void open_standard_files() {
     if (started)
@@ -68,8 +96,19 @@ void open_standard_files() {
     file_io::chain_file(standard_err);
 
     // Standard input keeps the platform's buffering: reading ahead is safe.
-    file_io::make_unbuffered(standard_out);
+    // Standard output keeps it too, unless a person watches it (a
+    // terminal) or a write of it may be refused for now (a non-blocking
+    // descriptor, made unbuffered when attached); what it holds is written
+    // out wherever something may wait on it. Standard error writes at once.
+    if (runtime::platform::is_terminal(standard_out_afcb.stream))
+        file_io::make_unbuffered(standard_out);
+    standard_out_afcb.tracks_unwritten =
+        runtime::platform::is_buffered(standard_out_afcb.stream);
+    if (standard_out_afcb.tracks_unwritten)
+        runtime::platform::give_static_buffer(standard_out_afcb.stream);
     file_io::make_unbuffered(standard_err);
+    standard_err_afcb.writes_out_standard_output = true;
+    runtime::platform::set_before_refill(&write_out_before_input);
     failures::register_signal_safe_finalizer(&end_open_lines_at_once);
 }
 

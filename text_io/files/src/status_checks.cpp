@@ -8,6 +8,7 @@
 #include "failures/raise.hpp"
 #include "messages.hpp"
 #include "text_io/file_io.hpp"
+#include "text_io/standard_files.hpp"
 
 namespace text_io::file_io {
 namespace {
@@ -44,6 +45,9 @@ void check_write_status(const AFCB* file) {
     if (file->mode == file_mode::IN_FILE)
         refuse(failures::MODE_ERROR, text_io::messages::write_wrong_mode, file,
                text_io::messages::not_for_writing_reason);
+    // Standard error reaches its reader after what standard output holds.
+    if (static_cast<const text_io::Text_AFCB*>(file)->writes_out_standard_output) [[unlikely]]
+        text_io::write_out(text_io::standard_out_afcb);
 }
 
 }  // namespace text_io::file_io

@@ -127,8 +127,12 @@ TEST(StandardFiles, PageMarksOnlyFromARegularFile) {
     }
 }
 
-// Standard output on a device that takes no data: each write reports its
-// own failure.
+// Standard output on a device that takes no data (not a terminal, so it
+// keeps what is written in its buffer): the write-out before the next
+// write to standard error fails with the message of the first operation
+// whose bytes the buffer held, as that operation would have failed had its
+// bytes gone out at once; the bytes are forgotten, so nothing is left to
+// fail again.
 TEST(StandardFiles, WritesToAFullDeviceFail) {
     const auto device = [](const char* message) {
         return failure(failures::DEVICE_ERROR, message);
@@ -137,13 +141,20 @@ TEST(StandardFiles, WritesToAFullDeviceFail) {
         const char* name;
         void (*action)();
         raised_failure failure;
+        text_io::count col;
     } const cases[] = {
-        {"put of a string", [] { text_io::put("abc"); }, device("s-fileio:1083")},
-        {"put_line", [] { text_io::put_line("abc"); }, device("s-fileio:1083")},
-        {"put of a character", [] { text_io::put('x'); }, device("a-textio:1069")},
+        {"put of a string", [] { text_io::put("abc"); }, device("s-fileio:1083"), 4},
+        {"put_line", [] { text_io::put_line("abc"); }, device("s-fileio:1083"), 1},
+        {"put of a character", [] { text_io::put('x'); }, device("a-textio:1069"), 2},
         {"put of a character to standard output", [] { text_io::put(text_io::standard_out, 'x'); },
-         device("a-textio:1052")},
-        {"new_line", [] { text_io::new_line(); }, device("a-textio:1194")},
+         device("a-textio:1052"), 2},
+        {"new_line", [] { text_io::new_line(); }, device("a-textio:1194"), 1},
+        {"the first of two operations",
+         [] {
+             text_io::put('x');
+             text_io::put_line("abc");
+         },
+         device("a-textio:1069"), 1},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
@@ -152,12 +163,16 @@ TEST(StandardFiles, WritesToAFullDeviceFail) {
         const auto result = run_in_child(
             [&] {
                 text_io::open_standard_files();
-                const raised_failure seen = raised(row.action);
-                write_all(2, seen.text() + " col " + std::to_string(text_io::standard_out->col));
+                row.action();
+                const raised_failure seen = raised([] { text_io::put(text_io::standard_err, ""); });
+                const raised_failure again = raised([] { text_io::put(text_io::standard_err, ""); });
+                write_all(2, seen.text() + " col " + std::to_string(text_io::standard_out->col) +
+                                 ", then " + again.text());
                 return 0;
             },
             options);
-        EXPECT_EQ(result.err, row.failure.text() + " col 1");
+        EXPECT_EQ(result.err, row.failure.text() + " col " + std::to_string(row.col) +
+                                  ", then no failure");
     }
 }
 

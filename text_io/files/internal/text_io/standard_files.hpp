@@ -30,9 +30,21 @@ extern file_type current_err;
 // The text layer's start-up, once (later calls do nothing): the closing of
 // the open files registered with the shut-down, the current files set, the
 // three standard files set up over the platform's standard streams, chained
-// (standard input, output, error), standard output and error made
-// unbuffered, and the ending of their open lines registered for an end of
-// the run by a signal.
+// (standard input, output, error), standard error made unbuffered, and
+// standard output too on a terminal, elsewhere left with the C library's
+// buffer and written out wherever something may wait on it (see
+// write_out); the ending of their open lines registered for an end of the
+// run by a signal.
 void open_standard_files();
+
+// Takes a record; writes out what its stream holds when it keeps written
+// bytes for a reader (standard output off a terminal: tracks_unwritten),
+// else does nothing. A write-out that fails forgets the bytes, as an
+// unbuffered write would have lost them, and raises DEVICE_ERROR with the
+// message of the first operation whose bytes they were. Standard output is
+// written out before its input stream asks for more input (so before the
+// program may wait for it), before each write to standard error, when it
+// is closed (the shut-down, at every end of the run) and at flush.
+void write_out(Text_AFCB& file);
 
 }  // namespace text_io

@@ -68,6 +68,21 @@ public:
     // mark that ends the last line of a page is followed by a page mark.
     // Set by set_page_length.
     count page_length = 0;
+    // Standard error's: a write to it first writes out what standard output
+    // holds, so that the two keep the order they were written in when they
+    // reach one place (2>&1), as the termination report keeps it.
+    bool writes_out_standard_output = false;
+    // Set for standard output when it keeps written bytes in its buffer
+    // (it is not a terminal): `first_unwritten` is the failure message of
+    // the first operation whose bytes the buffer still holds, empty when it
+    // holds none. A write-out that fails raises with it, as that operation
+    // would have raised had its bytes gone out at once.
+    bool tracks_unwritten = false;
+    std::string_view first_unwritten;
+    // The last byte an operation wrote, -1 before any: once the stream's
+    // buffer holds nothing, the last byte that went out. The end of a run
+    // by a signal ends an open last line by it.
+    int last_written = -1;
 
 private:
     // Characters read ahead of the stream, kept for the reads that follow:
