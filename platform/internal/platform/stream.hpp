@@ -67,13 +67,17 @@
 //              directory, made as mkstemp makes it; null with the errno
 //              value when refused
 //   set_buffering  the stream's buffering, before its first read or write
-//   flush      writes out what the stream holds; 0, or the errno value;
-//              EIO when an earlier write out of its buffer, made inside a
-//              write that reported its bytes taken, was lost (told once)
+//   flush      writes out what the stream holds; 0, or the errno value of
+//              the first write to the stream that was lost and not told
+//              yet: a write that failed (told by the write too), a flush,
+//              or a write out of its buffer made inside a write that
+//              reported its bytes taken. Told once: a flush that succeeds
+//              after a loss reports it and forgets it. EIO for a loss whose
+//              cause the platform did not see (on a stream it did not open)
 //   close_stream  writes out what the stream holds, releases its
 //              descriptor and the stream, whatever fails; 0, or the errno
-//              value of the first failure (EIO for an earlier loss, as
-//              flush tells it)
+//              value of the first failure, an earlier loss first, as flush
+//              tells it
 //   remove_file  removes the file at a path; 0, or the errno value
 //   full_name  the absolute path of a file, links resolved; empty when it
 //              cannot be found
@@ -140,7 +144,10 @@ int fputc_after_failure(int c, stream s);
 // of them: on a write error, gives `written`; when the descriptor is
 // non-blocking and had no room for the rest (EAGAIN), waits until it has,
 // writes on from the first byte not yet written, and gives the bytes
-// written in all.
+// written in all. Called too when the write took every byte but left the
+// error indicator set: a write out of the buffer made inside it was lost
+// (a line mark on a line-buffered stream), which flush and close_stream
+// tell later; gives `written`, all of them.
 std::size_t fwrite_after_short(const void* data, std::size_t size, std::size_t written, stream s);
 
 // Slow paths, used only while replacements are installed.
@@ -182,12 +189,14 @@ inline int fputc(int c, stream s) {
 // Written as bytes, so that a write stopped anywhere, even inside an item,
 // goes on from the first byte that is not out. With a count known at the
 // call (the text layer's one block) the product folds away; the division
-// is made only after a short write.
+// is made only after a short write. A write that took every byte may still
+// have lost the buffer it wrote out on the way, and the cause of that loss
+// is known only now (in errno): the error indicator is tested too.
 inline std::size_t fwrite(const void* data, std::size_t size, std::size_t count, stream s) {
     if (installed == nullptr) [[likely]] {
         const std::size_t bytes = size * count;
         const std::size_t written = fwrite_unlocked(data, 1, bytes, s);
-        if (written == bytes) [[likely]]
+        if (written == bytes && ferror_unlocked(s) == 0) [[likely]]
             return count;
         return fwrite_after_short(data, bytes, written, s) / size;
     }

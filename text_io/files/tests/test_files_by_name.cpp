@@ -538,29 +538,50 @@ TEST_F(FilesByName, AFailedCloseStillClosesTheFile) {
     EXPECT_EQ(text_io::file_io::open_files, nullptr);
 }
 
-// A line-buffered file writes its buffer out inside put_line; when the
-// buffer held text already, the platform reports the line's bytes taken
-// though the device refused them all: the loss
-// is told by the next flush, or by close when no flush came first.
-TEST_F(FilesByName, AWriteOutLostInsideAWriteIsToldLater) {
-    for (const bool flush_first : {true, false}) {
-        SCOPED_TRACE(flush_first ? "flush, then close" : "close");
+// flush and close name the first cause of a lost write, however the loss
+// was found: a write refused as it is made (unbuffered), a buffer written
+// out inside put_line and lost there though the platform reported the
+// line's bytes taken (line-buffered, the buffer holding text already), or
+// a buffer found unwritable by flush or close (fully buffered). A flush
+// that writes out all it holds tells an earlier loss once; a failed write
+// or flush leaves it for close to tell again.
+TEST_F(FilesByName, FlushAndCloseNameTheFirstCauseOfALoss) {
+    struct loss_case {
+        const char* form;
+        bool write_fails;  // put raises as it writes
+        bool flush_first;
+        bool close_tells;
+    };
+    const loss_case cases[] = {
+        {"buffering=none", true, false, true},
+        {"buffering=none", true, true, false},
+        {"buffering=line", false, false, true},
+        {"buffering=line", false, true, false},
+        {"buffering=full", false, false, true},
+        {"buffering=full", false, true, true},
+    };
+    const std::string full_device = "\"/dev/full\": no space left on the device";
+    for (const loss_case& row : cases) {
+        SCOPED_TRACE(testing::Message() << row.form
+                                        << (row.flush_first ? ", flush, close" : ", close"));
         file_type file = nullptr;
-        text_io::open(file, text_io::OUT_FILE, "/dev/full", "buffering=line");
-        text_io::put(file, "name: ");         // kept in the buffer
-        text_io::put_line(file, "a record");  // taken with it, and lost
-        if (flush_first) {
+        text_io::open(file, text_io::OUT_FILE, "/dev/full", row.form);
+        const auto written = row.write_fails ? failure(failures::DEVICE_ERROR, "s-fileio:1083")
+                                             : no_failure;
+        EXPECT_EQ(raised([&] { text_io::put(file, "name: "); }), written);
+        // Counted as a line even when refused: close has no line to end.
+        EXPECT_EQ(raised([&] { text_io::put_line(file, "a record"); }), written);
+        if (row.flush_first) {
             EXPECT_EQ(raised([&] { text_io::flush(file); }),
-                      failure(failures::DEVICE_ERROR,
-                              "cannot flush \"/dev/full\": input/output error"));
-            // Told once: nothing more was lost since.
-            EXPECT_EQ(raised([&] { text_io::flush(file); }).kind, nullptr);
-            text_io::close(file);
-        } else {
-            EXPECT_EQ(raised([&] { text_io::close(file); }),
-                      failure(failures::DEVICE_ERROR,
-                              "cannot close \"/dev/full\": input/output error"));
+                      failure(failures::DEVICE_ERROR, "cannot flush " + full_device));
+            // Told once when the flush itself wrote out all it held.
+            if (!row.close_tells) {
+                EXPECT_EQ(raised([&] { text_io::flush(file); }), no_failure);
+            }
         }
+        EXPECT_EQ(raised([&] { text_io::close(file); }),
+                  row.close_tells ? failure(failures::DEVICE_ERROR, "cannot close " + full_device)
+                                  : no_failure);
         EXPECT_EQ(file, nullptr);
     }
 }

@@ -130,8 +130,10 @@ void open(file_type& file, file_mode mode, std::FILE* stream);
 // Failures:
 //   STATUS_ERROR `cannot close the file: it is not open`;
 //   DEVICE_ERROR `cannot close "…/log.txt": no space left on the device`
-//     (the file is closed and freed all the same), or what writing the
-//     line mark raised.
+//     (the file is closed and freed all the same): the cause of the first
+//     write to a file opened by name that was lost and not told by a
+//     flush yet, though a put or a flush raised it already, else of the
+//     writing out; or what writing the line mark raised.
 void close(file_type& file);
 
 // Closes the file as close does, then removes it. Only a file opened by
