@@ -1,13 +1,16 @@
 #include "platform/stream.hpp"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <mutex>
 #include <new>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <stdio_ext.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -389,12 +392,52 @@ stream stream_over(int descriptor, access use, int& error) {
     return opened;
 }
 
+// The next of a run of 64-bit values that look random, from any start
+// (splitmix64: each step adds a fixed odd constant and mixes the bits).
+std::uint64_t next_draw(std::uint64_t& state) {
+    state += 0x9e3779b97f4a7c15u;
+    std::uint64_t mixed = state;
+    mixed = (mixed ^ (mixed >> 30)) * 0xbf58476d1ce4e5b9u;
+    mixed = (mixed ^ (mixed >> 27)) * 0x94d049bb133111ebu;
+    return mixed ^ (mixed >> 31);
+}
+
+// Where a run of temporary names starts: the system's random bytes, or,
+// should they not be ready yet (early in the machine's start), the clock
+// and the process id, which still differ between processes.
+std::uint64_t first_draw() {
+    std::uint64_t state = 0;
+    if (::getrandom(&state, sizeof state, GRND_NONBLOCK) == static_cast<ssize_t>(sizeof state))
+        return state;
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<std::uint64_t>(now.tv_nsec) ^ (static_cast<std::uint64_t>(now.tv_sec) << 30) ^
+           (static_cast<std::uint64_t>(::getpid()) << 16);
+}
+
 }  // namespace
 
-stream open_file(const char* path, access use, bool create, int& error) {
+int open_folder(const char* path, int& error) {
+    // O_PATH: the folder is only a place to find files from, so it needs
+    // no permission to be read, and it is never read.
+    int folder;
+    do {
+        folder = ::open(path, O_PATH | O_DIRECTORY | O_CLOEXEC);
+    } while (folder < 0 && errno == EINTR);
+    if (folder < 0)
+        error = errno;
+    return folder;
+}
+
+void close_folder(int folder) {
+    if (folder >= 0)
+        ::close(folder);
+}
+
+stream open_file(int folder, const char* base, access use, bool create, int& error) {
     int descriptor;
     do {
-        descriptor = ::open(path, open_flags(use, create), 0666);
+        descriptor = ::openat(folder, base, open_flags(use, create) | O_CLOEXEC, 0666);
     } while (descriptor < 0 && errno == EINTR);
     if (descriptor < 0) {
         error = errno;
@@ -416,18 +459,37 @@ std::string temporary_directory() {
     return directory != nullptr && *directory != '\0' ? directory : "/tmp";
 }
 
-stream create_temporary(std::string_view directory, access use, std::string& path, int& error) {
-    path.assign(directory);
-    path += "/text_XXXXXX";
-    const int descriptor = ::mkstemp(path.data());
+stream create_temporary(int folder, access use, std::string& base, int& error) {
+    // As mkstemp makes a file, made in the folder held rather than at a
+    // path: a name taken already is drawn again, a bounded number of times.
+    // Six of 62 letters and digits give some 57 billion names.
+    constexpr std::string_view letters =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    constexpr int attempts = 100;
+    std::uint64_t state = first_draw();
+    int descriptor = -1;
+    for (int attempt = 0; descriptor < 0 && attempt < attempts; ++attempt) {
+        std::uint64_t draw = next_draw(state);
+        base = "text_";
+        for (int letter = 0; letter < 6; ++letter) {
+            base += letters[draw % letters.size()];
+            draw /= letters.size();
+        }
+        descriptor = ::openat(folder, base.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (descriptor < 0 && errno != EEXIST && errno != EINTR) {
+            error = errno;
+            base.clear();
+            return nullptr;
+        }
+    }
     if (descriptor < 0) {
-        error = errno;
-        path.assign(directory);
+        error = EEXIST;
+        base.clear();
         return nullptr;
     }
     stream opened = stream_over(descriptor, use, error);
     if (opened == nullptr)
-        ::unlink(path.c_str());
+        ::unlinkat(folder, base.c_str(), 0);
     return opened;
 }
 
@@ -478,7 +540,9 @@ int close_stream(stream s) {
     return 0;
 }
 
-int remove_file(const char* path) { return ::unlink(path) == 0 ? 0 : errno; }
+int remove_file(int folder, const char* base) {
+    return ::unlinkat(folder, base, 0) == 0 ? 0 : errno;
+}
 
 std::string full_name(const char* path) {
     char* const resolved = ::realpath(path, nullptr);

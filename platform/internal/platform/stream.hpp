@@ -57,15 +57,20 @@
 //              a block straight to the descriptor, the end of the process
 //   exit       runs the exit handlers, flushes and closes the streams, ends
 //              the process with the status
-//   open_file  a stream over the file at a path, for reading, writing
-//              (emptied first) or appending; with `create`, a missing file
-//              is made, else refused, and for reading an existing one is
-//              emptied; a directory is refused, even for reading; null with
-//              the errno value when refused
+//   open_folder  a descriptor of the folder at a path, held open so that a
+//              file in it is found by its base name whatever the working
+//              directory becomes and however the folder is renamed or its
+//              path grows; -1 with the errno value when refused
+//   open_file  a stream over the file `base` in a folder, for reading,
+//              writing (emptied first) or appending; with `create`, a
+//              missing file is made, else refused, and for reading an
+//              existing one is emptied; a directory is refused, even for
+//              reading; null with the errno value when refused
 //   temporary_directory  $TMPDIR when it is set and not empty, else /tmp
-//   create_temporary  a stream over a fresh file of a unique name under a
-//              directory, made as mkstemp makes it; null with the errno
-//              value when refused
+//   create_temporary  a stream over a fresh file of a unique base name
+//              ("text_" and six letters or digits) in a folder, that only
+//              its owner may read and write; null with the errno value
+//              when refused
 //   set_buffering  the stream's buffering, before its first read or write
 //   flush      writes out what the stream holds; 0, or the errno value of
 //              the first write to the stream that was lost and not told
@@ -78,7 +83,7 @@
 //              descriptor and the stream, whatever fails; 0, or the errno
 //              value of the first failure, an earlier loss first, as flush
 //              tells it
-//   remove_file  removes the file at a path; 0, or the errno value
+//   remove_file  removes the file `base` in a folder; 0, or the errno value
 //   full_name  the absolute path of a file, links resolved; empty when it
 //              cannot be found
 //   error_words  a few plain lower-case words for an errno value
@@ -237,18 +242,22 @@ bool is_regular_file(stream s);
 // failed query or a null stream give false.
 bool is_non_blocking(stream s);
 
-// Files opened by name (see the contracts above). `path` ends with a NUL.
+// Files opened by name (see the contracts above). `path` and `base` end
+// with a NUL. Every descriptor opened here, a folder's too, is closed on
+// exec: a program that the process starts does not inherit it.
 enum class access : std::uint8_t { read, write, append };
 enum class buffering : std::uint8_t { full, line, none };
-stream open_file(const char* path, access use, bool create, int& error);
+int open_folder(const char* path, int& error);
+// Releases a descriptor that open_folder gave; -1 is no folder.
+void close_folder(int folder);
+stream open_file(int folder, const char* base, access use, bool create, int& error);
 std::string temporary_directory();
-// The path of the file made goes to `path`: `directory`, a slash and a
-// unique name.
-stream create_temporary(std::string_view directory, access use, std::string& path, int& error);
+// The base name of the file made goes to `base`.
+stream create_temporary(int folder, access use, std::string& base, int& error);
 int set_buffering(stream s, buffering kind);
 int flush(stream s);
 int close_stream(stream s);
-int remove_file(const char* path);
+int remove_file(int folder, const char* base);
 std::string full_name(const char* path);
 std::string_view error_words(int error);
 
