@@ -737,6 +737,67 @@ TEST_F(FilesByName, AFileDeeperThanPathMaxIsFoundAgain) {
     EXPECT_EQ(contents_of(folder / "deep.txt"), "decoy\n");
 }
 
+// The descriptors this process holds on `folder` and the files in it, as
+// /proc/self/fd shows them: the number, and where the link leads.
+std::vector<std::pair<int, std::string>> descriptors_into(const std::string& folder) {
+    std::vector<std::pair<int, std::string>> found;
+    for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+        std::error_code gone;  // the listing's own descriptor, closed by now
+        const std::string target = fs::read_symlink(entry.path(), gone).string();
+        if (!gone && (target == folder || target.starts_with(folder + "/")))
+            found.emplace_back(std::stoi(entry.path().filename().string()), target);
+    }
+    return found;
+}
+
+// Every descriptor the layer opens is closed on exec, whichever way the file
+// was opened, the folder held beside it included: a program that the
+// process starts holds none of them, where it does hold a descriptor left
+// open across exec.
+TEST_F(FilesByName, AStartedProgramInheritsNoFileOpenedByName) {
+    const std::string data = folder / "data.txt";
+    write_file(data, "data\n");
+    const char* const tmpdir = std::getenv("TMPDIR");
+    const std::optional<std::string> saved = tmpdir ? std::optional<std::string>(tmpdir)
+                                                    : std::nullopt;
+    ::setenv("TMPDIR", folder.path().c_str(), 1);
+    file_type created = nullptr;
+    file_type opened = nullptr;
+    file_type temporary = nullptr;
+    file_type reopened = nullptr;
+    text_io::create(created, text_io::OUT_FILE, folder / "created.txt");
+    text_io::open(opened, text_io::IN_FILE, data);
+    text_io::create(temporary);
+    text_io::create(reopened, text_io::OUT_FILE, folder / "reopened.txt");
+    text_io::reset(reopened, text_io::IN_FILE);
+    if (saved)
+        ::setenv("TMPDIR", saved->c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
+
+    const auto held = descriptors_into(folder.path());
+    ASSERT_FALSE(held.empty());
+    for (const auto& [descriptor, target] : held) {
+        SCOPED_TRACE(target);
+        EXPECT_NE(::fcntl(descriptor, F_GETFD) & FD_CLOEXEC, 0);
+    }
+
+    const int inherited = ::open(data.c_str(), O_RDONLY);
+    const test_support::child_result listing =
+        test_support::run_program("/bin/ls", {"-l", "/proc/self/fd/"});
+    ::close(inherited);
+    EXPECT_EQ(listing.exit_status, 0) << listing.err;
+    std::vector<std::string> seen;
+    std::istringstream lines(listing.out);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find(folder.path()) != std::string::npos)
+            seen.push_back(line.substr(line.find(" -> ") + 4));
+    EXPECT_EQ(seen, std::vector<std::string>{data}) << listing.out;
+
+    for (file_type* file : {&created, &opened, &temporary, &reopened})
+        text_io::close(*file);
+}
+
 // Files that may not be read or written, as a user who is not their
 // owner (the test runs that part as "nobody" when it runs as root).
 TEST_F(FilesByName, PermissionDenied) {
