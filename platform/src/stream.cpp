@@ -1,10 +1,16 @@
 #include "platform/stream.hpp"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
+#include <ctime>
+#include <mutex>
+#include <new>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <stdio_ext.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -54,6 +60,78 @@ bool may_write_again(stream s) {
     return refused_for_now(s) && __fbufsize(s) <= 1 && wait_until_ready(fileno(s), POLLOUT);
 }
 
+// ---------------------------------------------------------------------------
+// The first cause of a lost write. A write that fails sets the stream's
+// error indicator, and its errno value is soon overwritten by the calls
+// that follow; flush and close_stream tell the loss later, and name the
+// cause kept here as it happened: "no space left on the device" rather
+// than a general input/output error. Kept for the streams that the
+// platform opened by name, from their opening to close_stream; a loss on
+// another stream (a standard one, a caller's) is told as EIO.
+
+struct watched_stream {
+    stream watched;
+    int first_loss;  // the errno value of a loss not told yet; 0 for none
+    watched_stream* next;
+};
+
+constinit watched_stream* watched_streams = nullptr;
+// Taken on opening and closing and on the failure paths only, never by a
+// write that succeeds: files of several threads may fail at once.
+constinit std::mutex watched_lock;
+
+void watch_losses(stream s) {
+    // Without the memory for it, a loss on the stream is told as EIO.
+    auto* entry = new (std::nothrow) watched_stream{s, 0, nullptr};
+    if (entry == nullptr)
+        return;
+    const std::lock_guard hold(watched_lock);
+    entry->next = watched_streams;
+    watched_streams = entry;
+}
+
+// Takes the errno value of a loss on `s` that happened just now; keeps it
+// unless an earlier loss waits to be told. Gives the cause of the first
+// loss not told yet, or `error` itself on a stream not watched.
+int keep_first_loss(stream s, int error) {
+    if (error == 0)
+        error = EIO;
+    const std::lock_guard hold(watched_lock);
+    for (watched_stream* entry = watched_streams; entry != nullptr; entry = entry->next) {
+        if (entry->watched == s) {
+            if (entry->first_loss == 0)
+                entry->first_loss = error;
+            return entry->first_loss;
+        }
+    }
+    return error;
+}
+
+// A loss on `s` has been told: the next one is a first again. With
+// `closing`, `s` is not watched any more.
+void forget_loss(stream s, bool closing) {
+    const std::lock_guard hold(watched_lock);
+    for (watched_stream** link = &watched_streams; *link != nullptr; link = &(*link)->next) {
+        watched_stream* const entry = *link;
+        if (entry->watched != s)
+            continue;
+        if (!closing) {
+            entry->first_loss = 0;
+            return;
+        }
+        *link = entry->next;
+        delete entry;
+        return;
+    }
+}
+
+// The write just made on `s` failed, or lost what it wrote out on the way,
+// when the error indicator is set; errno holds why.
+void keep_cause_of_failed_write(stream s) {
+    if (ferror_unlocked(s) != 0)
+        static_cast<void>(keep_first_loss(s, errno));
+}
+
 }  // namespace
 
 before_refill_call before_refill = nullptr;
@@ -89,6 +167,7 @@ int fputc_after_failure(int c, stream s) {
         if (code != EOF)
             return code;
     }
+    keep_cause_of_failed_write(s);
     return EOF;
 }
 
@@ -101,6 +180,7 @@ std::size_t fwrite_after_short(const void* data, std::size_t size, std::size_t w
         clearerr_unlocked(s);
         written += fwrite_unlocked(bytes + written, 1, size - written, s);
     }
+    keep_cause_of_failed_write(s);
     return written;
 }
 
@@ -126,7 +206,9 @@ std::size_t slow_fwrite(const void* data, std::size_t size, std::size_t count, s
         return installed->fwrite(data, size, count, s);
     const std::size_t bytes = size * count;
     const std::size_t written = fwrite_unlocked(data, 1, bytes, s);
-    return written == bytes ? count : fwrite_after_short(data, bytes, written, s) / size;
+    return written == bytes && ferror_unlocked(s) == 0
+               ? count
+               : fwrite_after_short(data, bytes, written, s) / size;
 }
 
 int slow_ferror(stream s) {
@@ -165,7 +247,8 @@ bool write_to_descriptor(stream s, const void* data, std::size_t size) {
 bool write_all(stream s, const void* data, std::size_t size) {
     if (installed != nullptr && installed->write_all != nullptr)
         return installed->write_all(s, data, size);
-    std::fflush(s);
+    if (std::fflush(s) != 0)
+        static_cast<void>(keep_first_loss(s, errno));
     return write_to_descriptor(s, data, size);
 }
 
@@ -346,23 +429,66 @@ const char* stdio_mode(access use) {
     return "r";
 }
 
-// A stream over `descriptor`, which it then owns; null with the errno
-// value, the descriptor closed, when the stream cannot be made.
+// A stream over `descriptor`, which it then owns, its losses watched;
+// null with the errno value, the descriptor closed, when the stream cannot
+// be made.
 stream stream_over(int descriptor, access use, int& error) {
     stream opened = ::fdopen(descriptor, stdio_mode(use));
     if (opened == nullptr) {
         error = errno;
         ::close(descriptor);
+        return nullptr;
     }
+    watch_losses(opened);
     return opened;
+}
+
+// The next of a run of 64-bit values that look random, from any start
+// (splitmix64: each step adds a fixed odd constant and mixes the bits).
+std::uint64_t next_draw(std::uint64_t& state) {
+    state += 0x9e3779b97f4a7c15u;
+    std::uint64_t mixed = state;
+    mixed = (mixed ^ (mixed >> 30)) * 0xbf58476d1ce4e5b9u;
+    mixed = (mixed ^ (mixed >> 27)) * 0x94d049bb133111ebu;
+    return mixed ^ (mixed >> 31);
+}
+
+// Where a run of temporary names starts: the system's random bytes, or,
+// should they not be ready yet (early in the machine's start), the clock
+// and the process id, which still differ between processes.
+std::uint64_t first_draw() {
+    std::uint64_t state = 0;
+    if (::getrandom(&state, sizeof state, GRND_NONBLOCK) == static_cast<ssize_t>(sizeof state))
+        return state;
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<std::uint64_t>(now.tv_nsec) ^ (static_cast<std::uint64_t>(now.tv_sec) << 30) ^
+           (static_cast<std::uint64_t>(::getpid()) << 16);
 }
 
 }  // namespace
 
-stream open_file(const char* path, access use, bool create, int& error) {
+int open_folder(const char* path, int& error) {
+    // O_PATH: the folder is only a place to find files from, so it needs
+    // no permission to be read, and it is never read.
+    int folder;
+    do {
+        folder = ::open(path, O_PATH | O_DIRECTORY | O_CLOEXEC);
+    } while (folder < 0 && errno == EINTR);
+    if (folder < 0)
+        error = errno;
+    return folder;
+}
+
+void close_folder(int folder) {
+    if (folder >= 0)
+        ::close(folder);
+}
+
+stream open_file(int folder, const char* base, access use, bool create, int& error) {
     int descriptor;
     do {
-        descriptor = ::open(path, open_flags(use, create), 0666);
+        descriptor = ::openat(folder, base, open_flags(use, create) | O_CLOEXEC, 0666);
     } while (descriptor < 0 && errno == EINTR);
     if (descriptor < 0) {
         error = errno;
@@ -384,18 +510,37 @@ std::string temporary_directory() {
     return directory != nullptr && *directory != '\0' ? directory : "/tmp";
 }
 
-stream create_temporary(std::string_view directory, access use, std::string& path, int& error) {
-    path.assign(directory);
-    path += "/text_XXXXXX";
-    const int descriptor = ::mkstemp(path.data());
+stream create_temporary(int folder, access use, std::string& base, int& error) {
+    // As mkstemp makes a file, made in the folder held rather than at a
+    // path: a name taken already is drawn again, a bounded number of times.
+    // Six of 62 letters and digits give some 57 billion names.
+    constexpr std::string_view letters =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    constexpr int attempts = 100;
+    std::uint64_t state = first_draw();
+    int descriptor = -1;
+    for (int attempt = 0; descriptor < 0 && attempt < attempts; ++attempt) {
+        std::uint64_t draw = next_draw(state);
+        base = "text_";
+        for (int letter = 0; letter < 6; ++letter) {
+            base += letters[draw % letters.size()];
+            draw /= letters.size();
+        }
+        descriptor = ::openat(folder, base.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (descriptor < 0 && errno != EEXIST && errno != EINTR) {
+            error = errno;
+            base.clear();
+            return nullptr;
+        }
+    }
     if (descriptor < 0) {
-        error = errno;
-        path.assign(directory);
+        error = EEXIST;
+        base.clear();
         return nullptr;
     }
     stream opened = stream_over(descriptor, use, error);
     if (opened == nullptr)
-        ::unlink(path.c_str());
+        ::unlinkat(folder, base.c_str(), 0);
     return opened;
 }
 
@@ -411,39 +556,44 @@ int set_buffering(stream s, buffering kind) {
 
 namespace {
 
-// A buffer that the platform wrote out inside a write (a full buffer, or a
-// line mark on a line-buffered stream) and could not: the write itself
-// reported all its bytes taken, and the loss shows only in the error
-// indicator of a stream being written. Its errno is gone by now, hence the
-// general input/output error.
-int loss_seen_before(stream s) {
-    return ferror_unlocked(s) != 0 && __fwriting(s) != 0 ? EIO : 0;
-}
+// A loss waits to be told on a stream being written whose error indicator
+// is set: a write that failed, a flush, or a write out of the buffer made
+// inside a write that reported its bytes taken.
+bool loss_waits(stream s) { return ferror_unlocked(s) != 0 && __fwriting(s) != 0; }
 
 }  // namespace
 
 int flush(stream s) {
-    const int lost = loss_seen_before(s);
+    const bool lost = loss_waits(s);
     if (std::fflush(s) != 0)
-        return errno;
+        return keep_first_loss(s, errno);
+    if (!lost)
+        return 0;
+    const int first = keep_first_loss(s, EIO);
     // Told once: later writes that reach the file are no loss.
-    if (lost != 0)
-        clearerr_unlocked(s);
-    return lost;
+    forget_loss(s, false);
+    clearerr_unlocked(s);
+    return first;
 }
 
 int close_stream(stream s) {
     // fclose releases the stream and its descriptor even when writing out
-    // the buffer fails; the failure is still told, and so is a loss of an
-    // earlier write out.
-    const int lost = loss_seen_before(s);
+    // the buffer fails; the failure is still told, and an earlier loss
+    // before it, as the first cause.
+    const int lost = loss_waits(s) ? keep_first_loss(s, EIO) : 0;
+    forget_loss(s, true);
     errno = 0;
-    if (std::fclose(s) != 0)
+    const int closed = std::fclose(s);
+    if (lost != 0)
+        return lost;
+    if (closed != 0)
         return errno != 0 ? errno : EIO;
-    return lost;
+    return 0;
 }
 
-int remove_file(const char* path) { return ::unlink(path) == 0 ? 0 : errno; }
+int remove_file(int folder, const char* base) {
+    return ::unlinkat(folder, base, 0) == 0 ? 0 : errno;
+}
 
 std::string full_name(const char* path) {
     char* const resolved = ::realpath(path, nullptr);

@@ -76,24 +76,33 @@
 //              a block straight to the descriptor, the end of the process
 //   exit       runs the exit handlers, flushes and closes the streams, ends
 //              the process with the status
-//   open_file  a stream over the file at a path, for reading, writing
-//              (emptied first) or appending; with `create`, a missing file
-//              is made, else refused, and for reading an existing one is
-//              emptied; a directory is refused, even for reading; null with
-//              the errno value when refused
+//   open_folder  a descriptor of the folder at a path, held open so that a
+//              file in it is found by its base name whatever the working
+//              directory becomes and however the folder is renamed or its
+//              path grows; -1 with the errno value when refused
+//   open_file  a stream over the file `base` in a folder, for reading,
+//              writing (emptied first) or appending; with `create`, a
+//              missing file is made, else refused, and for reading an
+//              existing one is emptied; a directory is refused, even for
+//              reading; null with the errno value when refused
 //   temporary_directory  $TMPDIR when it is set and not empty, else /tmp
-//   create_temporary  a stream over a fresh file of a unique name under a
-//              directory, made as mkstemp makes it; null with the errno
-//              value when refused
+//   create_temporary  a stream over a fresh file of a unique base name
+//              ("text_" and six letters or digits) in a folder, that only
+//              its owner may read and write; null with the errno value
+//              when refused
 //   set_buffering  the stream's buffering, before its first read or write
-//   flush      writes out what the stream holds; 0, or the errno value;
-//              EIO when an earlier write out of its buffer, made inside a
-//              write that reported its bytes taken, was lost (told once)
+//   flush      writes out what the stream holds; 0, or the errno value of
+//              the first write to the stream that was lost and not told
+//              yet: a write that failed (told by the write too), a flush,
+//              or a write out of its buffer made inside a write that
+//              reported its bytes taken. Told once: a flush that succeeds
+//              after a loss reports it and forgets it. EIO for a loss whose
+//              cause the platform did not see (on a stream it did not open)
 //   close_stream  writes out what the stream holds, releases its
 //              descriptor and the stream, whatever fails; 0, or the errno
-//              value of the first failure (EIO for an earlier loss, as
-//              flush tells it)
-//   remove_file  removes the file at a path; 0, or the errno value
+//              value of the first failure, an earlier loss first, as flush
+//              tells it
+//   remove_file  removes the file `base` in a folder; 0, or the errno value
 //   full_name  the absolute path of a file, links resolved; empty when it
 //              cannot be found
 //   error_words  a few plain lower-case words for an errno value
@@ -158,7 +167,10 @@ int fputc_after_failure(int c, stream s);
 // of them: on a write error, gives `written`; when the descriptor is
 // non-blocking and had no room for the rest (EAGAIN), waits until it has,
 // writes on from the first byte not yet written, and gives the bytes
-// written in all.
+// written in all. Called too when the write took every byte but left the
+// error indicator set: a write out of the buffer made inside it was lost
+// (a line mark on a line-buffered stream), which flush and close_stream
+// tell later; gives `written`, all of them.
 std::size_t fwrite_after_short(const void* data, std::size_t size, std::size_t written, stream s);
 
 // The call made before a stream asks its descriptor for more input (null:
@@ -212,12 +224,14 @@ inline int fputc(int c, stream s) {
 // Written as bytes, so that a write stopped anywhere, even inside an item,
 // goes on from the first byte that is not out. With a count known at the
 // call (the text layer's one block) the product folds away; the division
-// is made only after a short write.
+// is made only after a short write. A write that took every byte may still
+// have lost the buffer it wrote out on the way, and the cause of that loss
+// is known only now (in errno): the error indicator is tested too.
 inline std::size_t fwrite(const void* data, std::size_t size, std::size_t count, stream s) {
     if (installed == nullptr) [[likely]] {
         const std::size_t bytes = size * count;
         const std::size_t written = fwrite_unlocked(data, 1, bytes, s);
-        if (written == bytes) [[likely]]
+        if (written == bytes && ferror_unlocked(s) == 0) [[likely]]
             return count;
         return fwrite_after_short(data, bytes, written, s) / size;
     }
@@ -269,18 +283,22 @@ bool is_regular_file(stream s);
 // failed query or a null stream give false.
 bool is_non_blocking(stream s);
 
-// Files opened by name (see the contracts above). `path` ends with a NUL.
+// Files opened by name (see the contracts above). `path` and `base` end
+// with a NUL. Every descriptor opened here, a folder's too, is closed on
+// exec: a program that the process starts does not inherit it.
 enum class access : std::uint8_t { read, write, append };
 enum class buffering : std::uint8_t { full, line, none };
-stream open_file(const char* path, access use, bool create, int& error);
+int open_folder(const char* path, int& error);
+// Releases a descriptor that open_folder gave; -1 is no folder.
+void close_folder(int folder);
+stream open_file(int folder, const char* base, access use, bool create, int& error);
 std::string temporary_directory();
-// The path of the file made goes to `path`: `directory`, a slash and a
-// unique name.
-stream create_temporary(std::string_view directory, access use, std::string& path, int& error);
+// The base name of the file made goes to `base`.
+stream create_temporary(int folder, access use, std::string& base, int& error);
 int set_buffering(stream s, buffering kind);
 int flush(stream s);
 int close_stream(stream s);
-int remove_file(const char* path);
+int remove_file(int folder, const char* base);
 std::string full_name(const char* path);
 std::string_view error_words(int error);
 

@@ -12,15 +12,34 @@
 
 namespace text_io::file_io {
 
+// A folder held open by its descriptor, so that a file in it is found
+// again by its base name: after a change of the working directory, a
+// rename of the folder, or in a folder whose full name is too long to be
+// given to the system. Released as it ends. Move-only, as the descriptor
+// has one owner.
+class held_folder {
+public:
+    held_folder() noexcept = default;
+    explicit held_folder(int descriptor) noexcept : descriptor_(descriptor) {}
+    held_folder(held_folder&& other) noexcept : descriptor_(std::exchange(other.descriptor_, -1)) {}
+    ~held_folder() { runtime::platform::close_folder(descriptor_); }
+
+    int descriptor() const noexcept { return descriptor_; }
+
+private:
+    int descriptor_ = -1;
+};
+
 // One allocation per file: the record, and the characters of its name and
 // form, which the record's views refer to. A file made over a stream of the
-// caller's own has one too, with no name: the layer owns its record, the
-// caller its stream.
+// caller's own has one too, with no name and no folder: the layer owns its
+// record, the caller its stream.
 struct file_storage {
     file_storage(runtime::platform::stream opened, file_mode mode, std::string full_name,
-                 std::string_view given_form, bool temporary)
+                 std::string_view given_form, bool temporary, held_folder where,
+                 std::string base)
         : record(opened, mode), name(std::move(full_name)), form(given_form),
-          is_temporary(temporary) {
+          is_temporary(temporary), folder(std::move(where)), base_name(std::move(base)) {
         record.name = name;
         record.form = form;
         record.storage = this;
@@ -32,6 +51,12 @@ struct file_storage {
     std::string name;  // the full name; for a temporary file, its path
     std::string form;  // as given
     bool is_temporary;
+    // Where the file is found again, to be opened anew (reset) or removed
+    // (delete_file, the close of a temporary file): the folder it was
+    // opened in, and its name there. The file that was opened, whatever
+    // the working directory has become since.
+    held_folder folder;
+    std::string base_name;
     // The stream is the caller's: closing writes it out and leaves it open,
     // and the file has no name to delete or open again.
     bool stream_is_callers = false;

@@ -22,6 +22,7 @@ namespace {
 
 using text_io::file_mode;
 using file_io::file_storage;
+using file_io::held_folder;
 
 std::string_view name_of(const file_io::AFCB* file) {
     return file == nullptr ? std::string_view() : file->name;
@@ -103,15 +104,18 @@ struct stream_guard {
     }
 };
 
-// Gives `opened` a fresh record, chained, and sets `file` to it.
-void take_opened(file_type& file, runtime::platform::stream opened, file_mode mode,
+// Gives the stream that `guard` holds a fresh record, chained, and sets
+// `file` to it; the record keeps the folder the file was opened in and its
+// name there.
+void take_opened(file_type& file, stream_guard& guard, file_mode mode,
                  runtime::platform::buffering kind, std::string full_name, std::string_view form,
-                 bool temporary) {
-    stream_guard guard{opened};
+                 bool temporary, held_folder folder, std::string base_name) {
+    const runtime::platform::stream opened = guard.held;
     // Before the first read or write, as the platform requires. A refused
     // setting leaves the platform's own buffering, which loses nothing.
     static_cast<void>(runtime::platform::set_buffering(opened, kind));
-    auto* storage = new file_storage(opened, mode, std::move(full_name), form, temporary);
+    auto* storage = new file_storage(opened, mode, std::move(full_name), form, temporary,
+                                     std::move(folder), std::move(base_name));
     guard.held = nullptr;
     file_io::chain_file(&storage->record);
     file = &storage->record;
@@ -122,43 +126,94 @@ std::string full_name_or(const std::string& path) {
     return full.empty() ? path : full;
 }
 
+// A path cut before its last component: the folder it names ("." when
+// there is none) and the name in that folder. Slashes that end the path
+// stay with the name, so that "notes.txt/" is still refused as a file that
+// is no folder; the root is its own ".".
+//   "/srv/data/notes.txt" -> "/srv/data", "notes.txt"
+//   "notes.txt"           -> ".",         "notes.txt"
+//   "/notes.txt"          -> "/",         "notes.txt"
+//   "logs/"               -> ".",         "logs/"
+struct place_of_file {
+    std::string folder;
+    std::string base_name;
+};
+
+place_of_file cut_at_last_slash(std::string_view path) {
+    const std::size_t last_letter = path.find_last_not_of('/');
+    if (last_letter == std::string_view::npos)
+        return {"/", "."};
+    const std::size_t slash = path.rfind('/', last_letter);
+    if (slash == std::string_view::npos)
+        return {".", std::string(path)};
+    return {slash == 0 ? std::string("/") : std::string(path.substr(0, slash)),
+            std::string(path.substr(slash + 1))};
+}
+
+// Opens the file `name` for create (`create` true) and open, and sets
+// `file` to it: NAME_ERROR `what "name": why` when the file cannot be
+// opened, or its folder cannot be held open beside it (then no file is
+// opened, rather than one that reset or delete_file could not find again).
+// The folder held is that of the full name where there is one, so that
+// delete_file removes the file that a link led to, as it always has, and
+// that of the name given otherwise: a file still to be made, or one whose
+// full name is too long for the system.
+void open_by_name(file_type& file, file_mode mode, runtime::platform::buffering kind,
+                  std::string_view name, std::string_view form, std::string_view what,
+                  bool create) {
+    check_no_nul(name, what);
+    const std::string path(name);
+    std::string full = runtime::platform::full_name(path.c_str());
+    place_of_file place = cut_at_last_slash(full.empty() ? path : full);
+    int error = 0;
+    held_folder folder(runtime::platform::open_folder(place.folder.c_str(), error));
+    if (folder.descriptor() < 0)
+        raise_with_reason(failures::NAME_ERROR, what, name, error);
+    runtime::platform::stream opened = runtime::platform::open_file(
+        folder.descriptor(), place.base_name.c_str(), access_for(mode), create, error);
+    if (opened == nullptr)
+        raise_with_reason(failures::NAME_ERROR, what, name, error);
+    stream_guard guard{opened};
+    if (full.empty())
+        full = full_name_or(path);
+    take_opened(file, guard, mode, kind, std::move(full), form, false, std::move(folder),
+                std::move(place.base_name));
+}
+
 }  // namespace
 
 void create(file_type& file, file_mode mode, std::string_view name, std::string_view form) {
     const runtime::platform::buffering kind =
         check_opening(file, mode, name, form, messages::cannot_create);
-    int error = 0;
-    if (name.empty()) {
-        const std::string directory = runtime::platform::temporary_directory();
-        std::string path;
-        runtime::platform::stream opened =
-            runtime::platform::create_temporary(directory, access_for(mode), path, error);
-        if (opened == nullptr)
-            raise_with_reason(failures::NAME_ERROR, messages::cannot_create_temporary, directory,
-                              error);
-        take_opened(file, opened, mode, kind, full_name_or(path), form, true);
+    if (!name.empty()) {
+        open_by_name(file, mode, kind, name, form, messages::cannot_create, true);
         return;
     }
-    check_no_nul(name, messages::cannot_create);
-    const std::string path(name);
-    runtime::platform::stream opened = runtime::platform::open_file(path.c_str(), access_for(mode), true, error);
+    const std::string directory = runtime::platform::temporary_directory();
+    int error = 0;
+    held_folder folder(runtime::platform::open_folder(directory.c_str(), error));
+    if (folder.descriptor() < 0)
+        raise_with_reason(failures::NAME_ERROR, messages::cannot_create_temporary, directory,
+                          error);
+    std::string base_name;
+    runtime::platform::stream opened = runtime::platform::create_temporary(
+        folder.descriptor(), access_for(mode), base_name, error);
     if (opened == nullptr)
-        raise_with_reason(failures::NAME_ERROR, messages::cannot_create, name, error);
-    take_opened(file, opened, mode, kind, full_name_or(path), form, false);
+        raise_with_reason(failures::NAME_ERROR, messages::cannot_create_temporary, directory,
+                          error);
+    stream_guard guard{opened};
+    std::string full = full_name_or(directory + "/" + base_name);
+    take_opened(file, guard, mode, kind, std::move(full), form, true, std::move(folder),
+                std::move(base_name));
 }
 
 void open(file_type& file, file_mode mode, std::string_view name, std::string_view form) {
-    const runtime::platform::buffering kind = check_opening(file, mode, name, form, messages::cannot_open);
+    const runtime::platform::buffering kind =
+        check_opening(file, mode, name, form, messages::cannot_open);
     if (name.empty())
         messages::raise_about_file(failures::NAME_ERROR, messages::cannot_open, name,
                                    messages::empty_name);
-    check_no_nul(name, messages::cannot_open);
-    const std::string path(name);
-    int error = 0;
-    runtime::platform::stream opened = runtime::platform::open_file(path.c_str(), access_for(mode), false, error);
-    if (opened == nullptr)
-        raise_with_reason(failures::NAME_ERROR, messages::cannot_open, name, error);
-    take_opened(file, opened, mode, kind, full_name_or(path), form, false);
+    open_by_name(file, mode, kind, name, form, messages::cannot_open, false);
 }
 
 void open(file_type& file, file_mode mode, std::FILE* stream) {
@@ -166,7 +221,8 @@ void open(file_type& file, file_mode mode, std::FILE* stream) {
     if (stream == nullptr)
         messages::raise_about_file(failures::USE_ERROR, messages::cannot_open, "",
                                    messages::no_stream);
-    auto* storage = new file_storage(stream, mode, std::string(), "", false);
+    auto* storage = new file_storage(stream, mode, std::string(), "", false, held_folder(),
+                                     std::string());
     storage->stream_is_callers = true;
     file_io::chain_file(&storage->record);
     file = &storage->record;
@@ -188,14 +244,20 @@ void delete_file(file_type& file) {
     if (file->storage == nullptr || file->storage->stream_is_callers)
         messages::raise_about_file(failures::USE_ERROR, messages::cannot_delete, file->name,
                                    messages::not_by_name);
-    const std::string path = file->storage->name;
-    const bool removed_by_close = file->storage->is_temporary;
-    close(file);
-    if (removed_by_close)
+    file_storage* const storage = file->storage;
+    if (storage->is_temporary) {
+        close(file);  // which removes it
         return;
-    const int error = runtime::platform::remove_file(path.c_str());
+    }
+    // Taken before the close frees the record: the file is removed from the
+    // folder it was opened in, by its name there.
+    const std::string name = storage->name;
+    const held_folder folder(std::move(storage->folder));
+    const std::string base_name = storage->base_name;
+    close(file);
+    const int error = runtime::platform::remove_file(folder.descriptor(), base_name.c_str());
     if (error != 0)
-        raise_with_reason(failures::USE_ERROR, messages::cannot_delete, path, error);
+        raise_with_reason(failures::USE_ERROR, messages::cannot_delete, name, error);
 }
 
 namespace {
@@ -264,10 +326,12 @@ void reset(file_type file, file_mode mode) {
     write_out(file, messages::cannot_reset);
     // The new stream is opened before the old one is closed, so that a file
     // that cannot be opened again stays open as it was. Output is made as
-    // create makes it (emptied for OUT_FILE); input is never made.
+    // create makes it (emptied for OUT_FILE); input is never made. It is
+    // the file that was opened, found in its folder by its name there.
     int error = 0;
-    runtime::platform::stream opened = runtime::platform::open_file(storage->name.c_str(), access_for(mode),
-                                                  mode != file_mode::IN_FILE, error);
+    runtime::platform::stream opened = runtime::platform::open_file(
+        storage->folder.descriptor(), storage->base_name.c_str(), access_for(mode),
+        mode != file_mode::IN_FILE, error);
     if (opened == nullptr)
         raise_with_reason(failures::NAME_ERROR, messages::cannot_reopen, file->name, error);
     runtime::platform::buffering kind{};
@@ -365,7 +429,8 @@ public:
                          : runtime::platform::close_stream(storage_.record.stream);
         storage_.record.stream = nullptr;
         if (storage_.is_temporary) {
-            seen.remove = runtime::platform::remove_file(storage_.name.c_str());
+            seen.remove = runtime::platform::remove_file(storage_.folder.descriptor(),
+                                                         storage_.base_name.c_str());
             // Removed by someone else already: the file is gone, as wanted.
             if (seen.remove == ENOENT)
                 seen.remove = 0;

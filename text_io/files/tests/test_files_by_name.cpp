@@ -17,7 +17,10 @@
 #include <vector>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <limits.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -538,29 +541,50 @@ TEST_F(FilesByName, AFailedCloseStillClosesTheFile) {
     EXPECT_EQ(text_io::file_io::open_files, nullptr);
 }
 
-// A line-buffered file writes its buffer out inside put_line; when the
-// buffer held text already, the platform reports the line's bytes taken
-// though the device refused them all: the loss
-// is told by the next flush, or by close when no flush came first.
-TEST_F(FilesByName, AWriteOutLostInsideAWriteIsToldLater) {
-    for (const bool flush_first : {true, false}) {
-        SCOPED_TRACE(flush_first ? "flush, then close" : "close");
+// flush and close name the first cause of a lost write, however the loss
+// was found: a write refused as it is made (unbuffered), a buffer written
+// out inside put_line and lost there though the platform reported the
+// line's bytes taken (line-buffered, the buffer holding text already), or
+// a buffer found unwritable by flush or close (fully buffered). A flush
+// that writes out all it holds tells an earlier loss once; a failed write
+// or flush leaves it for close to tell again.
+TEST_F(FilesByName, FlushAndCloseNameTheFirstCauseOfALoss) {
+    struct loss_case {
+        const char* form;
+        bool write_fails;  // put raises as it writes
+        bool flush_first;
+        bool close_tells;
+    };
+    const loss_case cases[] = {
+        {"buffering=none", true, false, true},
+        {"buffering=none", true, true, false},
+        {"buffering=line", false, false, true},
+        {"buffering=line", false, true, false},
+        {"buffering=full", false, false, true},
+        {"buffering=full", false, true, true},
+    };
+    const std::string full_device = "\"/dev/full\": no space left on the device";
+    for (const loss_case& row : cases) {
+        SCOPED_TRACE(testing::Message() << row.form
+                                        << (row.flush_first ? ", flush, close" : ", close"));
         file_type file = nullptr;
-        text_io::open(file, text_io::OUT_FILE, "/dev/full", "buffering=line");
-        text_io::put(file, "name: ");         // kept in the buffer
-        text_io::put_line(file, "a record");  // taken with it, and lost
-        if (flush_first) {
+        text_io::open(file, text_io::OUT_FILE, "/dev/full", row.form);
+        const auto written = row.write_fails ? failure(failures::DEVICE_ERROR, "s-fileio:1083")
+                                             : no_failure;
+        EXPECT_EQ(raised([&] { text_io::put(file, "name: "); }), written);
+        // Counted as a line even when refused: close has no line to end.
+        EXPECT_EQ(raised([&] { text_io::put_line(file, "a record"); }), written);
+        if (row.flush_first) {
             EXPECT_EQ(raised([&] { text_io::flush(file); }),
-                      failure(failures::DEVICE_ERROR,
-                              "cannot flush \"/dev/full\": input/output error"));
-            // Told once: nothing more was lost since.
-            EXPECT_EQ(raised([&] { text_io::flush(file); }).kind, nullptr);
-            text_io::close(file);
-        } else {
-            EXPECT_EQ(raised([&] { text_io::close(file); }),
-                      failure(failures::DEVICE_ERROR,
-                              "cannot close \"/dev/full\": input/output error"));
+                      failure(failures::DEVICE_ERROR, "cannot flush " + full_device));
+            // Told once when the flush itself wrote out all it held.
+            if (!row.close_tells) {
+                EXPECT_EQ(raised([&] { text_io::flush(file); }), no_failure);
+            }
         }
+        EXPECT_EQ(raised([&] { text_io::close(file); }),
+                  row.close_tells ? failure(failures::DEVICE_ERROR, "cannot close " + full_device)
+                                  : no_failure);
         EXPECT_EQ(file, nullptr);
     }
 }
@@ -574,6 +598,204 @@ TEST_F(FilesByName, DeleteOfAFileRemovedMeanwhile) {
               failure(failures::USE_ERROR,
                       "cannot delete \"" + path + "\": no such file or directory"));
     EXPECT_EQ(file, nullptr);
+}
+
+// The working directory of the test process, changed for a scope and set
+// back to the one before as the scope ends, however it ends.
+class working_directory {
+public:
+    working_directory() : before_(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        if (before_ < 0)
+            throw std::runtime_error("cannot hold the working directory");
+    }
+    ~working_directory() {
+        static_cast<void>(::fchdir(before_));
+        ::close(before_);
+    }
+    working_directory(const working_directory&) = delete;
+    working_directory& operator=(const working_directory&) = delete;
+
+    static void change_to(const std::string& path) {
+        if (::chdir(path.c_str()) != 0)
+            throw std::runtime_error("cannot change to " + path);
+    }
+    static void change_to(int folder) {
+        if (::fchdir(folder) != 0)
+            throw std::runtime_error("cannot change to a folder held");
+    }
+
+private:
+    int before_;
+};
+
+// reset and delete_file act on the file that was opened, found in its
+// folder, wherever its name now leads: after a change of the working
+// directory (the relative name given now names another file) and after
+// its folder was renamed (the full name, which name() still gives, now
+// names a file in a new folder of the old name).
+TEST_F(FilesByName, ResetAndDeleteActOnTheFileThatWasOpened) {
+    struct moved_case {
+        const char* what;
+        std::function<void()> move;
+        std::string where_it_is;  // the file opened, once moved
+        std::string decoy;        // what its name now leads to
+    };
+    const working_directory restored;
+    const moved_case cases[] = {
+        {"the working directory changed",
+         [&] { working_directory::change_to(folder / "second"); },
+         folder / "first/notes.txt", folder / "second/notes.txt"},
+        {"the folder renamed, another made in its place",
+         [&] {
+             fs::rename(folder / "first", folder / "moved");
+             fs::create_directory(folder / "first");
+             write_file(folder / "first/notes.txt", "decoy\n");
+         },
+         folder / "moved/notes.txt", folder / "first/notes.txt"},
+    };
+    for (const moved_case& row : cases) {
+        SCOPED_TRACE(row.what);
+        for (const char* made : {"first", "second", "moved"})
+            fs::remove_all(folder / made);
+        fs::create_directory(folder / "first");
+        fs::create_directory(folder / "second");
+        write_file(folder / "second/notes.txt", "decoy\n");
+        working_directory::change_to(folder / "first");
+        file_type file = nullptr;
+        text_io::create(file, text_io::OUT_FILE, "notes.txt");
+        text_io::put_line(file, "mine");
+        row.move();
+
+        text_io::reset(file, text_io::IN_FILE);
+        EXPECT_EQ(read_lines(file), "mine\n");
+        text_io::reset(file, text_io::APPEND_FILE);
+        text_io::put_line(file, "more");
+        text_io::reset(file, text_io::IN_FILE);
+        EXPECT_EQ(read_lines(file), "mine\nmore\n");
+        EXPECT_EQ(text_io::name(file), folder / "first/notes.txt");
+        text_io::delete_file(file);
+        EXPECT_FALSE(fs::exists(row.where_it_is));
+        EXPECT_EQ(contents_of(row.decoy), "decoy\n");
+        working_directory::change_to(folder.path());
+    }
+}
+
+// A chain of folders made from `top` down, each named by 200 letters, deep
+// enough that the full name of a file at its bottom is longer than the
+// system takes (PATH_MAX); removed, bottom first, as it ends.
+class deep_folder {
+public:
+    explicit deep_folder(const std::string& top) {
+        int parent = ::open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        held_.push_back(parent);
+        const std::string step(200, 'd');
+        for (std::size_t depth = 0; depth * (step.size() + 1) <= PATH_MAX; ++depth) {
+            if (::mkdirat(parent, step.c_str(), 0700) != 0)
+                throw std::runtime_error("cannot make a deep folder");
+            parent = ::openat(parent, step.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            held_.push_back(parent);
+        }
+    }
+    ~deep_folder() {
+        const std::string step(200, 'd');
+        for (std::size_t at = held_.size() - 1; at > 0; --at) {
+            ::close(held_[at]);
+            ::unlinkat(held_[at - 1], step.c_str(), AT_REMOVEDIR);
+        }
+        ::close(held_[0]);
+    }
+    deep_folder(const deep_folder&) = delete;
+    deep_folder& operator=(const deep_folder&) = delete;
+
+    int bottom() const { return held_.back(); }
+
+private:
+    std::vector<int> held_;
+};
+
+// A file whose full name is too long to be found: name() is the name as it
+// was given, and the file is still read again, written and deleted after
+// the working directory has left its folder.
+TEST_F(FilesByName, AFileDeeperThanPathMaxIsFoundAgain) {
+    const deep_folder deep(folder.path());
+    const working_directory restored;
+    working_directory::change_to(deep.bottom());
+    file_type file = nullptr;
+    text_io::create(file, text_io::OUT_FILE, "deep.txt");
+    EXPECT_EQ(text_io::name(file), "deep.txt");
+    text_io::put_line(file, "at the bottom");
+    working_directory::change_to(folder.path());
+    write_file(folder / "deep.txt", "decoy\n");
+
+    text_io::reset(file, text_io::IN_FILE);
+    EXPECT_EQ(read_lines(file), "at the bottom\n");
+    text_io::delete_file(file);
+    const int found = ::faccessat(deep.bottom(), "deep.txt", F_OK, 0);
+    const int why = errno;
+    EXPECT_EQ(found, -1);
+    EXPECT_EQ(why, ENOENT);
+    EXPECT_EQ(contents_of(folder / "deep.txt"), "decoy\n");
+}
+
+// The descriptors this process holds on `folder` and the files in it, as
+// /proc/self/fd shows them: the number, and where the link leads.
+std::vector<std::pair<int, std::string>> descriptors_into(const std::string& folder) {
+    std::vector<std::pair<int, std::string>> found;
+    for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+        std::error_code gone;  // the listing's own descriptor, closed by now
+        const std::string target = fs::read_symlink(entry.path(), gone).string();
+        if (!gone && (target == folder || target.starts_with(folder + "/")))
+            found.emplace_back(std::stoi(entry.path().filename().string()), target);
+    }
+    return found;
+}
+
+// Every descriptor the layer opens is closed on exec, whichever way the file
+// was opened, the folder held beside it included: a program that the
+// process starts holds none of them, where it does hold a descriptor left
+// open across exec.
+TEST_F(FilesByName, AStartedProgramInheritsNoFileOpenedByName) {
+    const std::string data = folder / "data.txt";
+    write_file(data, "data\n");
+    const char* const tmpdir = std::getenv("TMPDIR");
+    const std::optional<std::string> saved = tmpdir ? std::optional<std::string>(tmpdir)
+                                                    : std::nullopt;
+    ::setenv("TMPDIR", folder.path().c_str(), 1);
+    file_type created = nullptr;
+    file_type opened = nullptr;
+    file_type temporary = nullptr;
+    file_type reopened = nullptr;
+    text_io::create(created, text_io::OUT_FILE, folder / "created.txt");
+    text_io::open(opened, text_io::IN_FILE, data);
+    text_io::create(temporary);
+    text_io::create(reopened, text_io::OUT_FILE, folder / "reopened.txt");
+    text_io::reset(reopened, text_io::IN_FILE);
+    if (saved)
+        ::setenv("TMPDIR", saved->c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
+
+    const auto held = descriptors_into(folder.path());
+    ASSERT_FALSE(held.empty());
+    for (const auto& [descriptor, target] : held) {
+        SCOPED_TRACE(target);
+        EXPECT_NE(::fcntl(descriptor, F_GETFD) & FD_CLOEXEC, 0);
+    }
+
+    const int inherited = ::open(data.c_str(), O_RDONLY);
+    const test_support::child_result listing =
+        test_support::run_program("/bin/ls", {"-l", "/proc/self/fd/"});
+    ::close(inherited);
+    EXPECT_EQ(listing.exit_status, 0) << listing.err;
+    std::vector<std::string> seen;
+    std::istringstream lines(listing.out);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find(folder.path()) != std::string::npos)
+            seen.push_back(line.substr(line.find(" -> ") + 4));
+    EXPECT_EQ(seen, std::vector<std::string>{data}) << listing.out;
+
+    for (file_type* file : {&created, &opened, &temporary, &reopened})
+        text_io::close(*file);
 }
 
 // Files that may not be read or written, as a user who is not their
@@ -743,9 +965,10 @@ int open_descriptors() {
 }
 
 // Opening, writing and closing many files in turn holds no descriptor
-// past its close, on the paths that fail too: a name that cannot be
-// opened, a folder (which opens, and is refused after), a close whose
-// writing out fails, a temporary file.
+// past its close, the folder held beside each file included, on the paths
+// that fail too: a name that cannot be opened, a folder (which opens, and
+// is refused after), a close whose writing out fails, a temporary file, a
+// file reset and deleted, a file whose removal is refused.
 TEST(FilesByNameAtTheEnd, ManyFilesInTurnLeaveNoneOpen) {
     scratch_folder folder;
     const auto result = test_support::run_in_child([&] {
@@ -772,9 +995,16 @@ TEST(FilesByNameAtTheEnd, ManyFilesInTurnLeaveNoneOpen) {
             text_io::create(file);
             text_io::put(file, 't');
             text_io::close(file);
+            text_io::create(file, text_io::OUT_FILE, folder / "doomed.txt");
+            text_io::reset(file, text_io::IN_FILE);
+            text_io::delete_file(file);
+            text_io::create(file, text_io::OUT_FILE, folder / "gone.txt");
+            ::unlink((folder / "gone.txt").c_str());
+            const auto gone = raised([&] { text_io::delete_file(file); });
             if (i == 0)
                 failures_seen = std::string(missing.kind->full_name) + " " +
-                                folder_opened.kind->full_name + " " + full.kind->full_name;
+                                folder_opened.kind->full_name + " " + full.kind->full_name +
+                                " " + gone.kind->full_name;
         }
         const int after = open_descriptors();
         test_support::write_all(1, std::to_string(before) + " " + std::to_string(after) + "\n" +
@@ -792,7 +1022,7 @@ TEST(FilesByNameAtTheEnd, ManyFilesInTurnLeaveNoneOpen) {
     std::getline(out >> std::ws, failures_line);
     EXPECT_EQ(failures_line,
               "RUNTIME.IO_EXCEPTIONS.NAME_ERROR RUNTIME.IO_EXCEPTIONS.NAME_ERROR "
-              "RUNTIME.IO_EXCEPTIONS.DEVICE_ERROR");
+              "RUNTIME.IO_EXCEPTIONS.DEVICE_ERROR RUNTIME.IO_EXCEPTIONS.USE_ERROR");
     std::string last_file;  // every close ended its line
     std::getline(out, last_file, '\0');
     std::string appended;
@@ -801,6 +1031,60 @@ TEST(FilesByNameAtTheEnd, ManyFilesInTurnLeaveNoneOpen) {
     // Compared whole, but not shown whole: it is 200,000 bytes.
     EXPECT_TRUE(last_file == appended) << "the file holds " << last_file.size() << " bytes";
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1);
+}
+
+
+// A file is opened only with its folder held beside it: when the process
+// has no descriptor left for one of the two, the open is refused, as the
+// system refused it, nothing is made and no descriptor is left behind.
+TEST(FilesByNameAtTheEnd, NoDescriptorLeftRefusesTheOpen) {
+    scratch_folder folder;
+    write_file(folder / "data.txt", "data\n");
+    const auto result = test_support::run_in_child([&] {
+        ::setenv("TMPDIR", folder.path().c_str(), 1);
+        rlimit limit{};
+        ::getrlimit(RLIMIT_NOFILE, &limit);
+        const rlimit before = limit;
+        const int lowest_free = ::fcntl(0, F_DUPFD_CLOEXEC, 0);
+        ::close(lowest_free);
+        const int open_before = open_descriptors();
+        std::string seen;
+        // None left: the folder is refused; one left: the folder takes it,
+        // and the file is refused.
+        for (const int left : {0, 1}) {
+            for (const auto& use : std::vector<std::function<void()>>{
+                     [&] { file_type f = nullptr; text_io::open(f, text_io::IN_FILE, folder / "data.txt"); },
+                     [&] { file_type f = nullptr; text_io::create(f, text_io::OUT_FILE, folder / "new.txt"); },
+                     [&] { file_type f = nullptr; text_io::create(f); }}) {
+                limit.rlim_cur = static_cast<rlim_t>(lowest_free + left);
+                ::setrlimit(RLIMIT_NOFILE, &limit);
+                const auto refused = raised(use);
+                ::setrlimit(RLIMIT_NOFILE, &before);
+                seen += std::to_string(left) + " " + refused.text() + "\n";
+            }
+        }
+        const int open_after = open_descriptors();
+        seen += std::to_string(open_after - open_before) + " left open\n";
+        test_support::write_all(1, seen);
+        return text_io::file_io::open_files == nullptr ? 0 : 3;
+    });
+    std::string expected;
+    for (const char* left : {"0 ", "1 "}) {
+        expected += left + std::string("RUNTIME.IO_EXCEPTIONS.NAME_ERROR : cannot open \"") +
+                    folder / "data.txt" + "\": too many open files\n";
+        expected += left + std::string("RUNTIME.IO_EXCEPTIONS.NAME_ERROR : cannot create \"") +
+                    folder / "new.txt" + "\": too many open files\n";
+        expected += left +
+                    std::string("RUNTIME.IO_EXCEPTIONS.NAME_ERROR : cannot create a temporary "
+                                "file in \"") +
+                    folder.path() + "\": too many open files\n";
+    }
+    expected += "0 left open\n";
+    EXPECT_EQ(result, (test_support::child_result{expected, "", 0}));
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(folder.path()))
+        left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"data.txt"});
 }
 
 }  // namespace

@@ -9,6 +9,13 @@
 // file, or let a `text_file` (below) own it. The standard files and records
 // over streams of the caller's own are never freed here.
 //
+// A file opened by name is held where it was found: the layer keeps its
+// folder open beside it, so that reset and delete_file act on that file
+// whatever the working directory has become since, and after its folder
+// was renamed. Every descriptor the layer opens (a file's, its folder's, a
+// temporary file's) is closed on exec: a program that the process starts
+// inherits none of them. The standard files are left as they are.
+//
 // Failures name the file in plain words ("cannot open \"notes.txt\": no
 // such file or directory"); a file with no name (a record over a stream of
 // the caller's own, or a null handle) is "the file".
@@ -35,14 +42,17 @@ namespace text_io {
 // default: written out when the buffer is full, on flush and on close),
 // "buffering=line" (at every line mark too) or "buffering=none". The file
 // is chained, so the shut-down closes it if the caller does not; `file` is
-// set to it.
+// set to it. The file, and the folder held beside it, are opened
+// close-on-exec: a program started by the process (std::system, a spawn)
+// does not inherit them.
 // Failures, `file` left as it was and nothing made:
 //   STATUS_ERROR `"…/data.txt" is open already`: `file` is open;
 //   USE_ERROR for mode INOUT_FILE (a text file is read or written, not
 //     both), and for a form other than those above;
 //   NAME_ERROR `cannot create "notes.txt": permission denied` (or the
 //     words for whatever the system refused) when the file cannot be made
-//     or opened; NAME_ERROR `cannot create a temporary file in "/tmp": …`.
+//     or opened, or its folder cannot be held open beside it (`too many
+//     open files`); NAME_ERROR `cannot create a temporary file in "/tmp": …`.
 //
 // Example:
 //
@@ -64,14 +74,16 @@ void create(file_type& file, file_mode mode = OUT_FILE, std::string_view name = 
 // Opens the existing file `name` in `mode`: IN_FILE reads it from its
 // start, OUT_FILE empties it and writes it, APPEND_FILE writes at its end.
 // A missing file is not made. `form` as for create. Opening a FIFO waits,
-// as fopen does, until the other end is opened too.
+// as fopen does, until the other end is opened too. As for create, the
+// file and its folder held beside it are opened close-on-exec.
 // Failures, `file` left as it was:
 //   STATUS_ERROR `"…/data.txt" is open already`: `file` is open;
 //   USE_ERROR for INOUT_FILE and for a form that is not understood;
 //   NAME_ERROR `cannot open "missing.txt": no such file or directory`, and
 //     so on for a directory ("it is a directory"), a file that may not be
-//     read or written ("permission denied"), an empty name or one holding
-//     a NUL character.
+//     read or written ("permission denied"), a file whose folder cannot be
+//     held open ("too many open files"), an empty name or one holding a
+//     NUL character.
 //
 // Example:
 //
@@ -120,8 +132,9 @@ void open(file_type& file, file_mode mode, std::FILE* stream);
 
 // Closes the file and sets `file` to null. Its open last line is ended
 // first, and it stops being a current file. A file opened by name has its
-// buffer written out, its descriptor released, its record freed (every
-// copy of the handle dangles from then on) and, when temporary, is deleted;
+// buffer written out, its descriptors (its own and its folder's) released,
+// its record freed (every copy of the handle dangles from then on) and,
+// when temporary, is deleted;
 // all of that happens even when ending the line or writing out fails, and
 // the failure goes on afterwards. A standard file, or a record over a
 // stream of the caller's own, keeps its stream open: a standard file's
@@ -130,12 +143,17 @@ void open(file_type& file, file_mode mode, std::FILE* stream);
 // Failures:
 //   STATUS_ERROR `cannot close the file: it is not open`;
 //   DEVICE_ERROR `cannot close "…/log.txt": no space left on the device`
-//     (the file is closed and freed all the same), or what writing the
-//     line mark raised.
+//     (the file is closed and freed all the same): the cause of the first
+//     write to a file opened by name that was lost and not told by a
+//     flush yet, though a put or a flush raised it already, else of the
+//     writing out; or what writing the line mark raised.
 void close(file_type& file);
 
-// Closes the file as close does, then removes it. Only a file opened by
-// name can be deleted; a temporary file is removed by the close itself.
+// Closes the file as close does, then removes it: the file that was
+// opened, from the folder it was found in, whatever the working directory
+// has become (a file reached through a link is the file the link led to).
+// Only a file opened by name can be deleted; a temporary file is removed
+// by the close itself.
 // Failures:
 //   STATUS_ERROR `cannot delete the file: it is not open`;
 //   USE_ERROR `cannot delete "*stdout": it was not opened by name`, the
@@ -151,9 +169,10 @@ void delete_file(file_type& file);
 // last output line is ended, what the file holds is written out, the page,
 // line and column counters go back to 1, lines and pages are unbounded
 // again (as in a file just opened) and nothing read ahead is kept. A
-// file opened by name is opened again by its name: IN_FILE reads it from
-// its start, OUT_FILE empties it as create does, APPEND_FILE writes at its
-// end. A standard file or a record over a caller's stream keeps its stream
+// file opened by name is opened again by its name in the folder it was
+// found in, whatever the working directory has become: IN_FILE reads it
+// from its start, OUT_FILE empties it as create does, APPEND_FILE writes at
+// its end. A standard file or a record over a caller's stream keeps its stream
 // and its mode: an input disk file is read again from its start; an output
 // file goes on writing where it is, since its content is not the layer's to
 // empty. Handles stay valid.
