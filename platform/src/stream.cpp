@@ -324,8 +324,11 @@ std::size_t pending_output(stream s) {
 }
 
 void discard_output(stream s) {
-    if (s != nullptr)
-        __fpurge(s);
+    if (s == nullptr)
+        return;
+    __fpurge(s);
+    // The failure of their write is told with them, once.
+    clearerr_unlocked(s);
 }
 
 int write_out_at_once(stream s) {

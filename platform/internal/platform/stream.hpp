@@ -62,7 +62,8 @@
 //              it failed (a replacement call sets none)
 //   pending_output  the bytes written into the stream's buffer and not
 //              yet out
-//   discard_output  forgets the bytes the stream's buffer holds unwritten
+//   discard_output  forgets the bytes the stream's buffer holds unwritten,
+//              and the error indicator their failed write set
 //   write_out_at_once  what a signal handler may do to write out a stream:
 //              the bytes its buffer holds, straight to the descriptor in
 //              one system write, no lock taken; gives the last of them,
