@@ -107,8 +107,10 @@ package:
 	cmake --build $(PACKAGE_BUILD) --target package -j $(JOBS)
 
 # Benchmarks, in an optimized build of their own (bench/):
-#   make bench      integer get and put against the C library, with the ratios
-#   make bench-run  whole runs of the program against the same dialogue in C
+#   make bench           integer get and put against the C library, with the ratios
+#   make bench-run       whole runs of the program against the same dialogue in C
+#   make bench-programs  the examples and a copy that wraps lines, on a million
+#                        lines, against cat -n, awk and an iostreams program
 # Each ends with status 1 when one of its goals is missed. make bench times
 # the cases (nanoseconds per number, printed for information: wall times
 # drift on a busy machine), then counts their instructions under callgrind,
@@ -116,7 +118,7 @@ package:
 # goals on those.
 BENCH_BUILD ?= build/bench
 BENCH_ARGS  ?= --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
-.PHONY: bench bench-run
+.PHONY: bench bench-run bench-programs
 bench:
 	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DUSE_SEQ_SEARCH_BENCHMARKS=ON -DUSE_SEQ_SEARCH_TESTS=OFF
 	@if [ -f $(BENCH_BUILD)/left-out-benchmarks.txt ]; then cat $(BENCH_BUILD)/left-out-benchmarks.txt; exit 1; fi
@@ -128,6 +130,15 @@ bench:
 
 bench-run:
 	python3 bench/run_whole.py --build-dir $(BENCH_BUILD) --jobs $(JOBS)
+
+# Some 4 minutes on two cores while standard output is written a piece at
+# a time; the counts under callgrind and strace run one at a time.
+BENCH_PROGRAMS_ARGS ?=
+bench-programs:
+	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DUSE_SEQ_SEARCH_BENCHMARKS=ON -DUSE_SEQ_SEARCH_TESTS=OFF
+	@if [ -f $(BENCH_BUILD)/left-out-benchmarks.txt ]; then cat $(BENCH_BUILD)/left-out-benchmarks.txt; exit 1; fi
+	cmake --build $(BENCH_BUILD) --target bench_sum bench_hex bench_numbered wrap_text_io wrap_iostreams -j $(JOBS)
+	python3 bench/real_programs.py --build-dir $(BENCH_BUILD) $(BENCH_PROGRAMS_ARGS)
 
 # Fuzzing (clang, libFuzzer) in a build of its own (fuzz/): builds both
 # targets and runs each for FUZZ_SECONDS from its seed corpus. The

@@ -68,3 +68,27 @@ WRITING = [
 ]
 SECTIONS = (("reading", READING), ("writing", WRITING))
 CASES = sorted({case for _, ratios in SECTIONS for ratio in ratios for case in (ratio.top, ratio.bottom)})
+
+
+# make bench-programs (real_programs.py): each real program over the tool
+# a user would pick instead, on the same input in the same run. Each ratio
+# is judged twice: on the instructions of a whole run on the smaller input
+# (callgrind, exec to exit) and on the median of the paired wall times on
+# the large one. top and bottom name programs of real_programs.PROGRAMS.
+PROGRAMS = [
+    # numbered lays its lines out as cat -n does (two blanks where cat
+    # writes a tab): at most twice what cat costs.
+    Ratio("numbered / cat -n", "numbered", "cat -n", at_most=2.0),
+    Ratio("hex / awk printf", "hex", "awk printf", at_most=1.0),
+    # sum reads integers where awk splits each line into fields and turns
+    # the field into a floating-point number: half awk's cost at most.
+    Ratio("sum / awk sum", "sum", "awk sum", at_most=0.5),
+    Ratio("wrap, text files / wrap, iostreams", "wrap_text_io", "wrap_iostreams", at_most=1.0),
+]
+# The system calls of a run of each of our programs: output written in
+# blocks, at most one write per WRITE_BLOCK bytes of output (rounded up)
+# plus SYSTEM_CALL_ALLOWANCE, which leaves room for the writes at the start
+# and the end of a run and where something waits on the output; and no
+# seeking per line: at most SYSTEM_CALL_ALLOWANCE calls of lseek a run.
+WRITE_BLOCK = 4096
+SYSTEM_CALL_ALLOWANCE = 16
