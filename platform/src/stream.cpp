@@ -323,6 +323,12 @@ std::size_t pending_output(stream s) {
     return static_cast<std::size_t>(s->_IO_write_ptr - s->_IO_write_base);
 }
 
+std::size_t output_room(stream s) {
+    if (s == nullptr || s->_IO_write_ptr == nullptr || s->_IO_buf_end <= s->_IO_write_ptr)
+        return 0;
+    return static_cast<std::size_t>(s->_IO_buf_end - s->_IO_write_ptr);
+}
+
 void discard_output(stream s) {
     if (s == nullptr)
         return;
@@ -331,12 +337,16 @@ void discard_output(stream s) {
     clearerr_unlocked(s);
 }
 
-int write_out_at_once(stream s) {
-    const std::size_t held = pending_output(s);
-    if (held == 0)
+int last_pending_output(stream s) {
+    if (pending_output(s) == 0)
         return -1;
-    const int last = static_cast<unsigned char>(s->_IO_write_ptr[-1]);
-    static_cast<void>(write_to_descriptor(s, s->_IO_write_base, held));
+    return static_cast<unsigned char>(s->_IO_write_ptr[-1]);
+}
+
+int write_out_at_once(stream s) {
+    const int last = last_pending_output(s);
+    if (last >= 0)
+        static_cast<void>(write_to_descriptor(s, s->_IO_write_base, pending_output(s)));
     return last;
 }
 

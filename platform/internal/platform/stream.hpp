@@ -62,12 +62,15 @@
 //              it failed (a replacement call sets none)
 //   pending_output  the bytes written into the stream's buffer and not
 //              yet out
+//   output_room  the bytes the stream's buffer can still take before the
+//              C library writes it out on its own; 0 before its first write
 //   discard_output  forgets the bytes the stream's buffer holds unwritten,
 //              and the error indicator their failed write set
 //   write_out_at_once  what a signal handler may do to write out a stream:
 //              the bytes its buffer holds, straight to the descriptor in
 //              one system write, no lock taken; gives the last of them,
 //              or -1 when it held none
+//   last_pending_output  the last byte the buffer holds unwritten, or -1
 //   is_regular_file  the stream's descriptor names a regular disk file
 //   is_non_blocking  the stream's descriptor is set non-blocking
 //   exit_at_once  flushes standard output and error, taking no lock, and
@@ -271,8 +274,10 @@ bool is_buffered(stream s);
 void give_static_buffer(stream s);
 bool write_out_failed(stream s);
 std::size_t pending_output(stream s);
+std::size_t output_room(stream s);
 void discard_output(stream s);
 int write_out_at_once(stream s);
+int last_pending_output(stream s);
 
 // True exactly when the status query on the stream's descriptor succeeds and
 // reports a regular file; a terminal, a pipe, a failed query or a null

@@ -58,6 +58,21 @@ namespace {
         file.first_unwritten = message;
 }
 
+// Takes a file that keeps written bytes for a reader, before a write of
+// `size` bytes: what the buffer holds goes out first when they would not
+// fit, so that the C library never writes it out on its own inside the
+// write, where the end of a run by a signal could not tell what went out.
+[[gnu::noinline]] void make_room(Text_AFCB& file, std::size_t size) {
+    if (runtime::platform::output_room(file.stream) < size)
+        write_out(file);
+}
+
+inline void before_writing(file_io::AFCB* written, std::size_t size) {
+    auto* file = static_cast<Text_AFCB*>(written);
+    if (file->tracks_unwritten) [[unlikely]]
+        make_room(*file, size);
+}
+
 // Takes a file just written with `size` bytes, the last of them `last`.
 inline void count_written(file_io::AFCB* written, std::size_t size, unsigned char last,
                           std::string_view message) {
@@ -76,6 +91,7 @@ void write_buf(AFCB* file, const void* data, std::size_t size) {
     // An empty block has nothing to send and cannot fail to be sent.
     if (size == 0)
         return;
+    text_io::before_writing(file, size);
     if (runtime::platform::fwrite(data, size, 1, file->stream) != 1)
         text_io::raise_not_written(text_io::messages::block_not_written, file);
     text_io::count_written(file, size, static_cast<const unsigned char*>(data)[size - 1],
@@ -147,6 +163,7 @@ void put_character(file_type file, char item, std::string_view failed_write) {
     file_io::check_write_status(file);
     if (file->line_length != 0) [[unlikely]]
         end_full_line(file);
+    before_writing(file, 1);
     if (runtime::platform::fputc(static_cast<unsigned char>(item), file->stream) == -1)
         raise_not_written(failed_write, file);
     count_written(file, 1, static_cast<unsigned char>(item), failed_write);
@@ -196,6 +213,7 @@ void putc(int code, file_type file) {
     // the callers keep both.
     if (!file_io::is_open(file)) [[unlikely]]
         file_io::check_write_status(file);
+    before_writing(file, 1);
     if (runtime::platform::fputc(code, file->stream) == -1)
         raise_not_written(messages::mark_not_written, file);
     count_written(file, 1, static_cast<unsigned char>(code), messages::mark_not_written);

@@ -45,7 +45,11 @@ void end_open_lines_at_once() {
     for (Text_AFCB* file : {&standard_err_afcb, &standard_out_afcb}) {
         if (file->stream == nullptr)
             continue;
-        const int held_last = runtime::platform::write_out_at_once(file->stream);
+        // Bytes that a write-out had handed over are out: only their last
+        // one is asked of the buffer.
+        const int held_last = file->writing_out.load(std::memory_order_relaxed)
+                                  ? runtime::platform::last_pending_output(file->stream)
+                                  : runtime::platform::write_out_at_once(file->stream);
         const int last = held_last >= 0 ? held_last : file->last_written;
         if (last >= 0 && last != '\n')
             runtime::platform::write_at_once(file->stream, "\n", 1);
@@ -68,7 +72,12 @@ void write_out(Text_AFCB& file) {
     const std::string_view message =
         file.first_unwritten.empty() ? messages::block_not_written : file.first_unwritten;
     file.first_unwritten = {};
-    if (runtime::platform::flush(file.stream) != 0) {
+    file.writing_out.store(true, std::memory_order_relaxed);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    const int error = runtime::platform::flush(file.stream);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    file.writing_out.store(false, std::memory_order_relaxed);
+    if (error != 0) {
         runtime::platform::discard_output(file.stream);
         characters::raise_on_file(failures::DEVICE_ERROR, message, &file,
                                   messages::write_error_reason);

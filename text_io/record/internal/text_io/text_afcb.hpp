@@ -4,6 +4,7 @@
 // in "text_io/text_io.hpp".
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "platform/stream.hpp"
@@ -83,6 +84,11 @@ public:
     // buffer holds nothing, the last byte that went out. The end of a run
     // by a signal ends an open last line by it.
     int last_written = -1;
+    // True while write_out hands the buffer to the platform: the end of a
+    // run by a signal that lands then takes the bytes as out already (a
+    // write to a file is not interrupted part way), and does not write
+    // them a second time.
+    std::atomic<bool> writing_out{false};
 
 private:
     // Characters read ahead of the stream, kept for the reads that follow:
