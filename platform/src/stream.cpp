@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <stdio_ext.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -349,6 +350,8 @@ int write_out_at_once(stream s) {
         static_cast<void>(write_to_descriptor(s, s->_IO_write_base, pending_output(s)));
     return last;
 }
+
+void on_fork_child(void (*call)()) { static_cast<void>(::pthread_atfork(nullptr, nullptr, call)); }
 
 int make_unbuffered(stream s) {
     if (installed != nullptr && installed->setvbuf != nullptr)

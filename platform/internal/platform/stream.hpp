@@ -308,6 +308,11 @@ int remove_file(int folder, const char* base);
 std::string full_name(const char* path);
 std::string_view error_words(int error);
 
+// Makes `call` in every child that fork makes from now on, before fork
+// returns there (pthread_atfork). Calls are made in the order they were
+// given.
+void on_fork_child(void (*call)());
+
 // Ends the process with `status` after the platform's exit handlers.
 [[noreturn]] void exit(int status);
 

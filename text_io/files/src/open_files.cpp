@@ -203,6 +203,20 @@ void finalize() {
         std::rethrow_exception(first_failure);
 }
 
-void register_closing() { failures::register_finalizer(&finalize); }
+void forget_parents_output() {
+    // The child is alone in its copy of the process, so the chain holds
+    // still while it is walked.
+    for (AFCB* file = open_files; file != nullptr; file = file->next_open) {
+        if (file->stream == nullptr || file->mode == file_mode::IN_FILE)
+            continue;
+        runtime::platform::discard_output(file->stream);
+        static_cast<Text_AFCB*>(file)->first_unwritten = {};
+    }
+}
+
+void register_closing() {
+    failures::register_finalizer(&finalize);
+    runtime::platform::on_fork_child(&forget_parents_output);
+}
 
 }  // namespace text_io::file_io

@@ -3,9 +3,12 @@
 // report of a failure that no handler takes.
 #include <cstdio>
 #include <functional>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "failures/end_of_run.hpp"
@@ -129,6 +132,56 @@ TEST(ShutDown, EndsTheLineBeforeTheTerminationReport) {
             EXPECT_EQ(result.out, "abc\n");
             EXPECT_EQ(result.err, report);
         }
+    }
+}
+
+// A child that fork makes inherits copies of the buffers that standard
+// output (a pipe here, so it keeps what is written) and a file of one's own
+// hold: they are the parent's to write. However the child ends, each line
+// reaches its place once: the child's own first, then the parent's.
+TEST(ShutDown, AForkedChildNeverWritesWhatItsParentHeld) {
+    const struct {
+        const char* name;
+        void (*end)();
+    } ends[] = {
+        {"the shut-down", [] {
+             text_io::file_io::finalize();
+             std::exit(0);
+         }},
+        {"exit, which flushes the C library's streams", [] { std::exit(0); }},
+        {"_exit, its own line written out first", [] {
+             text_io::flush(text_io::standard_output());
+             ::_exit(0);
+         }},
+    };
+    for (const auto& row : ends) {
+        SCOPED_TRACE(row.name);
+        char folder[] = "/tmp/fork_test_XXXXXX";
+        ASSERT_NE(::mkdtemp(folder), nullptr);
+        const std::string path = std::string(folder) + "/own.txt";
+        const auto result = run_in_child([&] {
+            start_up();
+            text_io::file_type own = nullptr;
+            text_io::create(own, text_io::OUT_FILE, path);
+            text_io::put_line(own, "the parent's line in its file");
+            text_io::put_line("the parent's line");
+            const pid_t child = ::fork();
+            if (child == 0) {
+                text_io::put_line("the child's line");
+                row.end();
+            }
+            int status = 0;
+            ::waitpid(child, &status, 0);
+            text_io::file_io::finalize();
+            return 0;
+        });
+        EXPECT_EQ(result.out, "the child's line\nthe parent's line\n");
+        std::ifstream written(path);
+        std::stringstream content;
+        content << written.rdbuf();
+        EXPECT_EQ(content.str(), "the parent's line in its file\n");
+        ::unlink(path.c_str());
+        ::rmdir(folder);
     }
 }
 

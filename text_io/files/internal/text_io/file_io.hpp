@@ -58,7 +58,13 @@ void close(AFCB*& file);
 void finalize();
 
 // Registers `finalize` with the shut-down, which runs it once, at the
-// normal end or before a termination report.
+// normal end or before a termination report; and forget_parents_output with
+// the platform, for every child that fork makes.
 void register_closing();
+
+// In a child that fork made: forgets what the output files held in their
+// buffers, the parent's to write, so that no byte is written twice. Made
+// by the platform in every such child once register_closing has run.
+void forget_parents_output();
 
 }  // namespace text_io::file_io
