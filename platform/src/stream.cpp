@@ -318,18 +318,6 @@ void give_static_buffer(stream s) {
 
 bool write_out_failed(stream s) { return s != nullptr && ferror_unlocked(s) != 0; }
 
-std::size_t pending_output(stream s) {
-    if (s == nullptr || s->_IO_write_ptr <= s->_IO_write_base)
-        return 0;
-    return static_cast<std::size_t>(s->_IO_write_ptr - s->_IO_write_base);
-}
-
-std::size_t output_room(stream s) {
-    if (s == nullptr || s->_IO_write_ptr == nullptr || s->_IO_buf_end <= s->_IO_write_ptr)
-        return 0;
-    return static_cast<std::size_t>(s->_IO_buf_end - s->_IO_write_ptr);
-}
-
 void discard_output(stream s) {
     if (s == nullptr)
         return;

@@ -123,6 +123,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -234,6 +235,16 @@ inline int fputc(int c, stream s) {
 inline std::size_t fwrite(const void* data, std::size_t size, std::size_t count, stream s) {
     if (installed == nullptr) [[likely]] {
         const std::size_t bytes = size * count;
+        // A block that fits what the buffer can still take is copied in
+        // place, as the C library's own putc takes a byte; a stream without
+        // a buffer, or a line-buffered one, never shows such room (its
+        // write end stays at or before its write position).
+        const std::ptrdiff_t room = s->_IO_write_end - s->_IO_write_ptr;
+        if (room > 0 && bytes <= static_cast<std::size_t>(room)) [[likely]] {
+            std::memcpy(s->_IO_write_ptr, data, bytes);
+            s->_IO_write_ptr += bytes;
+            return count;
+        }
         const std::size_t written = fwrite_unlocked(data, 1, bytes, s);
         if (written == bytes && ferror_unlocked(s) == 0) [[likely]]
             return count;
@@ -247,6 +258,19 @@ inline int ferror(stream s) {
         return ferror_unlocked(s);
     return slow_ferror(s);
 }
+
+// The bytes the stream holds read ahead of its descriptor, next in the
+// order they are read (a push-back first, while one is held): to be looked
+// at and taken in place. Empty while replacement calls are installed.
+inline std::string_view held_input(stream s) {
+    if (installed != nullptr || s->_IO_read_ptr >= s->_IO_read_end)
+        return {};
+    return {s->_IO_read_ptr, static_cast<std::size_t>(s->_IO_read_end - s->_IO_read_ptr)};
+}
+
+// Takes a stream and a count no larger than held_input's size: those
+// bytes are read.
+inline void take_held(stream s, std::size_t taken) { s->_IO_read_ptr += taken; }
 
 // A block written whole where a single write is what matters: a report
 // that several processes write to one shared descriptor then never mixes
@@ -273,8 +297,16 @@ bool is_terminal(stream s);
 bool is_buffered(stream s);
 void give_static_buffer(stream s);
 bool write_out_failed(stream s);
-std::size_t pending_output(stream s);
-std::size_t output_room(stream s);
+inline std::size_t pending_output(stream s) {
+    if (s == nullptr || s->_IO_write_ptr <= s->_IO_write_base)
+        return 0;
+    return static_cast<std::size_t>(s->_IO_write_ptr - s->_IO_write_base);
+}
+inline std::size_t output_room(stream s) {
+    if (s == nullptr || s->_IO_write_ptr == nullptr || s->_IO_buf_end <= s->_IO_write_ptr)
+        return 0;
+    return static_cast<std::size_t>(s->_IO_buf_end - s->_IO_write_ptr);
+}
 void discard_output(stream s);
 int write_out_at_once(stream s);
 int last_pending_output(stream s);

@@ -109,6 +109,11 @@ std::size_t get_line(file_type file, char* buffer, std::size_t size) {
     const count line_before = file->line;
     std::size_t length = 0;
     while (length < size) {
+        // The characters the stream holds are copied a run at a time; the
+        // marks, a refill and the end are read one at a time below.
+        length += characters::take_line_characters(file, buffer + length, size - length);
+        if (length == size)
+            break;
         const int code = characters::next(file, get_line_read_error);
         if (code == line_mark) {
             characters::pass_line_mark(file);

@@ -49,8 +49,7 @@ namespace {
 // `written` bytes whose failure would have raised `message`: when the
 // buffer holds no more than them, the earlier ones went out, and the
 // first bytes held are this write's.
-[[gnu::noinline]] void note_unwritten(Text_AFCB& file, std::size_t written,
-                                      std::string_view message) {
+inline void note_unwritten(Text_AFCB& file, std::size_t written, std::string_view message) {
     const std::size_t held = runtime::platform::pending_output(file.stream);
     if (held == 0)
         file.first_unwritten = {};
@@ -62,15 +61,10 @@ namespace {
 // `size` bytes: what the buffer holds goes out first when they would not
 // fit, so that the C library never writes it out on its own inside the
 // write, where the end of a run by a signal could not tell what went out.
-[[gnu::noinline]] void make_room(Text_AFCB& file, std::size_t size) {
-    if (runtime::platform::output_room(file.stream) < size)
-        write_out(file);
-}
-
 inline void before_writing(file_io::AFCB* written, std::size_t size) {
     auto* file = static_cast<Text_AFCB*>(written);
-    if (file->tracks_unwritten) [[unlikely]]
-        make_room(*file, size);
+    if (file->tracks_unwritten && runtime::platform::output_room(file->stream) < size) [[unlikely]]
+        write_out(*file);
 }
 
 // Takes a file just written with `size` bytes, the last of them `last`.

@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string_view>
 
@@ -121,6 +122,36 @@ inline int read(file_type file) {
     if (has_look_ahead(file)) [[unlikely]]
         return take_look_ahead(file);
     return runtime::platform::fgetc(file->stream);
+}
+
+// Takes an open file and room for `room` characters at `out`; copies there
+// the characters of the line that the stream holds read ahead, up to the
+// first line mark (or page mark of a disk file), the end of what it holds,
+// `room` characters or the column counter's limit, whichever comes first,
+// reads and counts them as columns, and gives how many. The marks, the end
+// of the input and everything rare are left to the reads one character at
+// a time. Nothing is taken while the record keeps characters read ahead.
+inline std::size_t take_line_characters(file_type file, char* out, std::size_t room) {
+    if (has_look_ahead(file)) [[unlikely]]
+        return 0;
+    const std::string_view held = runtime::platform::held_input(file->stream);
+    std::size_t taken = held.size() < room ? held.size() : room;
+    const char* const from = held.data();
+    if (const void* mark = std::memchr(from, line_mark, taken))
+        taken = static_cast<std::size_t>(static_cast<const char*>(mark) - from);
+    if (file->is_regular_file)
+        if (const void* mark = std::memchr(from, page_mark, taken))
+            taken = static_cast<std::size_t>(static_cast<const char*>(mark) - from);
+    const auto columns_left =
+        static_cast<std::size_t>(std::numeric_limits<count>::max() - file->col);
+    if (taken > columns_left) [[unlikely]]
+        taken = columns_left;
+    if (taken == 0)
+        return 0;
+    std::memcpy(out, from, taken);
+    runtime::platform::take_held(file->stream, taken);
+    file->col = static_cast<count>(file->col + static_cast<std::int64_t>(taken));
+    return taken;
 }
 
 // Takes an open file and the code its last read gave; DEVICE_ERROR
