@@ -34,7 +34,7 @@ char get(file_type file) {
 char get() { return get(current_in); }
 
 void look_ahead(file_type file, char& item, bool& end_of_line) {
-    file_io::check_read_status(file);
+    file_io::check_look_status(file, file_io::looking::at_next);
     const int code =
         characters::peek(file, messages::look_ahead_read_error, messages::look_ahead_refused);
     // A page mark of a disk file ends the page, and so its last line too.

@@ -133,7 +133,7 @@ void skip_line(file_type file, positive_count spacing) {
 void skip_line(positive_count spacing) { skip_line(current_in, spacing); }
 
 bool end_of_line(file_type file) {
-    file_io::check_read_status(file);
+    file_io::check_look_status(file, file_io::looking::at_next);
     const int code = characters::peek(file, end_of_line_read_error, end_of_line_refused);
     return code == line_mark || code == end_of_input;
 }
@@ -141,7 +141,7 @@ bool end_of_line(file_type file) {
 bool end_of_line() { return end_of_line(current_in); }
 
 bool end_of_file(file_type file) {
-    file_io::check_read_status(file);
+    file_io::check_look_status(file, file_io::looking::past_line_marks);
     // What is kept is the marks, then the code after them. A kept end that
     // was a read error is still one, as it is when a disk file is read
     // ahead again.
