@@ -572,39 +572,50 @@ TEST(ImmediateOnATerminal, SettingsBackAfterAFaultSignal) {
                           {"waiting\n", "\nraised PROGRAM_ERROR : unhandled signal\n", 1, 0}});
 }
 
-// Every signal whose default action ends the process, sent while the
-// child polls, or while its read waits: it still dies of that signal, and
-// the terminal is as it was.
-TEST(ImmediateOnATerminal, SettingsBackAfterEachSignal) {
-    const int signals[] = {SIGHUP,  SIGINT,    SIGQUIT, SIGABRT, SIGPIPE,   SIGTERM,  SIGUSR1,
-                           SIGUSR2, SIGALRM,   SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGIO,
-                           SIGSYS,  SIGPWR,    SIGSTKFLT, SIGRTMIN, SIGRTMAX};
+// Sends `signal` to a child that polls, or whose read waits: it still
+// dies of that signal, and the terminal is as it was.
+void expect_settings_back_after(int signal) {
     for (const bool polling : {true, false}) {
-        for (const int signal : signals) {
-            SCOPED_TRACE(std::string(polling ? "polling, " : "waiting, ") + ::strsignal(signal));
-            pseudo_terminal terminal;
-            const std::string before = described(terminal.settings());
-            const watched_run run = run_watched(
-                terminal,
-                [&] {
-                    start_child(terminal);
-                    // As a shell leaves it; the test's own process ignores
-                    // SIGPIPE.
-                    std::signal(signal, SIG_DFL);
-                    if (!polling) {
-                        read_a_key();
-                        return 0;
-                    }
-                    write_all(1, poll_once() ? "something already\n" : "waiting\n");
-                    poll_for_keys(1);
-                    return 2;
-                },
-                [&](int child) { ::kill(child, signal); });
-            ASSERT_TRUE(run.seen_raw);
-            EXPECT_EQ(run.result, (child_result{"waiting\n", "", -1, signal}));
-            EXPECT_EQ(described(terminal.settings()), before);
-        }
+        SCOPED_TRACE(std::string(polling ? "polling, " : "waiting, ") + ::strsignal(signal));
+        pseudo_terminal terminal;
+        const std::string before = described(terminal.settings());
+        const watched_run run = run_watched(
+            terminal,
+            [&] {
+                start_child(terminal);
+                // As a shell leaves it; the test's own process ignores
+                // SIGPIPE.
+                std::signal(signal, SIG_DFL);
+                if (!polling) {
+                    read_a_key();
+                    return 0;
+                }
+                write_all(1, poll_once() ? "something already\n" : "waiting\n");
+                poll_for_keys(1);
+                return 2;
+            },
+            [&](int child) { ::kill(child, signal); });
+        ASSERT_TRUE(run.seen_raw);
+        EXPECT_EQ(run.result, (child_result{"waiting\n", "", -1, signal}));
+        EXPECT_EQ(described(terminal.settings()), before);
     }
+}
+
+// Every signal whose default action ends the process.
+TEST(ImmediateOnATerminal, SettingsBackAfterEachSignal) {
+    for (const int signal : {SIGHUP, SIGINT, SIGQUIT, SIGABRT, SIGPIPE, SIGTERM, SIGUSR1, SIGUSR2,
+                             SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGIO, SIGPWR,
+                             SIGRTMIN})
+        expect_settings_back_after(signal);
+}
+
+// Apart from the others, so that a run under memcheck can leave them out:
+// memcheck keeps the last real-time signal for itself, does not pass
+// SIGSTKFLT on, and fails an assertion of its own now and then when
+// SIGSYS is sent from another process.
+TEST(ImmediateOnATerminal, SettingsBackAfterRareSignals) {
+    for (const int signal : {SIGSYS, SIGSTKFLT, SIGRTMAX})
+        expect_settings_back_after(signal);
 }
 
 // A handler the program installed before it polled is called, with what
@@ -707,6 +718,8 @@ int shell_with_a_polling_job(const pseudo_terminal& terminal, const go_ahead& co
     return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
 }
 
+// (A run under memcheck leaves this out: memcheck does not stop a process
+// for a stop signal that its handler raises again.)
 TEST(PollingATerminal, CtrlZPutsBackContinueRaw) {
     pseudo_terminal terminal;
     const std::string before = described(terminal.settings());

@@ -143,8 +143,9 @@ void get(std::span<char> item);
 // failure on another thread, Ctrl-C, any signal that ends the process
 // except SIGKILL, which no process can catch), on the way out (see
 // platform/terminal.hpp); the interrupt keys keep working, and Ctrl-Z
-// puts the settings back while the program is stopped. A pipe or a disk
-// file is read as it is.
+// puts the settings back while the program is stopped (raw again once it
+// is continued in the foreground). A pipe or a disk file is read as it
+// is.
 // END_ERROR "end of input in get_immediate" at the end of the input, which
 // a terminal gives only when it hangs up: Ctrl-D, read key by key, is the
 // character 4. A read error: DEVICE_ERROR "read error in get_immediate".
