@@ -259,6 +259,13 @@ bool write_at_once(stream s, const void* data, std::size_t size) {
     return write_to_descriptor(s, data, size);
 }
 
+namespace {
+
+// The C library's flag of a stream reading from its backup area.
+constexpr int in_backup_area = 0x100;
+
+}  // namespace
+
 std::size_t buffered_input(stream s) {
     if (s == nullptr)
         return 0;
@@ -266,13 +273,27 @@ std::size_t buffered_input(stream s) {
     // position and the end of what was read. A push-back that did not fit
     // in front of the read position went to a backup area, and the main
     // area waits behind it. A stream that is writing holds nothing to read.
-    constexpr int in_backup_area = 0x100;
     if (s->_IO_write_ptr > s->_IO_write_base)
         return 0;
     std::size_t held = static_cast<std::size_t>(s->_IO_read_end - s->_IO_read_ptr);
     if ((s->_flags & in_backup_area) != 0)
         held += static_cast<std::size_t>(s->_IO_save_end - s->_IO_save_base);
     return held;
+}
+
+bool buffered_input_all(stream s, unsigned char byte) {
+    if (s == nullptr || s->_IO_write_ptr > s->_IO_write_base)
+        return true;
+    // In the order the reads take them: the backup area first, as
+    // buffered_input counts them.
+    const auto all_of = [byte](const char* from, const char* to) {
+        for (; from < to; ++from)
+            if (static_cast<unsigned char>(*from) != byte)
+                return false;
+        return true;
+    };
+    return all_of(s->_IO_read_ptr, s->_IO_read_end) &&
+           ((s->_flags & in_backup_area) == 0 || all_of(s->_IO_save_base, s->_IO_save_end));
 }
 
 bool input_ready_now(stream s) {

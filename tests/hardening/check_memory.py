@@ -45,6 +45,13 @@ LEFT_OUT = [
      "memcheck keeps a fault signal that another process sends from a process blocked in a "
      "terminal read, which then waits on; the same end by a sent signal runs here for "
      "processes that compute (runtime_run.Senders)"),
+    ({"name": r"^text_io_files_immediate\.ImmediateOnATerminal\.SettingsBackAfterRareSignals"},
+     "memcheck keeps the last real-time signal for itself, does not pass SIGSTKFLT on, and "
+     "now and then fails an assertion of its own when SIGSYS is sent from another process; "
+     "the other signals that end a run run here"),
+    ({"name": r"^text_io_files_immediate\.PollingATerminal\.CtrlZ"},
+     "memcheck does not stop a process for a stop signal that its handler raises again, "
+     "so the job that Ctrl-Z should stop runs on"),
     ({"name": r"^hardening_real_faults\..*Closed"},
      "memcheck's core takes the lowest free descriptors for itself, so a closed standard "
      "descriptor does not stay closed under it"),

@@ -38,6 +38,8 @@
 //   buffered_input  the bytes the stream holds read ahead of its
 //              descriptor, a pushed-back byte included: what the next reads
 //              take without asking the descriptor
+//   buffered_input_all  whether every byte that buffered_input counts is
+//              the given one; true when there is none
 //   input_ready_now  whether a read of the stream's descriptor would give
 //              something at once (a byte, the end of the input, an error)
 //              rather than wait; asks without waiting
@@ -280,6 +282,7 @@ bool write_all(stream s, const void* data, std::size_t size);
 // Reading without waiting: see the contracts above. A null stream holds
 // nothing and is never ready.
 std::size_t buffered_input(stream s);
+bool buffered_input_all(stream s, unsigned char byte);
 bool input_ready_now(stream s);
 
 // Moving on a disk file, and reading after the end: see the contracts

@@ -35,7 +35,7 @@ char get(file_type file) {
 char get() { return get(current_in); }
 
 void look_ahead(file_type file, char& item, bool& end_of_line) {
-    file_io::check_read_status(file);
+    file_io::check_look_status(file, file_io::looking::at_next);
     int next = 0;
     end_of_line = characters::line_ends_ahead(file, next, messages::look_ahead_read_error);
     // At a line's end there is no character of the line to give.

@@ -105,6 +105,7 @@ void set_col_of_output(file_type file, positive_count to) {
 }
 
 void set_col_of_input(file_type file, positive_count to) {
+    file_io::end_polling(file);
     // Already there: nothing is read.
     if (to == file->col)
         return;
@@ -139,6 +140,7 @@ void set_line_of_output(file_type file, positive_count to) {
 }
 
 void set_line_of_input(file_type file, positive_count to) {
+    file_io::end_polling(file);
     if (to < file->line)
         skip_to_next_page(file, set_line_end, set_line_read_error);
     // A page mark passed on the way starts the count again from line 1,
@@ -245,6 +247,7 @@ void set_line(positive_count to) { set_line(current_out, to); }
 
 void skip_page(file_type file) {
     check_file(file, use::reading, skip_page_of);
+    file_io::end_polling(file);
     skip_to_next_page(file, skip_page_end, skip_page_read_error);
 }
 
@@ -252,6 +255,7 @@ void skip_page() { skip_page(current_in); }
 
 bool end_of_page(file_type file) {
     check_file(file, use::reading, end_of_page_of);
+    file_io::end_polling_if_look_waits(file, file_io::looking::past_line_marks);
     return characters::page_ends_ahead(file, end_of_page_read_error);
 }
 

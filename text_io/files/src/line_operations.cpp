@@ -87,7 +87,7 @@ void skip_line(file_type file, positive_count spacing) {
 void skip_line(positive_count spacing) { skip_line(current_in, spacing); }
 
 bool end_of_line(file_type file) {
-    file_io::check_read_status(file);
+    file_io::check_look_status(file, file_io::looking::at_next);
     int next = 0;
     return characters::line_ends_ahead(file, next, end_of_line_read_error);
 }
@@ -95,7 +95,7 @@ bool end_of_line(file_type file) {
 bool end_of_line() { return end_of_line(current_in); }
 
 bool end_of_file(file_type file) {
-    file_io::check_read_status(file);
+    file_io::check_look_status(file, file_io::looking::past_line_marks);
     return characters::file_ends_ahead(file, end_of_file_read_error);
 }
 

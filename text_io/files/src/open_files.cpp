@@ -159,6 +159,9 @@ namespace text_io::file_io {
 
 void close(AFCB*& file) {
     check_file_open(file);
+    // A polled terminal is not left raw behind a record that is gone.
+    if (polling()) [[unlikely]]
+        end_polling(file);
     // A file opened by name is the layer's own: its stream is closed and
     // its record freed, on every path.
     if (file->storage != nullptr) [[unlikely]] {

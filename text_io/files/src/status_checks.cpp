@@ -1,7 +1,8 @@
 // The checks that open every file operation: is there a file, and may it be
-// read or written. A record that no stream was ever set up for (a standard
-// file before the start-up) is not an open file either. And the one form of
-// the messages that name a file.
+// read or written; and a read that may wait ends the polling of its file.
+// A record that no stream was ever set up for (a standard file before the
+// start-up) is not an open file either. And the one form of the messages
+// that name a file.
 #include <algorithm>
 
 #include "characters/characters.hpp"
@@ -21,6 +22,34 @@ namespace {
                                        reason);
 }
 
+// What every read checks: the refusals.
+void check_readable(const AFCB* file) {
+    if (!is_open(file))
+        refuse(failures::STATUS_ERROR, text_io::messages::read_not_open, file,
+               text_io::messages::not_open_reason);
+    if (file->mode == file_mode::OUT_FILE || file->mode == file_mode::APPEND_FILE)
+        refuse(failures::MODE_ERROR, text_io::messages::read_wrong_mode, file,
+               text_io::messages::not_for_reading_reason);
+}
+
+// A read of one character (get) pays for its check every time: the usual
+// case, a file that may be read and no polling, is told by a few tests in
+// place; whatever else there is to do is out of line.
+bool readable_and_not_polling(const AFCB* file) {
+    return is_open(file) && file->mode != file_mode::OUT_FILE &&
+           file->mode != file_mode::APPEND_FILE && !polling();
+}
+
+[[gnu::noinline]] void check_read_status_out_of_line(const AFCB* file) {
+    check_readable(file);
+    end_polling(file);
+}
+
+[[gnu::noinline]] void check_look_status_out_of_line(const AFCB* file, looking how) {
+    check_readable(file);
+    end_polling_if_look_waits(file, how);
+}
+
 }  // namespace
 
 void check_file_open(const AFCB* file) {
@@ -30,13 +59,16 @@ void check_file_open(const AFCB* file) {
 }
 
 void check_read_status(const AFCB* file) {
-    if (!is_open(file))
-        refuse(failures::STATUS_ERROR, text_io::messages::read_not_open, file,
-               text_io::messages::not_open_reason);
-    if (file->mode == file_mode::OUT_FILE || file->mode == file_mode::APPEND_FILE)
-        refuse(failures::MODE_ERROR, text_io::messages::read_wrong_mode, file,
-               text_io::messages::not_for_reading_reason);
+    if (!readable_and_not_polling(file)) [[unlikely]]
+        check_read_status_out_of_line(file);
 }
+
+void check_look_status(const AFCB* file, looking how) {
+    if (!readable_and_not_polling(file)) [[unlikely]]
+        check_look_status_out_of_line(file, how);
+}
+
+void check_poll_status(const AFCB* file) { check_readable(file); }
 
 void check_write_status(const AFCB* file) {
     if (!is_open(file))

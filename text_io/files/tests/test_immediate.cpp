@@ -1,10 +1,17 @@
 // get_immediate on a terminal: a pseudo-terminal stands for the user's
-// console and is the standard input of a child process that reads one key.
-// The key is taken as soon as it is typed, without Enter and without echo,
-// and the terminal's settings afterwards are the ones it had before: after
-// the read, and however the run ends while the read waits (Ctrl-C, a
-// termination signal, a failure on another thread, the normal end).
+// console and is the standard input of a child process that reads keys.
+// A key is taken as soon as it is typed, without Enter and without echo;
+// polling (the form that never waits) keeps the terminal raw from one poll
+// to the next, until a read that waits. The terminal's settings afterwards
+// are the ones it had before: after the read, after the polling, and
+// however the run ends meanwhile (Ctrl-C, any signal whose default action
+// ends the process, a failure on another thread, the normal end); Ctrl-Z
+// hands the terminal back in line mode while the child is stopped.
+#include <array>
+#include <csignal>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -13,7 +20,9 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -29,6 +38,7 @@
 #include "test_support/console_settings.hpp"
 #include "test_support/descriptors.hpp"
 #include "test_support/visible_bytes.hpp"
+#include "text_io/integer_io.hpp"
 #include "text_io/standard_files.hpp"
 #include "text_io/text_io.hpp"
 
@@ -59,15 +69,21 @@ void pause_a_little() {
     ::nanosleep(&step, nullptr);
 }
 
-// Waits up to 5 seconds for the terminal on `descriptor` to leave line
-// mode, as a read in raw mode makes it; false if it does not.
-bool wait_until_raw(int descriptor) {
+// Waits up to 5 seconds for `condition` to hold; false if it does not.
+template <class Condition>
+bool wait_until(Condition condition) {
     for (int tries = 0; tries < 1000; ++tries) {
-        if (!line_mode(settings_of(descriptor)))
+        if (condition())
             return true;
         pause_a_little();
     }
     return false;
+}
+
+// Waits for the terminal on `descriptor` to leave line mode, as a read in
+// raw mode makes it; false if it does not.
+bool wait_until_raw(int descriptor) {
+    return wait_until([descriptor] { return !line_mode(settings_of(descriptor)); });
 }
 
 // A pseudo-terminal in the console's usual settings. The test keeps both
@@ -107,6 +123,17 @@ public:
 
     termios settings() const { return settings_of(terminal_); }
     bool wait_until_raw() const { return ::wait_until_raw(terminal_); }
+    bool wait_until_line_mode() const {
+        return wait_until([this] { return line_mode(settings()); });
+    }
+    // Waits until `count` bytes typed wait in the terminal, read by nobody
+    // yet: in raw mode, what a read would give at once.
+    bool wait_until_waiting(int count) const {
+        return wait_until([this, count] {
+            int waiting = 0;
+            return ::ioctl(terminal_, FIONREAD, &waiting) == 0 && waiting >= count;
+        });
+    }
     void type(std::string_view keys) { write_all(keyboard_, keys); }
 
     // What the terminal has shown since the last call: its echo.
@@ -146,6 +173,66 @@ void read_a_key() {
                      std::to_string(text_io::standard_in->line) + ", col " +
                      std::to_string(text_io::standard_in->col) + "\n");
 }
+
+// The end of the child's run, as runtime::run ends one: the shut-down
+// puts a polled terminal back.
+void end_the_run() {
+    failures::begin_normal_end();
+    failures::shut_down();
+    failures::finish_normal_end();
+}
+
+// Polls standard input once; gives whether a key was there. The terminal
+// is raw from here on.
+bool poll_once() {
+    char key = '#';
+    bool available = false;
+    text_io::get_immediate(key, available);
+    return available;
+}
+
+// Polls standard input until `count` keys have come, with a little pause
+// after each poll that found none; gives the keys (fewer when they do not
+// come within some 10 seconds).
+std::string poll_for_keys(std::size_t count) {
+    std::string keys;
+    for (int polls = 0; polls < 2000 && keys.size() < count; ++polls) {
+        char key = '\0';
+        bool available = false;
+        text_io::get_immediate(key, available);
+        if (available)
+            keys += key;
+        else
+            pause_a_little();
+    }
+    return keys;
+}
+
+// A pipe by which the test lets a child go on, once it has done to the
+// terminal what the child waits for.
+class go_ahead {
+public:
+    go_ahead() {
+        if (::pipe(ends_) != 0)
+            std::abort();
+    }
+    ~go_ahead() {
+        ::close(ends_[0]);
+        ::close(ends_[1]);
+    }
+    go_ahead(const go_ahead&) = delete;
+    go_ahead& operator=(const go_ahead&) = delete;
+
+    void give() const { write_all(ends_[1], "!"); }
+    // In the child: whether the test let it go on.
+    bool wait() const {
+        char given = 0;
+        return ::read(ends_[0], &given, 1) == 1;
+    }
+
+private:
+    int ends_[2] = {-1, -1};
+};
 
 // Runs `child` with the terminal as its standard input; once it says
 // "waiting" and the terminal is raw, `act` (if any) is called with its
@@ -214,50 +301,176 @@ TEST(ImmediateOnATerminal, TakesTheKeyWithoutEnterOrEcho) {
     }
 }
 
-// The form that never waits asks in raw mode: a key typed without Enter,
-// which a terminal in line mode holds back, is ready. The key is typed
-// while the terminal is in line mode (it echoes it), and only once the
-// echo is on the screen is the child let go on to ask, once.
-TEST(ImmediateOnATerminal, NeverWaitingTakesATypedKey) {
+// Polling: between two polls the terminal stays raw, so the keys typed
+// then arrive as typed, unechoed. In line mode the DEL would erase the
+// "a" and the Ctrl-D would end the line before the child saw either, and
+// the terminal would echo them.
+TEST(PollingATerminal, KeysBetweenPollsComeAsTyped) {
     pseudo_terminal terminal;
     const std::string before = described(terminal.settings());
-    int go_ahead[2] = {-1, -1};
-    ASSERT_EQ(::pipe(go_ahead), 0);
+    const go_ahead keys_typed;
+    termios between{};
+    bool typed = false;
+    bool all_waiting = false;
     child_options options;
     options.timeout_seconds = 10;
-    bool typed = false;
-    std::string echo;
     options.on_output = [&](int, std::string_view out) {
-        if (typed || out.find("nothing yet\n") == std::string_view::npos)
+        if (typed || out.find("polled\n") == std::string_view::npos)
             return;
         typed = true;
-        terminal.type("q");
-        for (int tries = 0; tries < 1000 && echo.empty(); ++tries) {
-            pause_a_little();
-            echo = terminal.screen();
-        }
-        write_all(go_ahead[1], "!");
+        between = terminal.settings();
+        terminal.type("a\x7f\x04\rb");
+        all_waiting = terminal.wait_until_waiting(5);
+        keys_typed.give();
     };
     const child_result result = run_in_child(
         [&] {
             start_child(terminal);
-            char key = '#';
-            bool available = true;
-            text_io::get_immediate(key, available);
-            write_all(1, available ? "something already\n" : "nothing yet\n");
-            char go = 0;
-            if (::read(go_ahead[0], &go, 1) != 1)
+            write_all(1, poll_once() ? "something already\n" : "polled\n");
+            if (!keys_typed.wait())
                 return 2;
-            text_io::get_immediate(key, available);
-            write_all(1, available ? "got " + visible(std::string(1, key)) + "\n" : "none\n");
+            write_all(1, "got " + visible(poll_for_keys(5)) + "\n");
+            end_the_run();
             return 0;
         },
         options);
-    ::close(go_ahead[0]);
-    ::close(go_ahead[1]);
-    EXPECT_EQ(echo, "q");
-    EXPECT_EQ(result, (child_result{"nothing yet\ngot q\n", "", 0}));
+    EXPECT_EQ(result, (child_result{"polled\ngot a\\x7f\\x04\\nb\n", "", 0}));
+    EXPECT_EQ(between.c_lflag & (ICANON | ECHO | ISIG), tcflag_t{ISIG});
+    EXPECT_TRUE(all_waiting);
+    EXPECT_EQ(visible(terminal.screen()), "");
     EXPECT_EQ(described(terminal.settings()), before);
+}
+
+// What the child does once it has polled: it reads or looks, and says
+// what it got.
+void say(std::string_view what) { write_all(1, what); }
+
+void get_a_character() { say("read " + std::string(1, text_io::get())); }
+void get_a_string() {
+    std::array<char, 2> two{};
+    text_io::get(two);
+    say("read " + std::string(two.data(), two.size()));
+}
+void get_a_line() { say("read " + text_io::get_line()); }
+void get_a_number() {
+    std::int32_t number = 0;
+    text_io::integer_text_io::get(number);
+    say("read " + std::to_string(number));
+}
+void skip_a_line() {
+    text_io::skip_line();
+    say("skipped to line " + std::to_string(text_io::standard_in->line));
+}
+void look_ahead() {
+    char next = '#';
+    bool line_ends = false;
+    text_io::look_ahead(next, line_ends);
+    say(line_ends ? "looked at a line end" : "looked at " + std::string(1, next));
+}
+void ask_end_of_line() { say(text_io::end_of_line() ? "end of line" : "not end of line"); }
+void ask_end_of_file() { say(text_io::end_of_file() ? "end of file" : "not end of file"); }
+// As a program that reads with C stdio, or runs another program, does.
+void read_the_descriptor() {
+    char bytes[16];
+    const ssize_t got = ::read(0, bytes, sizeof bytes);
+    say("read " + visible(std::string_view(bytes, got > 0 ? static_cast<std::size_t>(got) : 0)));
+}
+void end_polling_then_read_the_descriptor() {
+    text_io::end_polling();
+    read_the_descriptor();
+}
+void close_then_read_the_descriptor() {
+    text_io::file_type input = text_io::standard_input();
+    text_io::close(input);
+    read_the_descriptor();
+}
+
+struct after_polling_case {
+    const char* name;
+    std::string_view typed_polling;  // typed while polling, before `then`
+    std::size_t polled;              // the keys of them that the polls take
+    void (*then)();
+    std::string_view typed_after;  // typed once line mode is back, if `then` waits
+    std::string said;              // what `then` says, and the terminal's mode after it
+};
+
+// What the terminal shows for keys typed in line mode: the keys, Enter
+// as a new line.
+std::string echo_of(std::string_view typed) {
+    std::string shown;
+    for (const char key : typed)
+        shown += key == '\r' ? std::string("\r\n") : std::string(1, key);
+    return shown;
+}
+
+// A read that may wait ends the polling first: the user's next keys are
+// echoed and edited, as for any read of lines. A look that has what it
+// needs read ahead (the rest of what came with a key) does not wait, and
+// the polling goes on.
+TEST(PollingATerminal, EndsWithAReadThatWaits) {
+    const after_polling_case cases[] = {
+        {"get", "", 0, get_a_character, "7\r", "read 7, line mode"},
+        {"get of a string", "", 0, get_a_string, "ab\r", "read ab, line mode"},
+        {"get_line", "", 0, get_a_line, "hello\r", "read hello, line mode"},
+        {"get of a number", "", 0, get_a_number, "42\r", "read 42, line mode"},
+        {"skip_line", "", 0, skip_a_line, "junk\r", "skipped to line 2, line mode"},
+        {"look_ahead, nothing read ahead", "", 0, look_ahead, "x\r", "looked at x, line mode"},
+        {"end_of_line, nothing read ahead", "", 0, ask_end_of_line, "x\r",
+         "not end of line, line mode"},
+        {"end_of_file, only a line mark read ahead", "a\r", 1, ask_end_of_file, "z\r",
+         "not end of file, line mode"},
+        {"look_ahead at the key typed with the one polled", "ab", 1, look_ahead, "",
+         "looked at b, raw"},
+        {"end_of_line at the Enter typed with the key polled", "a\r", 1, ask_end_of_line, "",
+         "end of line, raw"},
+        {"end_of_file at a key typed after the line marks", "a\r\rb", 1, ask_end_of_file, "",
+         "not end of file, raw"},
+        {"end_polling, then a read of the descriptor", "", 0,
+         end_polling_then_read_the_descriptor, "w\r", "read w\\n, line mode"},
+        {"close, then a read of the descriptor", "", 0, close_then_read_the_descriptor, "w\r",
+         "read w\\n, line mode"},
+    };
+    for (const after_polling_case& row : cases) {
+        SCOPED_TRACE(row.name);
+        pseudo_terminal terminal;
+        const std::string before = described(terminal.settings());
+        const go_ahead keys_typed;
+        bool raw_between = false;
+        bool line_mode_back = true;
+        bool typed = false;
+        child_options options;
+        options.timeout_seconds = 10;
+        options.on_output = [&](int, std::string_view out) {
+            if (typed || out.find("polled\n") == std::string_view::npos)
+                return;
+            typed = true;
+            raw_between = !line_mode(terminal.settings());
+            terminal.type(row.typed_polling);
+            terminal.wait_until_waiting(static_cast<int>(row.typed_polling.size()));
+            keys_typed.give();
+            if (row.typed_after.empty())
+                return;
+            line_mode_back = terminal.wait_until_line_mode();
+            terminal.type(row.typed_after);
+        };
+        const child_result result = run_in_child(
+            [&] {
+                start_child(terminal);
+                write_all(1, poll_once() ? "something already\n" : "polled\n");
+                if (!keys_typed.wait() || poll_for_keys(row.polled).size() != row.polled)
+                    return 2;
+                row.then();
+                say(line_mode(settings_of(0)) ? ", line mode\n" : ", raw\n");
+                end_the_run();
+                return 0;
+            },
+            options);
+        EXPECT_EQ(result, (child_result{"polled\n" + row.said + "\n", "", 0}));
+        EXPECT_TRUE(raw_between);
+        EXPECT_TRUE(line_mode_back);
+        EXPECT_EQ(visible(terminal.screen()), visible(echo_of(row.typed_after)));
+        EXPECT_EQ(described(terminal.settings()), before);
+    }
 }
 
 // What ends the run while the read waits, on the child's side.
@@ -357,6 +570,185 @@ TEST(ImmediateOnATerminal, SettingsBackAfterAFaultSignal) {
     expect_settings_back({"a fault signal sent", in_child::nothing,
                           [](pseudo_terminal&, int child) { ::kill(child, SIGSEGV); },
                           {"waiting\n", "\nraised PROGRAM_ERROR : unhandled signal\n", 1, 0}});
+}
+
+// Sends `signal` to a child that polls, or whose read waits: it still
+// dies of that signal, and the terminal is as it was.
+void expect_settings_back_after(int signal) {
+    for (const bool polling : {true, false}) {
+        SCOPED_TRACE(std::string(polling ? "polling, " : "waiting, ") + ::strsignal(signal));
+        pseudo_terminal terminal;
+        const std::string before = described(terminal.settings());
+        const watched_run run = run_watched(
+            terminal,
+            [&] {
+                start_child(terminal);
+                // As a shell leaves it; the test's own process ignores
+                // SIGPIPE.
+                std::signal(signal, SIG_DFL);
+                if (!polling) {
+                    read_a_key();
+                    return 0;
+                }
+                write_all(1, poll_once() ? "something already\n" : "waiting\n");
+                poll_for_keys(1);
+                return 2;
+            },
+            [&](int child) { ::kill(child, signal); });
+        ASSERT_TRUE(run.seen_raw);
+        EXPECT_EQ(run.result, (child_result{"waiting\n", "", -1, signal}));
+        EXPECT_EQ(described(terminal.settings()), before);
+    }
+}
+
+// Every signal whose default action ends the process.
+TEST(ImmediateOnATerminal, SettingsBackAfterEachSignal) {
+    for (const int signal : {SIGHUP, SIGINT, SIGQUIT, SIGABRT, SIGPIPE, SIGTERM, SIGUSR1, SIGUSR2,
+                             SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGIO, SIGPWR,
+                             SIGRTMIN})
+        expect_settings_back_after(signal);
+}
+
+// Apart from the others, so that a run under memcheck can leave them out:
+// memcheck keeps the last real-time signal for itself, does not pass
+// SIGSTKFLT on, and fails an assertion of its own now and then when
+// SIGSYS is sent from another process.
+TEST(ImmediateOnATerminal, SettingsBackAfterRareSignals) {
+    for (const int signal : {SIGSYS, SIGSTKFLT, SIGRTMAX})
+        expect_settings_back_after(signal);
+}
+
+// A handler the program installed before it polled is called, with what
+// the signal carries (who sent it), and the polling goes on raw after it;
+// a signal the program ignores stays ignored while it polls; both
+// dispositions are the program's again once the polling ends.
+TEST(PollingATerminal, OwnHandlerCalledIgnoredLeft) {
+    pseudo_terminal terminal;
+    const std::string before = described(terminal.settings());
+    int step = 0;
+    bool raw_again = false;
+    child_options options;
+    options.timeout_seconds = 10;
+    options.on_output = [&](int child, std::string_view out) {
+        if (step == 0 && out.find("polling\n") != std::string_view::npos) {
+            step = 1;
+            ::kill(child, SIGUSR2);
+            ::kill(child, SIGUSR1);
+        }
+        if (step == 1 && out.find("handled") != std::string_view::npos) {
+            step = 2;
+            raw_again = terminal.wait_until_raw();
+            terminal.type("q");
+        }
+    };
+    const child_result result = run_in_child(
+        [&] {
+            start_child(terminal);
+            struct sigaction own {};
+            own.sa_sigaction = [](int, siginfo_t* info, void*) {
+                write_all(1, info->si_code == SI_USER && info->si_pid == ::getppid()
+                                 ? "handled, sent by the test\n"
+                                 : "handled, sender lost\n");
+            };
+            own.sa_flags = SA_SIGINFO;
+            ::sigemptyset(&own.sa_mask);
+            ::sigaction(SIGUSR1, &own, nullptr);
+            std::signal(SIGUSR2, SIG_IGN);
+            const bool something_already = poll_once();
+            struct sigaction seen {};
+            ::sigaction(SIGUSR2, nullptr, &seen);
+            write_all(1, something_already          ? "something already\n"
+                         : seen.sa_handler == SIG_IGN ? "polling\n"
+                                                      : "SIGUSR2 caught\n");
+            write_all(1, "got " + poll_for_keys(1) + "\n");
+            text_io::end_polling();
+            ::sigaction(SIGUSR1, nullptr, &seen);
+            const bool own_back = seen.sa_sigaction == own.sa_sigaction;
+            ::sigaction(SIGUSR2, nullptr, &seen);
+            write_all(1, own_back && seen.sa_handler == SIG_IGN ? "dispositions back\n"
+                                                                : "dispositions lost\n");
+            end_the_run();
+            return 0;
+        },
+        options);
+    EXPECT_TRUE(raw_again);
+    EXPECT_EQ(result, (child_result{"polling\nhandled, sent by the test\ngot q\n"
+                                    "dispositions back\n",
+                                    "", 0}));
+    EXPECT_EQ(visible(terminal.screen()), "");
+    EXPECT_EQ(described(terminal.settings()), before);
+}
+
+// Job control, as a shell does it: the child stands for the shell (its
+// session's leader), and runs the poller as a job of its own in the
+// foreground. Ctrl-Z stops the poller with its terminal back in line
+// mode; continued, it polls raw again and takes the next key.
+int shell_with_a_polling_job(const pseudo_terminal& terminal, const go_ahead& continue_it) {
+    terminal.become_standard_input();
+    const pid_t job = ::fork();
+    if (job == 0) {
+        ::setpgid(0, 0);
+        if (!wait_until([] { return ::tcgetpgrp(0) == ::getpgrp(); }))
+            std::exit(3);
+        const rlimit no_core{0, 0};
+        ::setrlimit(RLIMIT_CORE, &no_core);
+        failures::start();
+        failures::install_fault_handler();
+        text_io::open_standard_files();
+        write_all(1, poll_once() ? "something already\n" : "polling\n");
+        write_all(1, "got " + poll_for_keys(1) + "\n");
+        end_the_run();
+        std::exit(0);
+    }
+    ::setpgid(job, job);
+    ::tcsetpgrp(0, job);
+    int status = 0;
+    if (::waitpid(job, &status, WUNTRACED) != job || !WIFSTOPPED(status)) {
+        write_all(1, "not stopped\n");
+        return 2;
+    }
+    write_all(1, WSTOPSIG(status) == SIGTSTP ? "stopped by Ctrl-Z\n"
+                                             : "stopped by signal " +
+                                                   std::to_string(WSTOPSIG(status)) + "\n");
+    if (!continue_it.wait())
+        return 2;
+    ::kill(job, SIGCONT);
+    if (::waitpid(job, &status, 0) != job)
+        return 2;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+}
+
+// (A run under memcheck leaves this out: memcheck does not stop a process
+// for a stop signal that its handler raises again.)
+TEST(PollingATerminal, CtrlZPutsBackContinueRaw) {
+    pseudo_terminal terminal;
+    const std::string before = described(terminal.settings());
+    const go_ahead continue_it;
+    int step = 0;
+    std::string while_stopped;
+    bool raw_again = false;
+    child_options options;
+    options.timeout_seconds = 10;
+    options.on_output = [&](int, std::string_view out) {
+        if (step == 0 && out.find("polling\n") != std::string_view::npos) {
+            step = 1;
+            terminal.type("\x1a");
+        }
+        if (step == 1 && out.find("stopped") != std::string_view::npos) {
+            step = 2;
+            while_stopped = described(terminal.settings());
+            continue_it.give();
+            raw_again = terminal.wait_until_raw();
+            terminal.type("q");
+        }
+    };
+    const child_result result =
+        run_in_child([&] { return shell_with_a_polling_job(terminal, continue_it); }, options);
+    EXPECT_EQ(result, (child_result{"polling\nstopped by Ctrl-Z\ngot q\n", "", 0}));
+    EXPECT_EQ(while_stopped, before);
+    EXPECT_TRUE(raw_again);
+    EXPECT_EQ(visible(terminal.screen()), "");
+    EXPECT_EQ(described(terminal.settings()), before);
 }
 
 // A handler of the program's own that lets the run go on: the read goes on

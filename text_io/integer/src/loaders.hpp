@@ -66,10 +66,14 @@ struct load_buffer {
 // end of the input, DEVICE_ERROR "a-textio:778" on a read error. Gives the
 // first other character as the look-ahead; it is counted in col when it is
 // stored, but a column already at 2147483647 cannot take it, and that
-// raises now, as get would when it read it.
+// raises now, as get would when it read it. A polled terminal is put back
+// in line mode first, by the status check, as for every read that may
+// wait.
 inline int load_skip(file_type file) {
-    if (!file_io::is_open(file) || (file->mode != text_io::file_mode::IN_FILE &&
-                                    file->mode != text_io::file_mode::INOUT_FILE)) [[unlikely]]
+    if (!file_io::is_open(file) ||
+        (file->mode != text_io::file_mode::IN_FILE &&
+         file->mode != text_io::file_mode::INOUT_FILE) ||
+        file_io::polling()) [[unlikely]]
         file_io::check_read_status(file);
     const int code = text_io::characters::get_past_marks<true>(file);
     if (file->col == std::numeric_limits<text_io::count>::max()) [[unlikely]]

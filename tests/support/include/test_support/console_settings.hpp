@@ -1,7 +1,7 @@
 // A console's usual terminal settings, spelled out so that a test on a
 // pseudo-terminal does not depend on the settings of whoever runs it:
-// whole lines, echo, the interrupt and quit keys, Enter (CR) read as a line
-// mark.
+// whole lines, echo, the interrupt, quit and suspend keys, Enter (CR) read
+// as a line mark.
 #pragma once
 
 #include <termios.h>
@@ -16,6 +16,7 @@ inline termios console_settings() {
     settings.c_lflag = ICANON | ECHO | ECHOE | ECHOK | ISIG;
     settings.c_cc[VINTR] = 3;
     settings.c_cc[VQUIT] = 28;
+    settings.c_cc[VSUSP] = 26;
     settings.c_cc[VEOF] = 4;
     settings.c_cc[VERASE] = 127;
     settings.c_cc[VKILL] = 21;

@@ -158,10 +158,14 @@ void get(std::span<char> item);
 // character pushed back, what the looks keep, what the stream has
 // buffered) come first, and the terminal is not touched for them. On a
 // terminal the read is made with line editing and echo switched off, and
-// the terminal's settings are put back as soon as the key is read, or, if
-// the run ends while it waits (a failure on another thread, Ctrl-C, a
-// termination signal), on the way out (see platform/terminal.hpp); the
-// interrupt keys keep working. A pipe or a disk file is read as it is.
+// the terminal's settings are put back as soon as the key is read (unless
+// the file is polled, below), or, if the run ends while it waits (a
+// failure on another thread, Ctrl-C, any signal that ends the process
+// except SIGKILL, which no process can catch), on the way out (see
+// platform/terminal.hpp); the interrupt keys keep working, and Ctrl-Z
+// puts the settings back while the program is stopped (raw again once it
+// is continued in the foreground). A pipe or a disk file is read as it
+// is.
 // END_ERROR "end of input in get_immediate" at the end of the input, which
 // a terminal gives only when it hangs up: Ctrl-D, read key by key, is the
 // character 4. A read error: DEVICE_ERROR "read error in get_immediate".
@@ -190,8 +194,50 @@ void get_immediate(char& item);
 // yet); otherwise `available` is true and `item` is the character, given
 // and counted as above. A disk file always has a character or its end
 // ready. END_ERROR "end of input in get_immediate" at the end of the input.
+//
+// Polling. From the first call on a terminal, the terminal stays in its
+// raw mode between the calls, so that the keys typed between two of them
+// arrive as typed, unechoed: a DEL or a Ctrl-D is a key like any other,
+// not an edit of the line. The file is polled until it is read in a way
+// that may wait: get (of a character, a string or a number), get_line and
+// skip_line put the terminal back in line mode before they read, and so
+// do look_ahead, end_of_line and end_of_file when nothing they need is
+// read ahead (the rest of what came with a key, such as an escape
+// sequence, can be looked at without ending the polling). get_immediate
+// that waits reads in raw mode and leaves the polling on. Closing the
+// file, end_polling and the end of the run, however it comes, end it too;
+// one terminal is polled at a time. While it is polled, whatever else
+// reads the terminal reads it raw: the layout's reads (set_col and
+// set_line on an input file, skip_page, end_of_page), C stdio, and a
+// program run meanwhile (std::system) that does not set the terminal up
+// itself. Before those, a program calls end_polling (or reads once in a
+// way that ends the polling), and may poll again afterwards.
+//
+// Example:
+//
+//     #include "text_io/text_io.hpp"
+//
+//     // Shows a dot for each step of some work, until a key is pressed;
+//     // gives the key.
+//     char work_until_a_key() {
+//         char key = '\0';
+//         bool pressed = false;
+//         while (!pressed) {
+//             text_io::put('.');
+//             text_io::get_immediate(key, pressed);
+//         }
+//         text_io::new_line();
+//         return key;
+//     }
 void get_immediate(file_type file, char& item, bool& available);
 void get_immediate(char& item, bool& available);
+
+// Ends the polling of `file` (or of current_in): its terminal back in its
+// line mode now, with no read. Nothing changes for a file that is not
+// polled. Raises as get does for a file that is not open or not for
+// reading.
+void end_polling(file_type file);
+void end_polling();
 
 // Line operations. Each takes a file (or reads current_in) and checks it as
 // get does: STATUS_ERROR "s-fileio:174" for a file that is not open,

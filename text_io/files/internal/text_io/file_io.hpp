@@ -4,6 +4,7 @@
 // closing them all when the run ends.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 
 #include "text_io/file_control_block.hpp"
@@ -26,9 +27,49 @@ void make_unbuffered(AFCB* file);
 // STATUS_ERROR "s-fileio:163" unless `file` is open.
 void check_file_open(const AFCB* file);
 
+// Polling: from a non-waiting get_immediate on a terminal on, the terminal
+// stays raw between reads (platform/terminal.hpp), so that the keys typed
+// between two polls are neither echoed nor edited, until the polled file
+// is read in a way that may wait, is closed, or the run ends. This is the
+// file polled, or null. Only the text library's own code reads it, so it
+// is hidden from other libraries: a read then tests it in place, with no
+// detour through the table of global addresses.
+[[gnu::visibility("hidden")]] extern std::atomic<const AFCB*> polled_file;
+
+// Whether a file is polled: the one load and branch that every read pays.
+inline bool polling() noexcept { return polled_file.load(std::memory_order_relaxed) != nullptr; }
+
+// How far an operation that looks ahead without taking (look_ahead,
+// end_of_line, end_of_file) may read before it has its answer.
+enum class looking : unsigned char {
+    at_next,          // the next character
+    past_line_marks,  // the line marks, and the character after them
+};
+
+// Out of line, when polling: ends the polling of `file`, if it is the file
+// polled, its terminal back in its line mode. A closed file, and a file
+// that text_io::end_polling names, end it this way too.
+void end_polling(const AFCB* file);
+// The same, but only when a look `how` far would wait: when nothing it
+// needs is read ahead, kept in the record or held in the stream's buffer.
+void end_polling_if_look_waits(const AFCB* file, looking how);
+
 // STATUS_ERROR "s-fileio:174" if null or without a stream; MODE_ERROR "s-fileio:176" if the
-// mode is OUT_FILE or APPEND_FILE.
+// mode is OUT_FILE or APPEND_FILE. The read that follows may wait: if
+// `file` is polled, its polling ends first (end_polling), so that what the
+// user types is echoed and edited again.
 void check_read_status(const AFCB* file);
+
+// The checks of check_read_status for an operation that looks ahead: the
+// polling of `file` ends only when its look would wait
+// (end_polling_if_look_waits). So a program that polls may look at the
+// rest of what came with a key (an escape sequence, say) and go on
+// polling.
+void check_look_status(const AFCB* file, looking how);
+
+// The checks of check_read_status alone, for get_immediate: a polled
+// terminal stays raw for its read.
+void check_poll_status(const AFCB* file);
 
 // STATUS_ERROR "s-fileio:187" if null or without a stream; MODE_ERROR "s-fileio:189" if the
 // mode is IN_FILE.
