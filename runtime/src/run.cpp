@@ -9,6 +9,7 @@
 #include "failures/failure.hpp"
 #include "failures/faults.hpp"
 #include "failures/raise.hpp"
+#include "platform/stream.hpp"
 #include "saved_command_line.hpp"
 #include "text_io/standard_files.hpp"
 #include "text_io/text_io.hpp"
@@ -18,6 +19,10 @@ namespace {
 
 void on_broken_pipe(int) {}
 
+// True when the broken-pipe signal was at its default when the run began,
+// as a shell starts a program: a C program would then end by it.
+bool broken_pipe_ends_the_process = false;
+
 void keep_broken_pipe_from_ending_the_process() {
     struct sigaction caught {};
     caught.sa_handler = &on_broken_pipe;
@@ -26,8 +31,38 @@ void keep_broken_pipe_from_ending_the_process() {
     // Installed, and the one it replaces put back unless that was the
     // default: one system call on the usual road.
     struct sigaction before {};
-    if (::sigaction(SIGPIPE, &caught, &before) == 0 && before.sa_handler != SIG_DFL)
+    if (::sigaction(SIGPIPE, &caught, &before) != 0)
+        return;
+    if (before.sa_handler != SIG_DFL)
         ::sigaction(SIGPIPE, &before, nullptr);
+    else
+        broken_pipe_ends_the_process = true;
+}
+
+// The reader of standard output has gone, no handler took the write that
+// found it, and the broken-pipe signal was at its default when the run
+// began: the run ends as a C program ends there. The shut-down
+// closes the other files (their last lines ended, their buffers written,
+// temporary files removed); standard output has no reader left, and what
+// it held is dropped. No report: the process ends by the broken-pipe
+// signal at its default action, as a filter ends under `| head`.
+void end_as_the_reader_left() {
+    failures::begin_normal_end();
+    runtime::platform::discard_output(runtime::platform::standard_output());
+    try {
+        failures::shut_down();
+    } catch (...) {
+        // Standard output's own close fails the same way; the others are
+        // closed all the same.
+    }
+    ::signal(SIGPIPE, SIG_DFL);
+    sigset_t just_this;
+    ::sigemptyset(&just_this);
+    ::sigaddset(&just_this, SIGPIPE);
+    ::pthread_sigmask(SIG_UNBLOCK, &just_this, nullptr);
+    ::raise(SIGPIPE);
+    // Not ended (a signal the process cannot take): the end of a failure.
+    failures::finish_normal_end();
 }
 
 // Sets up the run-time units in dependency order, each once: the failure
@@ -68,9 +103,11 @@ int run_body(int argc, char** argv, char** envp, body_function body, void* conte
     // of the fault, for the rest of the process.
     failures::install_fault_handler();
     // A write to a pipe whose reader has gone (a pager quit early) is a
-    // failed write like any other: the text layer reports it and the run
-    // ends with the termination report and status 1. Left at its default,
-    // the broken-pipe signal would end the process inside the write instead.
+    // failed write like any other, which a program may handle. Left at its
+    // default, the broken-pipe signal would end the process inside the
+    // write instead; a failure of that write that no handler takes ends the
+    // run by that signal all the same (end_as_the_reader_left), once the
+    // other files are closed.
     // It is caught by a handler that does nothing rather than ignored: an
     // ignored signal stays ignored in every program this one starts, which
     // would then write on into a closed pipe, while a caught one is back at
@@ -90,6 +127,8 @@ int run_body(int argc, char** argv, char** envp, body_function body, void* conte
         failures::finish_normal_end();
         return failures::exit_status();
     } catch (const failures::failure& escaped) {
+        if (broken_pipe_ends_the_process && text_io::reader_of_standard_output_gone(escaped))
+            end_as_the_reader_left();
         failures::save_occurrence(unhandled, failures::occurrence_of(escaped));
     } catch (...) {
         // Not a failure: the standard files are closed all the same, then

@@ -26,6 +26,27 @@
 
 namespace {
 
+void write_into_a_closed_pipe(bool handled) {
+    int ends[2];
+    if (::pipe(ends) != 0 || ::dup2(ends[1], 1) != 1)
+        std::abort();
+    ::close(ends[0]);
+    ::close(ends[1]);
+    text_io::text_file own;
+    own.create(text_io::OUT_FILE, runtime::argument(2));
+    text_io::put_line(own.handle(), "the file's line");
+    try {
+        for (int line = 1; line <= 100000; ++line)
+            text_io::put_line("a line for nobody");
+        text_io::flush(text_io::standard_output());
+    } catch (const failures::failure_of<failures::DEVICE_ERROR>&) {
+        if (!handled)
+            throw;
+        text_io::put_line(text_io::standard_error(), "went on");
+    }
+}
+
+
 using failures::failure_of;
 
 // Says on standard output when its scope is left.
@@ -345,6 +366,13 @@ const scenario scenarios[] = {
              }
          }
      }},
+    // A filter whose reader leaves at once (as head does once it has its
+    // line): its standard output becomes a pipe with no reader, it keeps
+    // a file of its own (the path after the scenario's name), and it
+    // writes lines until the write-out of one fails. No handler takes it.
+    {"filter_whose_reader_leaves", [] { write_into_a_closed_pipe(false); }},
+    // The same, with the failure taken by a handler: the program goes on.
+    {"filter_that_handles_its_reader_leaving", [] { write_into_a_closed_pipe(true); }},
     // The exit handlers after a fault that no handler takes run on a stack
     // as large as a thread's.
     {"deep_exit_handler_after_a_fault",

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <signal.h>
 #include <unistd.h>
 #include <ostream>
@@ -195,6 +197,36 @@ INSTANTIATE_TEST_SUITE_P(
                     // To the main thread, the one that allocates.
                     sender{"tgkill", [](int child) { ::tgkill(child, child, SIGFPE); }}),
     [](const testing::TestParamInfo<sender>& row) { return std::string(row.param.name); });
+
+// A filter whose reader has gone (`| head -1`): a failed write that no
+// handler takes ends the run as a C program ends, by the broken-pipe
+// signal and without a report, its file of its own written out first; a
+// program that handles the failure goes on.
+TEST(Ends, AReaderThatLeavesEndsAFilterQuietly) {
+    const struct {
+        const char* scenario;
+        test_support::child_result end;
+    } cases[] = {
+        {"filter_whose_reader_leaves", {"", "", -1, SIGPIPE}},
+        {"filter_that_handles_its_reader_leaving", {"", "went on\n", 0}},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.scenario);
+        char folder[] = "/tmp/reader_leaves_XXXXXX";
+        ASSERT_NE(::mkdtemp(folder), nullptr);
+        const std::string path = std::string(folder) + "/own.txt";
+        const auto result = test_support::run_program(SCENARIOS_PATH, {row.scenario, path});
+        EXPECT_EQ(result, row.end);
+        std::FILE* const written = std::fopen(path.c_str(), "r");
+        ASSERT_NE(written, nullptr);
+        char line[64] = {};
+        EXPECT_NE(std::fgets(line, sizeof line, written), nullptr);
+        EXPECT_STREQ(line, "the file's line\n");
+        std::fclose(written);
+        ::unlink(path.c_str());
+        ::rmdir(folder);
+    }
+}
 
 TEST(Ends, FailureInNormalShutDownIsReportedWithStatusOne) {
     // The shut-down finishes, its open line ended, then the failure ends

@@ -42,6 +42,7 @@ struct real_fault {
     int expected_status;
     bool err_without_reader = false;  // standard error a pipe whose reader has gone
     bool err_into_out = false;        // standard error the same stream as standard output
+    int expected_signal = 0;          // the signal that ends the process, if one does
 };
 
 void PrintTo(const real_fault& row, std::ostream* out) { *out << row.name; }
@@ -55,10 +56,10 @@ const real_fault rows[] = {
     {"OutputClosed", worked_example, standard_input::pipe, closed, false, "",
      device_error + "s-fileio:1083\n", 1},
     // The reader of the output has gone (a pager quit early): the write
-    // fails like any other, and is reported; the broken pipe does not end
-    // the process before the write can say so.
-    {"OutputPipeUnread", worked_example, standard_input::pipe, no_reader, false,
-     "", device_error + "s-fileio:1083\n", 1},
+    // fails, no handler takes it, and the run ends as a C program ends
+    // there, by the broken-pipe signal, with no report.
+    {"OutputPipeUnread", worked_example, standard_input::pipe, no_reader, false, "", "", 0,
+     false, false, SIGPIPE},
     // The report of the negative count has nowhere to go: each character is
     // lost, and the exit status is 1 all the same.
     {"ErrorClosed", "-1\n", standard_input::pipe, captured, true, count_prompt, "", 1},
@@ -135,10 +136,13 @@ TEST_P(broken, EndWithFirstReport) {
             return 127;
         },
         options);
-    ASSERT_EQ(actual.signal, 0) << row.name << ": ended by a signal (or killed when it hung)";
+    ASSERT_EQ(actual.signal, row.expected_signal)
+        << row.name << ": ended by another signal (or killed when it hung)";
     EXPECT_EQ(actual.out, row.expected_out) << row.name;
     EXPECT_EQ(actual.err, row.expected_err) << row.name;
-    EXPECT_EQ(actual.exit_status, row.expected_status) << row.name;
+    if (row.expected_signal == 0) {
+        EXPECT_EQ(actual.exit_status, row.expected_status) << row.name;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Streams, broken, testing::ValuesIn(rows),

@@ -51,6 +51,10 @@ inline constexpr std::string_view not_for_reading_reason = "file open for writin
 inline constexpr std::string_view not_for_writing_reason = "file open for reading, not writing";
 // A write that the platform refused (a full disk, a pipe with no reader).
 inline constexpr std::string_view write_error_reason = "could not write";
+// A write to standard output whose reader has gone (a pipe closed by a
+// pager or by head): no handler taking it, the run ends as a C program
+// ends there, by the broken-pipe signal, with no report.
+inline constexpr std::string_view reader_gone_reason = "the reader of standard output has gone";
 
 // Reading characters. get and getc meet the end of the input and a read
 // error with the character layer's messages (characters/messages.hpp).

@@ -11,6 +11,7 @@
 // dialogue that writes them, are unbounded: each operation tests for a
 // bound once, and the bounded work is out of line.
 #include <algorithm>
+#include <cerrno>
 
 #include "characters/characters.hpp"
 #include "characters/messages.hpp"
@@ -32,6 +33,7 @@ namespace {
 // would have lost it.
 [[noreturn]] [[gnu::noinline]] [[gnu::cold]] void raise_not_written(std::string_view message,
                                                                     file_io::AFCB* written) {
+    const int error = errno;
     auto* file = static_cast<Text_AFCB*>(written);
     // Only a write-out that failed sets the stream's error indicator; a
     // write refused without one (as a test's replacement refuses it) lost
@@ -42,7 +44,8 @@ namespace {
         file->first_unwritten = {};
         runtime::platform::discard_output(file->stream);
     }
-    characters::raise_on_file(failures::DEVICE_ERROR, message, file, messages::write_error_reason);
+    characters::raise_on_file(failures::DEVICE_ERROR, message, file,
+                              write_failure_reason(*file, error));
 }
 
 // Takes a file that keeps written bytes for a reader, after a write of

@@ -4,6 +4,8 @@
 // The records are static and constant-initialized: they exist, with their
 // initial values, before any code of the program runs, and no constructor
 // or destructor of theirs is ever called.
+#include <cerrno>
+
 #include "characters/characters.hpp"
 #include "failures/end_of_run.hpp"
 #include "messages.hpp"
@@ -66,6 +68,17 @@ void write_out_before_input(runtime::platform::stream input) {
 
 }  // namespace
 
+std::string_view write_failure_reason(const Text_AFCB& file, int error) {
+    if (error == EPIPE && file.stream != nullptr &&
+        file.stream == runtime::platform::standard_output())
+        return messages::reader_gone_reason;
+    return messages::write_error_reason;
+}
+
+bool reader_of_standard_output_gone(const failures::failure& failed) {
+    return failed.reason() == messages::reader_gone_reason;
+}
+
 void write_out(Text_AFCB& file) {
     if (!file.tracks_unwritten || runtime::platform::pending_output(file.stream) == 0)
         return;
@@ -80,7 +93,7 @@ void write_out(Text_AFCB& file) {
     if (error != 0) {
         runtime::platform::discard_output(file.stream);
         characters::raise_on_file(failures::DEVICE_ERROR, message, &file,
-                                  messages::write_error_reason);
+                                  write_failure_reason(file, error));
     }
 }
 

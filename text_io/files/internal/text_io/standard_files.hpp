@@ -5,6 +5,9 @@
 // ("text_io/files_by_name.hpp").
 #pragma once
 
+#include <string_view>
+
+#include "failures/failure.hpp"
 #include "text_io/file_type.hpp"
 #include "text_io/text_afcb.hpp"
 
@@ -46,5 +49,15 @@ void open_standard_files();
 // program may wait for it), before each write to standard error, when it
 // is closed (the shut-down, at every end of the run) and at flush.
 void write_out(Text_AFCB& file);
+
+// The reason a failed write to `file` gives, from the platform's error
+// value: for standard output whose reader has gone (EPIPE), the mark that
+// reader_of_standard_output_gone finds; otherwise "could not write".
+std::string_view write_failure_reason(const Text_AFCB& file, int error);
+
+// True for a failure raised because the reader of standard output has
+// gone. The run's end takes such a failure that no handler took as a C
+// program's end by the broken-pipe signal: no report.
+bool reader_of_standard_output_gone(const failures::failure& failed);
 
 }  // namespace text_io
