@@ -242,6 +242,13 @@ void flush(file_type file);
 void set_input(file_type file);
 void set_output(file_type file);
 void set_error(file_type file);
+// The standard files. Standard error writes at once. Standard output does
+// too on a terminal; elsewhere it keeps what is written in the C library's
+// buffer of stdout and writes it out before an input asks for more, before
+// a write to standard error, at flush and when it is closed (at every end
+// of the run): a program whose output another process waits on flushes it,
+// as in C. A failed write-out raises DEVICE_ERROR with the message of the
+// first operation whose bytes it held.
 file_type standard_input();
 file_type standard_output();
 file_type standard_error();
