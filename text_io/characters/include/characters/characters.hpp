@@ -136,6 +136,8 @@ inline std::size_t take_line_characters(file_type file, char* out, std::size_t r
         return 0;
     const std::string_view held = runtime::platform::held_input(file->stream);
     std::size_t taken = held.size() < room ? held.size() : room;
+    if (taken == 0)
+        return 0;
     const char* const from = held.data();
     if (const void* mark = std::memchr(from, line_mark, taken))
         taken = static_cast<std::size_t>(static_cast<const char*>(mark) - from);
