@@ -1,6 +1,7 @@
 // Programs that start through runtime::run and end on each of its roads,
 // one per scenario, named by the first argument. What each writes on
 // standard output shows which clean-ups ran, and in which order.
+#include <charconv>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -373,6 +374,42 @@ const scenario scenarios[] = {
     {"filter_whose_reader_leaves", [] { write_into_a_closed_pipe(false); }},
     // The same, with the failure taken by a handler: the program goes on.
     {"filter_that_handles_its_reader_leaving", [] { write_into_a_closed_pipe(true); }},
+    // Standard output, standard error, standard output: with both on one
+    // pipe, each line arrives in the order it was written.
+    {"output_error_output",
+     [] {
+         text_io::put_line("first on standard output");
+         text_io::put_line(text_io::standard_err, "then on standard error");
+         text_io::put_line("then on standard output again");
+     }},
+    // Writes "line 1", "line 2", ... on standard output until a signal sent
+    // from outside ends the run: every other line with put_line, the rest a
+    // piece at a time, so that the signal may find a line open. Every
+    // thousandth line is followed by "at N" on standard error, written
+    // straight to its descriptor so that standard output is not written
+    // out for it: line N was handed to the text layer before the mark, and
+    // must be in the output however the run ends.
+    {"numbered_lines_until_a_signal",
+     [] {
+         char line[32] = "line ";
+         char mark[32] = "at ";
+         for (unsigned long number = 1;; ++number) {
+             char* const end = std::to_chars(line + 5, line + sizeof line, number).ptr;
+             const std::string_view whole(line, static_cast<std::size_t>(end - line));
+             if (number % 2 == 0) {
+                 text_io::put_line(whole);
+             } else {
+                 text_io::put(whole.substr(0, 5));
+                 text_io::put(whole.substr(5));
+                 text_io::new_line();
+             }
+             if (number % 1000 == 0) {
+                 char* const mark_end = std::to_chars(mark + 3, mark + sizeof mark - 1, number).ptr;
+                 *mark_end = '\n';
+                 static_cast<void>(::write(2, mark, static_cast<std::size_t>(mark_end + 1 - mark)));
+             }
+         }
+     }},
     // The exit handlers after a fault that no handler takes run on a stack
     // as large as a thread's.
     {"deep_exit_handler_after_a_fault",

@@ -3,16 +3,22 @@
 // run-time used before it is started.
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstdio>
+#include <csignal>
 #include <cstdlib>
 #include <signal.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <fcntl.h>
 #include <unistd.h>
 #include <ostream>
 #include <string>
 #include <string_view>
 
 #include "test_support/child_process.hpp"
+#include "test_support/descriptors.hpp"
+#include "test_support/visible_bytes.hpp"
 
 namespace {
 
@@ -226,6 +232,123 @@ TEST(Ends, AReaderThatLeavesEndsAFilterQuietly) {
         ::unlink(path.c_str());
         ::rmdir(folder);
     }
+}
+
+// Standard output is written in blocks when it is not a terminal; what it
+// holds goes out before anything is written to standard error, so that in
+// one pipe (2>&1) the lines keep the order they were written in.
+TEST(Ends, OutputThenErrorThenOutputKeepTheirOrderInOnePipe) {
+    const auto result = test_support::run_in_child([] {
+        if (::dup2(1, 2) != 2)
+            return 126;
+        ::execl(SCENARIOS_PATH, SCENARIOS_PATH, "output_error_output", static_cast<char*>(nullptr));
+        return 127;
+    });
+    EXPECT_EQ(result, (test_support::child_result{"first on standard output\n"
+                                                  "then on standard error\n"
+                                                  "then on standard output again\n",
+                                                  "", 0}));
+}
+
+// Empty when `written` is "line 1\n" ... "line K\n" with K at least
+// `at_least`, then at most the beginning of "line K+1" and one line mark;
+// otherwise says what is wrong.
+std::string numbered_lines_fault(std::string_view written, unsigned long at_least) {
+    unsigned long number = 1;
+    while (!written.empty()) {
+        const std::size_t end = written.find('\n');
+        if (end == std::string_view::npos)
+            return "no line mark after \"" + test_support::visible(written) + "\"";
+        const std::string_view line = written.substr(0, end);
+        const std::string expected = "line " + std::to_string(number);
+        written.remove_prefix(end + 1);
+        if (line == expected) {
+            ++number;
+            continue;
+        }
+        const bool begun = !line.empty() && expected.starts_with(line);
+        if (!begun || !written.empty())
+            return "line " + std::to_string(number) + " is \"" + test_support::visible(line) +
+                   "\", followed by " + std::to_string(written.size()) + " bytes";
+    }
+    if (number - 1 < at_least)
+        return "the last whole line is " + std::to_string(number - 1) + ", but line " +
+               std::to_string(at_least) + " was written before the signal";
+    return "";
+}
+
+// A fault signal sent from outside while standard output, a regular file,
+// is written a line at a time through its buffer: every line handed over
+// before the signal is in the file once, in order, followed by at most the
+// beginning of the next, and the last line is ended with exactly one line
+// mark. The scenario's marks on standard error say which line had been
+// handed over at the latest; the signal comes after the first block is in
+// the file, and each round a little later.
+TEST(Ends, SignalLeavesTheNumberedLinesWholeInAFile) {
+    char path[] = "/tmp/numbered-lines-XXXXXX";
+    const int created = ::mkstemp(path);
+    ASSERT_GE(created, 0);
+    ::close(created);
+    const int signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+    const std::string report = "\nraised PROGRAM_ERROR : unhandled signal\n";
+    for (int round = 0; round < 20; ++round) {
+        ASSERT_EQ(::truncate(path, 0), 0);
+        test_support::child_options options;
+        options.out_path = path;
+        options.timeout_seconds = 10;
+        const int signal = signals[round % 4];
+        const auto result = test_support::run_in_child(
+            [&] {
+                const pid_t writer = ::fork();
+                if (writer == 0) {
+                    // Killed with this process, should it be killed past
+                    // its time limit: it would fill the disk.
+                    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+                    ::execl(SCENARIOS_PATH, SCENARIOS_PATH, "numbered_lines_until_a_signal",
+                            static_cast<char*>(nullptr));
+                    ::_exit(127);
+                }
+                struct stat written {};
+                for (int wait = 0; ::fstat(1, &written) == 0 && written.st_size == 0; ++wait) {
+                    if (wait == 50'000) {
+                        ::kill(writer, SIGKILL);
+                        break;
+                    }
+                    ::usleep(100);
+                }
+                ::usleep(static_cast<useconds_t>(round * 250));
+                ::kill(writer, signal);
+                int status = 0;
+                ::waitpid(writer, &status, 0);
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            },
+            options);
+        const int file = ::open(path, O_RDONLY);
+        ASSERT_GE(file, 0);
+        const std::string written = test_support::contents_of(file);
+        ::close(file);
+
+        EXPECT_EQ(result.exit_status, 1) << "round " << round << ", signal " << signal;
+        ASSERT_TRUE(result.err.ends_with(report))
+            << "round " << round << ": " << test_support::visible(result.err);
+        // "at 1000\nat 2000\n"... up to the last line handed over.
+        const std::string marks = result.err.substr(0, result.err.size() - report.size());
+        std::string expected_marks;
+        unsigned long handed_over = 0;
+        while (expected_marks.size() < marks.size()) {
+            handed_over += 1000;
+            expected_marks += "at " + std::to_string(handed_over) + "\n";
+        }
+        ASSERT_EQ(marks, expected_marks) << "round " << round;
+        EXPECT_EQ(numbered_lines_fault(written, handed_over), "")
+            << "round " << round << ", signal " << signal << ", " << written.size()
+            << " bytes, ending \""
+            << test_support::visible(
+                   std::string_view(written).substr(written.size() - std::min<std::size_t>(
+                                                                         written.size(), 40)))
+            << "\"";
+    }
+    ::unlink(path);
 }
 
 TEST(Ends, FailureInNormalShutDownIsReportedWithStatusOne) {

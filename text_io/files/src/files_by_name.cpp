@@ -267,7 +267,10 @@ namespace {
 void write_out(file_type file, std::string_view what) {
     if (file->mode == file_mode::IN_FILE)
         return;
-    const int error = runtime::platform::flush(file->stream);
+    // Standard output off a terminal is written out by its own road, which
+    // tells the end of a run by a signal what went out (no byte twice).
+    const int error = file->tracks_unwritten ? text_io::write_out_held(*file)
+                                             : runtime::platform::flush(file->stream);
     if (error != 0)
         raise_with_reason(failures::DEVICE_ERROR, what, file->name, error);
 }

@@ -79,22 +79,27 @@ bool reader_of_standard_output_gone(const failures::failure& failed) {
     return failed.reason() == messages::reader_gone_reason;
 }
 
-void write_out(Text_AFCB& file) {
+int write_out_held(Text_AFCB& file) {
     if (!file.tracks_unwritten || runtime::platform::pending_output(file.stream) == 0)
-        return;
-    const std::string_view message =
-        file.first_unwritten.empty() ? messages::block_not_written : file.first_unwritten;
+        return 0;
     file.first_unwritten = {};
     file.writing_out.store(true, std::memory_order_relaxed);
     std::atomic_signal_fence(std::memory_order_seq_cst);
     const int error = runtime::platform::flush(file.stream);
     std::atomic_signal_fence(std::memory_order_seq_cst);
     file.writing_out.store(false, std::memory_order_relaxed);
-    if (error != 0) {
+    if (error != 0)
         runtime::platform::discard_output(file.stream);
+    return error;
+}
+
+void write_out(Text_AFCB& file) {
+    const std::string_view message =
+        file.first_unwritten.empty() ? messages::block_not_written : file.first_unwritten;
+    const int error = write_out_held(file);
+    if (error != 0)
         characters::raise_on_file(failures::DEVICE_ERROR, message, &file,
                                   write_failure_reason(file, error));
-    }
 }
 
 void open_standard_files() {

@@ -50,6 +50,10 @@ void open_standard_files();
 // is closed (the shut-down, at every end of the run) and at flush.
 void write_out(Text_AFCB& file);
 
+// write_out's writing alone, for an operation that raises its own failure
+// (flush): gives 0, or the platform's error value, the bytes forgotten.
+int write_out_held(Text_AFCB& file);
+
 // The reason a failed write to `file` gives, from the platform's error
 // value: for standard output whose reader has gone (EPIPE), the mark that
 // reader_of_standard_output_gone finds; otherwise "could not write".
