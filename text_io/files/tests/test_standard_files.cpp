@@ -87,9 +87,10 @@ TEST(StandardFiles, StartUpSetsChainsAndCurrentFiles) {
     }
 }
 
-// A prompt is on its way before the program waits: the child leaves without
-// the platform's flush at exit, and its output has arrived all the same.
-TEST(StandardFiles, OutputAndErrorAreUnbuffered) {
+// Standard error writes at once, and standard output (a pipe here, so it
+// keeps what is written) is written out before it: the child leaves without
+// the platform's flush at exit, and both have arrived all the same.
+TEST(StandardFiles, ErrorWritesAtOnceAndOutputGoesFirst) {
     const auto result = run_in_child([] {
         text_io::open_standard_files();
         text_io::put("prompt: ");
