@@ -569,14 +569,17 @@ stream create_temporary(int folder, access use, std::string& base, int& error) {
     return opened;
 }
 
-int set_buffering(stream s, buffering kind) {
+int set_buffering(stream s, buffering kind, char* buffer, std::size_t size) {
     const int platform_kind = kind == buffering::full ? _IOFBF
                               : kind == buffering::line ? _IOLBF
                                                         : _IONBF;
-    const std::size_t size = kind == buffering::none ? 0 : BUFSIZ;
+    if (kind == buffering::none || buffer == nullptr) {
+        buffer = nullptr;
+        size = kind == buffering::none ? 0 : BUFSIZ;
+    }
     if (installed != nullptr && installed->setvbuf != nullptr)
-        return installed->setvbuf(s, nullptr, platform_kind, size);
-    return std::setvbuf(s, nullptr, platform_kind, size);
+        return installed->setvbuf(s, buffer, platform_kind, size);
+    return std::setvbuf(s, buffer, platform_kind, size);
 }
 
 namespace {

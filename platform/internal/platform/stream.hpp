@@ -96,7 +96,9 @@
 //              ("text_" and six letters or digits) in a folder, that only
 //              its owner may read and write; null with the errno value
 //              when refused
-//   set_buffering  the stream's buffering, before its first read or write
+//   set_buffering  the stream's buffering, before its first read or write;
+//              with `buffer`, that one of `size` bytes, which must last as
+//              long as the stream
 //   flush      writes out what the stream holds; 0, or the errno value of
 //              the first write to the stream that was lost and not told
 //              yet: a write that failed (told by the write too), a flush,
@@ -336,7 +338,7 @@ stream open_file(int folder, const char* base, access use, bool create, int& err
 std::string temporary_directory();
 // The base name of the file made goes to `base`.
 stream create_temporary(int folder, access use, std::string& base, int& error);
-int set_buffering(stream s, buffering kind);
+int set_buffering(stream s, buffering kind, char* buffer = nullptr, std::size_t size = 0);
 int flush(stream s);
 int close_stream(stream s);
 int remove_file(int folder, const char* base);

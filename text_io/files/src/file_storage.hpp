@@ -2,6 +2,7 @@
 // closing of such a file, which the chain's close hands it to.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -57,6 +58,10 @@ struct file_storage {
     // the working directory has become since.
     held_folder folder;
     std::string base_name;
+    // The stream's buffer when the file is fully buffered, freed only
+    // after the stream is closed (the record's storage goes last).
+    static constexpr std::size_t buffer_size = 65536;
+    std::unique_ptr<char[]> buffer;
     // The stream is the caller's: closing writes it out and leaves it open,
     // and the file has no name to delete or open again.
     bool stream_is_callers = false;

@@ -112,10 +112,17 @@ void take_opened(file_type& file, stream_guard& guard, file_mode mode,
                  bool temporary, held_folder folder, std::string base_name) {
     const runtime::platform::stream opened = guard.held;
     // Before the first read or write, as the platform requires. A refused
-    // setting leaves the platform's own buffering, which loses nothing.
-    static_cast<void>(runtime::platform::set_buffering(opened, kind));
+    // setting leaves the platform's own buffering, which loses nothing. A
+    // fully buffered file reads and writes in blocks of 64 KiB, so that a
+    // filter over a large file makes few system calls.
+    std::unique_ptr<char[]> buffer;
+    if (kind == runtime::platform::buffering::full)
+        buffer.reset(new char[file_storage::buffer_size]);
+    static_cast<void>(runtime::platform::set_buffering(opened, kind, buffer.get(),
+                                                       file_storage::buffer_size));
     auto* storage = new file_storage(opened, mode, std::move(full_name), form, temporary,
                                      std::move(folder), std::move(base_name));
+    storage->buffer = std::move(buffer);
     guard.held = nullptr;
     file_io::chain_file(&storage->record);
     file = &storage->record;

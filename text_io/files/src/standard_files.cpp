@@ -58,11 +58,25 @@ void end_open_lines_at_once() {
     }
 }
 
-// Before standard input, or any other input, asks its descriptor for more:
-// whatever standard output holds goes out first, so that a prompt is seen
-// before the program may wait for its answer.
+// Takes a stream that is asking its descriptor for more input; true when
+// it is a disk file's, which gives what it has without waiting for anyone.
+bool reads_a_disk_file(runtime::platform::stream input) {
+    for (const file_io::AFCB* file = file_io::open_files; file != nullptr; file = file->next_open)
+        if (file->stream == input)
+            return file->is_regular_file;
+    return false;
+}
+
+// Before standard input, or any other input but a disk file, asks its
+// descriptor for more: whatever standard output holds goes out first, so
+// that a prompt is seen before the program may wait for its answer (a
+// terminal's user, or the process at the other end of a pipe, may be
+// waiting for it to answer). Reading a disk file waits for no one: a
+// filter over one writes its output in whole buffers.
 void write_out_before_input(runtime::platform::stream input) {
-    if (input != standard_out_afcb.stream)
+    if (input == standard_out_afcb.stream || runtime::platform::pending_output(standard_out_afcb.stream) == 0)
+        return;
+    if (!reads_a_disk_file(input))
         write_out(standard_out_afcb);
 }
 
