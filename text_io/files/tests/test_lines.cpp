@@ -1,7 +1,8 @@
 // The line operations on disk files and pipes: what each gives or raises,
 // the counters it leaves and what it leaves unread; the checks of the file;
-// read errors and refused push-backs; and the marks that end_of_file reads
-// ahead of a pipe, which every later read must see in their place.
+// read errors; a disk file that grows after its end; and the characters
+// that the looks keep in the record, which every later read must see in
+// their place.
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -675,7 +676,7 @@ TEST(LookAhead, NeverAsksTheStreamForAPushBack) {
 }
 
 // A character pushed back before end_of_file is still the next one read,
-// on a disk file (whose read ahead is sought back over) as from a pipe.
+// on a disk file as from a pipe.
 TEST(EndOfFile, KeepsACharacterPushedBackBeforeIt) {
     struct {
         const char* input;

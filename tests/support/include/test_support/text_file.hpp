@@ -19,8 +19,8 @@ namespace test_support {
 
 enum class stream_kind { disk, pipe };
 
-// Where a table row runs: a disk file has page marks and is read ahead by
-// seeking, a pipe has neither; most rows hold for both.
+// Where a table row runs: a disk file has page marks, a pipe has none (an
+// FF is a character there); most rows hold for both.
 enum class on { disk, pipe, both };
 
 inline std::vector<stream_kind> kinds(on where) {

@@ -30,7 +30,7 @@ public:
         : AFCB(usage, file_name) {}
     // An open text file of mode `usage` over `opened`, at page 1, line 1,
     // column 1, with unbounded lines. Whether it is a disk file (which has
-    // pages, and can be read ahead by seeking) is asked of the platform,
+    // pages, and may grow after its end was met) is asked of the platform,
     // unless `regular_file` says it. A null stream (a failed fopen) gives a
     // record that is not open, on which every operation raises
     // STATUS_ERROR. The record is not chained: the stream stays the owner's
