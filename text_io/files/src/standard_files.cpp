@@ -74,7 +74,8 @@ bool reads_a_disk_file(runtime::platform::stream input) {
 // waiting for it to answer). Reading a disk file waits for no one: a
 // filter over one writes its output in whole buffers.
 void write_out_before_input(runtime::platform::stream input) {
-    if (input == standard_out_afcb.stream || runtime::platform::pending_output(standard_out_afcb.stream) == 0)
+    if (input == standard_out_afcb.stream ||
+        runtime::platform::pending_output(standard_out_afcb.stream) == 0)
         return;
     if (!reads_a_disk_file(input))
         write_out(standard_out_afcb);
