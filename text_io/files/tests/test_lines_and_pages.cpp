@@ -151,7 +151,7 @@ const char* const chosen_texts[] = {
     "ab\fcd\nef\n", "1\n2\n\f3\n4\n\f5\n", "a\n\fb\n", "a\f\nb", "\f\f\fa", "\n\n",
 };
 
-TEST(LinesAndPages, EveryReadingLoopReadsTheSameLinesAndPages) {
+TEST(LinesAndPages, EveryReadingLoopReadsTheSame) {
     std::vector<std::string> texts(std::begin(chosen_texts), std::end(chosen_texts));
     std::mt19937 random(20261218);
     for (int made = 0; made < 3000; ++made)
@@ -181,7 +181,7 @@ TEST(LinesAndPages, EveryReadingLoopReadsTheSameLinesAndPages) {
 // page mark of a disk file ends its page, and the line it is in; none is
 // lost, and none becomes a line of its own where a line mark has just
 // ended one.
-TEST(LinesAndPages, PageMarksOfADiskFileEndLinesAndPages) {
+TEST(LinesAndPages, PageMarksOfADiskFileEndLines) {
     const struct {
         const char* text;
         const char* disk;

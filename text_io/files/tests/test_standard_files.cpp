@@ -90,7 +90,7 @@ TEST(StandardFiles, StartUpSetsChainsAndCurrentFiles) {
 // Standard error writes at once, and standard output (a pipe here, so it
 // keeps what is written) is written out before it: the child leaves without
 // the platform's flush at exit, and both have arrived all the same.
-TEST(StandardFiles, ErrorWritesAtOnceAndOutputGoesFirst) {
+TEST(StandardFiles, ErrorAtOnceOutputFirst) {
     const auto result = run_in_child([] {
         text_io::open_standard_files();
         text_io::put("prompt: ");
