@@ -211,8 +211,8 @@ check_hex() {
 # made here: every line numbered in its column, empty lines and a last line
 # without a mark included, a line longer than the program's buffer copied
 # whole, several files with their headings, page marks kept where they
-# stood (a disk file ends its lines and pages at them, a pipe keeps them in
-# its lines), and a file that cannot be opened (missing, a directory)
+# stood (a disk file ends its lines and pages at them, standard input from
+# a disk file too), and a file that cannot be opened (missing, a directory)
 # reported with its name while the others are still written, with exit
 # status 1. Then every byte of the license texts and of a binary program
 # comes back when the numbers are taken off.
@@ -238,8 +238,8 @@ check_numbered() {
   printf '1\n2\n\f3\nx\fy\n\f' >"$files/pages.txt"
   check "$label: page marks of a disk file" "$numbered" '' \
     '     1  1\n     2  2\n\f     3  3\n     4  x\f     5  y\n\f' '' 0 "$files/pages.txt"
-  check "$label: FF from a pipe is a character" "$numbered" 'x\fy\n\f' \
-    '     1  x\fy\n     2  \f\n' '' 0
+  check "$label: page marks of standard input from a disk file" "$numbered" 'x\fy\n\f' \
+    '     1  x\f     2  y\n\f' '' 0
   local text
   for text in /usr/share/common-licenses/* "$numbered"; do
     "$numbered" "$text" | python3 -c '
