@@ -126,6 +126,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -220,8 +221,17 @@ inline int ungetc(int c, stream s) {
     return slow_ungetc(c, s);
 }
 
+// The byte is stored before the write position moves past it, in that
+// order even for a signal handler of this thread, which may write out what
+// the buffer holds (write_out_at_once); putc_unlocked promises no order.
 inline int fputc(int c, stream s) {
     if (installed == nullptr) [[likely]] {
+        if (s->_IO_write_ptr < s->_IO_write_end) [[likely]] {
+            *s->_IO_write_ptr = static_cast<char>(c);
+            std::atomic_signal_fence(std::memory_order_release);
+            ++s->_IO_write_ptr;
+            return static_cast<unsigned char>(c);
+        }
         const int code = putc_unlocked(c, s);
         if (code != EOF) [[likely]]
             return code;
@@ -246,6 +256,8 @@ inline std::size_t fwrite(const void* data, std::size_t size, std::size_t count,
         const std::ptrdiff_t room = s->_IO_write_end - s->_IO_write_ptr;
         if (room > 0 && bytes <= static_cast<std::size_t>(room)) [[likely]] {
             std::memcpy(s->_IO_write_ptr, data, bytes);
+            // The bytes first, then the position, as fputc orders them.
+            std::atomic_signal_fence(std::memory_order_release);
             s->_IO_write_ptr += bytes;
             return count;
         }
