@@ -355,8 +355,12 @@ int last_pending_output(stream s) {
 
 int write_out_at_once(stream s) {
     const int last = last_pending_output(s);
-    if (last >= 0)
+    if (last >= 0) {
         static_cast<void>(write_to_descriptor(s, s->_IO_write_base, pending_output(s)));
+        // Written: nothing is left for a flush that may still come (a
+        // checker's clean-up at the process's end, say) to write again.
+        s->_IO_write_ptr = s->_IO_write_base;
+    }
     return last;
 }
 

@@ -70,8 +70,8 @@
 //              and the error indicator their failed write set
 //   write_out_at_once  what a signal handler may do to write out a stream:
 //              the bytes its buffer holds, straight to the descriptor in
-//              one system write, no lock taken; gives the last of them,
-//              or -1 when it held none
+//              one system write, no lock taken, and holds them no more;
+//              gives the last of them, or -1 when it held none
 //   last_pending_output  the last byte the buffer holds unwritten, or -1
 //   is_regular_file  the stream's descriptor names a regular disk file
 //   is_non_blocking  the stream's descriptor is set non-blocking
