@@ -118,8 +118,10 @@ read_outcome_of<T> read_unbounded(std::string_view ahead, const read_settings& s
             counters.line += 1;
             counters.col = 1;
         } else if (c == page_mark && settings.regular_file) {
+            // A page mark ends the line it stands in as well.
             counters.page += 1;
             counters.line = 1;
+            counters.col = 1;
         } else if (is_blank(c)) {
             counters.col += 1;
         } else {
@@ -198,6 +200,7 @@ inline character_outcome read_character(std::string_view ahead, bool regular_fil
         } else if (c == page_mark && regular_file) {
             counters.page += 1;
             counters.line = 1;
+            counters.col = 1;
         } else {
             counters.col += 1;
             return character_outcome{failure_kind::none, {}, c, at + 1, counters};
