@@ -122,9 +122,19 @@ failure_end take_end_for_failure() noexcept {
 finalizer signal_safe_finalizers[max_finalizers] = {};
 int signal_safe_finalizer_count = 0;
 
+// Whether a failure (or a signal) has taken the end of the run.
+bool failure_ends_the_run() noexcept {
+    const int seen = end_of_run.load();
+    return seen == failing || seen == failure_waits || seen == handed_over;
+}
+
 [[noreturn]] void on_unhandled() {
     const exception_occurrence* unhandled = current_occurrence();
     if (unhandled == nullptr) {
+        // A thread that unwinds while another thread's failure ends the run
+        // (a destroyed std::thread that was still joinable, say) waits for
+        // that end: one report, status 1.
+        wait_if_a_failure_ends_the_run_elsewhere();
         // Not a failure: not this layer's to report.
         if (handler_before != nullptr)
             handler_before();
@@ -259,6 +269,20 @@ void start() {
     register_io_kinds();
     register_tag_kinds();
     note_run_time_started();
+}
+
+void wait_if_a_failure_ends_the_run_elsewhere() noexcept {
+    if (ends_by_failure_here || ends_normally_here)
+        return;
+    if (failure_ends_the_run())
+        wait_for_the_process_to_end();
+}
+
+void wait_if_the_run_ends_elsewhere() noexcept {
+    if (ends_by_failure_here || ends_normally_here)
+        return;
+    if (end_of_run.load() != running)
+        wait_for_the_process_to_end();
 }
 
 void begin_normal_end() noexcept {

@@ -85,9 +85,15 @@ void raise_from_signal_handler(exception_data& kind, const char* fault_text) {
 // Default-initialized, not value-initialized: the fixed texts of the
 // message and of what and where are left unset, as only their first
 // `length` characters are ever read.
-failure::failure() noexcept { ::new (occurrence_) exception_occurrence; }
+// A thread that raises while another thread's failure ends the run waits
+// for that end instead.
+failure::failure() noexcept {
+    wait_if_a_failure_ends_the_run_elsewhere();
+    ::new (occurrence_) exception_occurrence;
+}
 
 failure::failure(exception_data& kind, std::string_view message) noexcept {
+    wait_if_a_failure_ends_the_run_elsewhere();
     // A failure raised before the run-time has started still ends through
     // the termination report, which then says so.
     ensure_unhandled_road();
@@ -95,6 +101,7 @@ failure::failure(exception_data& kind, std::string_view message) noexcept {
 }
 
 failure::failure(const exception_occurrence& prepared) noexcept {
+    wait_if_a_failure_ends_the_run_elsewhere();
     ensure_unhandled_road();
     save_occurrence(*::new (occurrence_) exception_occurrence, prepared);
 }

@@ -366,6 +366,49 @@ int write_out_at_once(stream s) {
 
 void on_fork_child(void (*call)()) { static_cast<void>(::pthread_atfork(nullptr, nullptr, call)); }
 
+void around_fork(void (*before)(), void (*in_parent)(), void (*in_child)()) {
+    static_cast<void>(::pthread_atfork(before, in_parent, in_child));
+}
+
+// The thread sanitizer does not see C stdio's locks: it is told of each
+// taking and release, so that what a stream's holders write is known to
+// be ordered.
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define USE_SEQ_SEARCH_THREAD_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_THREAD__)
+#define USE_SEQ_SEARCH_THREAD_SANITIZER 1
+#endif
+
+#if defined(USE_SEQ_SEARCH_THREAD_SANITIZER)
+extern "C" void __tsan_acquire(void* address);
+extern "C" void __tsan_release(void* address);
+#define USE_SEQ_SEARCH_ACQUIRED(s) __tsan_acquire(s)
+#define USE_SEQ_SEARCH_RELEASED(s) __tsan_release(s)
+#else
+#define USE_SEQ_SEARCH_ACQUIRED(s) static_cast<void>(s)
+#define USE_SEQ_SEARCH_RELEASED(s) static_cast<void>(s)
+#endif
+
+void lock(stream s) noexcept {
+    ::flockfile(s);
+    USE_SEQ_SEARCH_ACQUIRED(s);
+}
+
+bool try_lock(stream s) noexcept {
+    if (::ftrylockfile(s) != 0)
+        return false;
+    USE_SEQ_SEARCH_ACQUIRED(s);
+    return true;
+}
+
+void unlock(stream s) noexcept {
+    USE_SEQ_SEARCH_RELEASED(s);
+    ::funlockfile(s);
+}
+
 int make_unbuffered(stream s) {
     if (installed != nullptr && installed->setvbuf != nullptr)
         return installed->setvbuf(s, nullptr, _IONBF, 0);

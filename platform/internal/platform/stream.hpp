@@ -132,6 +132,8 @@
 #include <string>
 #include <string_view>
 
+#include <sys/single_threaded.h>
+
 namespace runtime::platform {
 
 using stream = std::FILE*;
@@ -361,6 +363,30 @@ std::string_view error_words(int error);
 // returns there (pthread_atfork). Calls are made in the order they were
 // given.
 void on_fork_child(void (*call)());
+
+// Threads. A stream's lock is C stdio's own, the one each of its calls
+// holds and flockfile takes: recursive (the thread that holds it may take
+// it again, and releases it as often), and free again in the child of a
+// fork, whoever held it in the parent. The text layer holds it
+// for each of its operations, so that an operation is whole with respect
+// to other threads and to their C stdio calls on the same stream; while
+// the process has one thread, it takes none.
+//   one_thread  true while the process has only ever had one thread at a
+//              time since it started or forked: the C library's own flag,
+//              which its stdio reads to skip its locks. Read in place, for
+//              a test and a branch on every operation
+//   lock, try_lock, unlock  flockfile, ftrylockfile (true when taken) and
+//              funlockfile on a stream that is not null
+inline bool one_thread() noexcept { return __libc_single_threaded != 0; }
+void lock(stream s) noexcept;
+bool try_lock(stream s) noexcept;
+void unlock(stream s) noexcept;
+
+// Makes `before` in the thread that calls fork, just before the process is
+// copied, and once it is, `in_parent` there and `in_child` in the child
+// (pthread_atfork): a lock taken before is released in the parent and made
+// anew in the child, where the thread that took it has another identity.
+void around_fork(void (*before)(), void (*in_parent)(), void (*in_child)());
 
 // Ends the process with `status` after the platform's exit handlers.
 [[noreturn]] void exit(int status);

@@ -71,12 +71,15 @@ struct file_storage {
 };
 
 // Takes an open file that the files layer allocated (its storage set),
-// through a handle that it sets to null first. Ends its open last line
-// (afcb_close), then, whatever that raised, writes out and closes its
-// stream, deletes a temporary file, unchains and frees the record; the
+// through a handle that it sets to null first, and the hold of the
+// operation that closes it. Ends its open last line (afcb_close), then,
+// whatever that raised, writes out and closes its stream (the hold let go
+// first), deletes a temporary file, unchains and frees the record; the
 // first failure goes on afterwards: what afcb_close raised, else
 // DEVICE_ERROR `cannot close "name": why`, else USE_ERROR for a temporary
-// file whose removal was refused.
-void close_by_name(AFCB*& file);
+// file whose removal was refused. For the end of a run with other threads
+// about (`keep`), the stream is written out but left open, and the record
+// neither unchained nor freed: another thread may be waiting for its lock.
+void close_by_name(AFCB*& file, operation_hold& hold, bool keep);
 
 }  // namespace text_io::file_io

@@ -247,12 +247,17 @@ void close(file_type& file) {
 }
 
 void delete_file(file_type& file) {
+    // Held while it is looked at; the close holds it again on its own.
+    file_io::operation_hold hold(file);
     check_open(file, messages::cannot_delete);
     if (file->storage == nullptr || file->storage->stream_is_callers)
         messages::raise_about_file(failures::USE_ERROR, messages::cannot_delete, file->name,
                                    messages::not_by_name);
+    if (file->locks_held != 0)
+        file_io::refuse_held(file, messages::cannot_delete);
     file_storage* const storage = file->storage;
     if (storage->is_temporary) {
+        hold.release();
         close(file);  // which removes it
         return;
     }
@@ -261,6 +266,7 @@ void delete_file(file_type& file) {
     const std::string name = storage->name;
     const held_folder folder(std::move(storage->folder));
     const std::string base_name = storage->base_name;
+    hold.release();
     close(file);
     const int error = runtime::platform::remove_file(folder.descriptor(), base_name.c_str());
     if (error != 0)
@@ -304,7 +310,10 @@ void reset(file_type file) {
 }
 
 void reset(file_type file, file_mode mode) {
+    file_io::operation_hold hold(file);
     check_open(file, messages::cannot_reset);
+    if (file->locks_held != 0)
+        file_io::refuse_held(file, messages::cannot_reset);
     if (mode == file_mode::INOUT_FILE)
         messages::raise_about_file(failures::USE_ERROR, messages::cannot_reset, file->name,
                                    messages::read_and_write);
@@ -347,6 +356,8 @@ void reset(file_type file, file_mode mode) {
     runtime::platform::buffering kind{};
     static_cast<void>(buffering_of(storage->form, kind));
     static_cast<void>(runtime::platform::set_buffering(opened, kind));
+    // The lock goes with the old stream.
+    hold.release();
     const int close_error = runtime::platform::close_stream(file->stream);
     file->stream = nullptr;
     file->mode = mode;
@@ -361,21 +372,25 @@ void reset(file_type file, file_mode mode) {
 bool is_open(file_type file) { return file_io::is_open(file); }
 
 file_mode mode(file_type file) {
+    const file_io::operation_hold hold(file);
     check_open(file, messages::cannot_ask_mode);
     return file->mode;
 }
 
 std::string_view name(file_type file) {
+    const file_io::operation_hold hold(file);
     check_open(file, messages::cannot_ask_name);
     return file->name;
 }
 
 std::string_view form(file_type file) {
+    const file_io::operation_hold hold(file);
     check_open(file, messages::cannot_ask_form);
     return file->form;
 }
 
 void flush(file_type file) {
+    const file_io::operation_hold hold(file);
     check_open(file, messages::cannot_flush);
     if (file->mode == file_mode::IN_FILE)
         messages::raise_about_file(failures::MODE_ERROR, messages::cannot_flush, file->name,
@@ -418,7 +433,8 @@ namespace {
 // text layer's part of closing raised, from the destructor.
 class release_on_every_path {
 public:
-    explicit release_on_every_path(file_storage& storage) : storage_(storage) {}
+    release_on_every_path(file_storage& storage, operation_hold& hold, bool keep)
+        : storage_(storage), hold_(hold), keep_(keep) {}
     release_on_every_path(const release_on_every_path&) = delete;
     release_on_every_path& operator=(const release_on_every_path&) = delete;
     ~release_on_every_path() {
@@ -434,10 +450,15 @@ public:
     errors finish() noexcept {
         done_ = true;
         errors seen;
-        seen.close = storage_.stream_is_callers
-                         ? runtime::platform::flush(storage_.record.stream)
-                         : runtime::platform::close_stream(storage_.record.stream);
-        storage_.record.stream = nullptr;
+        const runtime::platform::stream closed = storage_.record.stream;
+        if (storage_.stream_is_callers || keep_) {
+            seen.close = runtime::platform::flush(closed);
+        } else {
+            // The lock goes with the stream.
+            hold_.release();
+            seen.close = runtime::platform::close_stream(closed);
+        }
+        release_stream(&storage_.record, nullptr);
         if (storage_.is_temporary) {
             seen.remove = runtime::platform::remove_file(storage_.folder.descriptor(),
                                                          storage_.base_name.c_str());
@@ -450,21 +471,32 @@ public:
 
 private:
     file_storage& storage_;
+    operation_hold& hold_;
+    bool keep_;
     bool done_ = false;
 };
 
 }  // namespace
 
-void close_by_name(AFCB*& file) {
+void close_by_name(AFCB*& file, operation_hold& hold, bool keep) {
     file_storage* const storage = file->storage;
     file = nullptr;
     // An owner that did not close the file itself holds it no more.
     if (storage->owner_slot != nullptr)
         *storage->owner_slot = nullptr;
     // Declared first, freed last: the record leaves the chain as it is
-    // freed, after the failure's message has been made from its name.
-    const std::unique_ptr<file_storage> owned(storage);
-    release_on_every_path release(*storage);
+    // freed, after the failure's message has been made from its name. A
+    // record kept to the end of the process stays in the chain.
+    std::unique_ptr<file_storage> owned(storage);
+    struct kept_to_the_end {
+        std::unique_ptr<file_storage>& owned;
+        bool keep;
+        ~kept_to_the_end() {
+            if (keep)
+                static_cast<void>(owned.release());
+        }
+    } const kept{owned, keep};
+    release_on_every_path release(*storage, hold, keep);
     storage->record.afcb_close();
     const release_on_every_path::errors seen = release.finish();
     if (seen.close != 0)

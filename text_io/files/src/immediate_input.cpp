@@ -105,6 +105,7 @@ char take(file_type file, int code) {
 }  // namespace
 
 void get_immediate(file_type file, char& item) {
+    const file_io::operation_hold hold(file);
     file_io::check_poll_status(file);
     if (has_read_ahead(file)) {
         item = take(file, characters::read(file));
@@ -125,6 +126,7 @@ void get_immediate(file_type file, char& item) {
 void get_immediate(char& item) { get_immediate(current_in, item); }
 
 void get_immediate(file_type file, char& item, bool& available) {
+    const file_io::operation_hold hold(file);
     file_io::check_poll_status(file);
     // Raw from here on: the keys typed until the next poll are kept as
     // typed, unechoed. And asked in raw mode: a terminal that hands over
@@ -151,7 +153,10 @@ void get_immediate(file_type file, char& item, bool& available) {
 
 void get_immediate(char& item, bool& available) { get_immediate(current_in, item, available); }
 
-void end_polling(file_type file) { file_io::check_read_status(file); }
+void end_polling(file_type file) {
+    const file_io::operation_hold hold(file);
+    file_io::check_read_status(file);
+}
 
 void end_polling() { end_polling(current_in); }
 

@@ -25,16 +25,25 @@ void check_stream_for_reading(file_type file) {
 
 }  // namespace
 
-char get(file_type file) {
+namespace {
+
+[[gnu::noinline]] char get_character(file_type file) {
     file_io::check_read_status(file);
     const int code = characters::get_past_marks<false>(file);
     characters::count_one(file->col);
     return static_cast<char>(code);
 }
 
+}  // namespace
+
+char get(file_type file) {
+    return file_io::with_file_held<&get_character>(file);
+}
+
 char get() { return get(current_in); }
 
 void look_ahead(file_type file, char& item, bool& end_of_line) {
+    const file_io::operation_hold hold(file);
     file_io::check_look_status(file, file_io::looking::at_next);
     int next = 0;
     end_of_line = characters::line_ends_ahead(file, next, messages::look_ahead_read_error);
@@ -45,6 +54,7 @@ void look_ahead(file_type file, char& item, bool& end_of_line) {
 void look_ahead(char& item, bool& end_of_line) { look_ahead(current_in, item, end_of_line); }
 
 void get(file_type file, std::span<char> item) {
+    const file_io::operation_hold hold(file);
     file_io::check_read_status(file);
     // The file is checked once for the whole string: each character after
     // that costs what get's own read costs.

@@ -152,6 +152,7 @@ void set_line_of_input(file_type file, positive_count to) {
 }  // namespace
 
 count col(file_type file) {
+    const file_io::operation_hold hold(file);
     check_file(file, use::any, col_of);
     return file->col;
 }
@@ -159,6 +160,7 @@ count col(file_type file) {
 count col() { return col(current_out); }
 
 count line(file_type file) {
+    const file_io::operation_hold hold(file);
     check_file(file, use::any, line_of);
     return file->line;
 }
@@ -166,6 +168,7 @@ count line(file_type file) {
 count line() { return line(current_out); }
 
 count page(file_type file) {
+    const file_io::operation_hold hold(file);
     check_file(file, use::any, page_of);
     return file->page;
 }
@@ -173,6 +176,7 @@ count page(file_type file) {
 count page() { return page(current_out); }
 
 void set_line_length(file_type file, count to) {
+    const file_io::operation_hold hold(file);
     if (to < 0)
         failures::raise_failure(failures::CONSTRAINT_ERROR, line_length_below_zero);
     check_file(file, use::writing, set_line_length_of);
@@ -182,6 +186,7 @@ void set_line_length(file_type file, count to) {
 void set_line_length(count to) { set_line_length(current_out, to); }
 
 void set_page_length(file_type file, count to) {
+    const file_io::operation_hold hold(file);
     if (to < 0)
         failures::raise_failure(failures::CONSTRAINT_ERROR, page_length_below_zero);
     check_file(file, use::writing, set_page_length_of);
@@ -191,6 +196,7 @@ void set_page_length(file_type file, count to) {
 void set_page_length(count to) { set_page_length(current_out, to); }
 
 count line_length(file_type file) {
+    const file_io::operation_hold hold(file);
     check_file(file, use::writing, line_length_of);
     return file->line_length;
 }
@@ -198,6 +204,7 @@ count line_length(file_type file) {
 count line_length() { return line_length(current_out); }
 
 count page_length(file_type file) {
+    const file_io::operation_hold hold(file);
     check_file(file, use::writing, page_length_of);
     return file->page_length;
 }
@@ -205,6 +212,7 @@ count page_length(file_type file) {
 count page_length() { return page_length(current_out); }
 
 void new_page(file_type file) {
+    const file_io::operation_hold hold(file);
     check_file(file, use::writing, new_page_of);
     // An open line is ended; so is an empty page, which gets an empty
     // line: a page is never without one.
@@ -222,6 +230,7 @@ void new_page(file_type file) {
 void new_page() { new_page(current_out); }
 
 void set_col(file_type file, positive_count to) {
+    const file_io::operation_hold hold(file);
     if (to < 1)
         failures::raise_failure(failures::CONSTRAINT_ERROR, column_below_one);
     check_file(file, use::any, set_col_of);
@@ -234,6 +243,7 @@ void set_col(file_type file, positive_count to) {
 void set_col(positive_count to) { set_col(current_out, to); }
 
 void set_line(file_type file, positive_count to) {
+    const file_io::operation_hold hold(file);
     if (to < 1)
         failures::raise_failure(failures::CONSTRAINT_ERROR, line_below_one);
     check_file(file, use::any, set_line_of);
@@ -246,6 +256,7 @@ void set_line(file_type file, positive_count to) {
 void set_line(positive_count to) { set_line(current_out, to); }
 
 void skip_page(file_type file) {
+    const file_io::operation_hold hold(file);
     check_file(file, use::reading, skip_page_of);
     file_io::end_polling(file);
     skip_to_next_page(file, skip_page_end, skip_page_read_error);
@@ -254,6 +265,7 @@ void skip_page(file_type file) {
 void skip_page() { skip_page(current_in); }
 
 bool end_of_page(file_type file) {
+    const file_io::operation_hold hold(file);
     check_file(file, use::reading, end_of_page_of);
     file_io::end_polling_if_look_waits(file, file_io::looking::past_line_marks);
     return characters::page_ends_ahead(file, end_of_page_read_error);

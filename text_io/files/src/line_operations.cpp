@@ -78,6 +78,7 @@ void skip_lines(file_type file, positive_count spacing, std::string_view end_mes
 }
 
 void skip_line(file_type file, positive_count spacing) {
+    const file_io::operation_hold hold(file);
     if (spacing < 1)
         failures::raise_failure(failures::CONSTRAINT_ERROR, spacing_below_one);
     file_io::check_read_status(file);
@@ -87,6 +88,7 @@ void skip_line(file_type file, positive_count spacing) {
 void skip_line(positive_count spacing) { skip_line(current_in, spacing); }
 
 bool end_of_line(file_type file) {
+    const file_io::operation_hold hold(file);
     file_io::check_look_status(file, file_io::looking::at_next);
     int next = 0;
     return characters::line_ends_ahead(file, next, end_of_line_read_error);
@@ -95,13 +97,16 @@ bool end_of_line(file_type file) {
 bool end_of_line() { return end_of_line(current_in); }
 
 bool end_of_file(file_type file) {
+    const file_io::operation_hold hold(file);
     file_io::check_look_status(file, file_io::looking::past_line_marks);
     return characters::file_ends_ahead(file, end_of_file_read_error);
 }
 
 bool end_of_file() { return end_of_file(current_in); }
 
-std::size_t get_line(file_type file, char* buffer, std::size_t size) {
+namespace {
+
+[[gnu::noinline]] std::size_t get_line_characters(file_type file, char* buffer, std::size_t size) {
     file_io::check_read_status(file);
     // Page marks passed before a line that is not there are taken off the
     // counters again with the END_ERROR, as skip_line takes them off.
@@ -147,9 +152,16 @@ std::size_t get_line(file_type file, char* buffer, std::size_t size) {
     return length;
 }
 
+}  // namespace
+
+std::size_t get_line(file_type file, char* buffer, std::size_t size) {
+    return file_io::with_file_held<&get_line_characters>(file, buffer, size);
+}
+
 std::size_t get_line(char* buffer, std::size_t size) { return get_line(current_in, buffer, size); }
 
 std::string get_line(file_type file) {
+    const file_io::operation_hold hold(file);
     std::string line;
     char piece[256];
     std::size_t length = 0;

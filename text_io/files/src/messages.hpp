@@ -114,6 +114,8 @@ inline constexpr std::string_view for_reading_current_output = " for reading: it
 inline constexpr std::string_view for_reading_current_error =
     " for reading: it is the current error output";
 inline constexpr std::string_view is_an_input_file = ": it is an input file";
+inline constexpr std::string_view held_by_file_lock = ": a file_lock of this thread holds it";
+inline constexpr std::string_view cannot_hold = "cannot hold ";
 inline constexpr std::string_view current_input_not_open = " the current input: it is not open";
 inline constexpr std::string_view current_output_not_open = " the current output: it is not open";
 inline constexpr std::string_view current_error_not_open =

@@ -1,9 +1,15 @@
 // The files that are open: a text file record opened over a platform
 // stream, the chain of open files, closing one file, and the clean-up that
 // closes them all when the run ends, an open last output line ended first.
+#include <atomic>
+#include <chrono>
 #include <exception>
+#include <mutex>
+#include <new>
+#include <thread>
 
 #include "characters/characters.hpp"
+#include "failures/end_of_run.hpp"
 #include "failures/failure.hpp"
 #include "failures/raise.hpp"
 #include "failures/shut_down.hpp"
@@ -16,12 +22,46 @@
 
 // ---------------------------------------------------------------------------
 // The chain of open files: the newest file at the head, linked towards
-// older files through next_open and back through prev_open. The text files
-// are for one thread, as their counters are, so the chain takes no lock.
+// older files through next_open and back through prev_open, under its own
+// lock; and the holds of the files' own locks.
 
 namespace text_io::file_io {
 
 constinit AFCB* open_files = nullptr;
+
+namespace {
+
+// Taken on every change of the chain, whatever the number of threads:
+// opening and closing are no hot path.
+constinit std::recursive_mutex chain_lock;
+
+}  // namespace
+
+chain_hold::chain_hold() noexcept { chain_lock.lock(); }
+chain_hold::~chain_hold() { chain_lock.unlock(); }
+
+runtime::platform::stream acquire_stream(const AFCB* file) noexcept {
+    return std::atomic_ref<runtime::platform::stream>(const_cast<AFCB*>(file)->stream)
+        .load(std::memory_order_acquire);
+}
+
+void release_stream(AFCB* file, runtime::platform::stream to) noexcept {
+    std::atomic_ref<runtime::platform::stream>(file->stream).store(to, std::memory_order_release);
+}
+
+runtime::platform::stream operation_hold::take(const AFCB* file) noexcept {
+    if (file == nullptr)
+        return nullptr;
+    const runtime::platform::stream held = acquire_stream(file);
+    if (held == nullptr) {
+        // Closed by the end of the run on another thread, perhaps: the
+        // operation waits for that end rather than raise after it.
+        failures::wait_if_the_run_ends_elsewhere();
+        return nullptr;
+    }
+    runtime::platform::lock(held);
+    return held;
+}
 
 namespace {
 
@@ -33,6 +73,7 @@ void unchain_file(AFCB* file) {
     // A record that was never chained (a file of the caller's own, opened
     // over a stream of theirs) has nothing to unlink: taking it for the
     // head would drop every file after the head from the chain.
+    const chain_hold chain;
     if (!is_chained(file))
         return;
     if (file->prev_open == nullptr)
@@ -48,6 +89,7 @@ void unchain_file(AFCB* file) {
 }  // namespace
 
 void chain_file(AFCB* file) {
+    const chain_hold chain;
     file->next_open = open_files;
     file->prev_open = nullptr;
     if (open_files != nullptr)
@@ -56,6 +98,33 @@ void chain_file(AFCB* file) {
 }
 
 AFCB::~AFCB() { unchain_file(this); }
+
+}  // namespace text_io::file_io
+
+// ---------------------------------------------------------------------------
+// A file held across operations.
+
+namespace text_io {
+
+file_lock::file_lock(file_type file) : file_(file), held_(nullptr) {
+    const runtime::platform::stream held = file == nullptr ? nullptr : file_io::acquire_stream(file);
+    if (held == nullptr)
+        messages::raise_about_file(failures::STATUS_ERROR, messages::cannot_hold,
+                                   file == nullptr ? std::string_view() : file->name,
+                                   messages::is_not_open);
+    runtime::platform::lock(held);
+    ++file->locks_held;
+    held_ = held;
+}
+
+file_lock::~file_lock() {
+    --file_->locks_held;
+    runtime::platform::unlock(held_);
+}
+
+}  // namespace text_io
+
+namespace text_io::file_io {
 
 // ---------------------------------------------------------------------------
 // Opening: the switch to unbuffered output, and a text file record over a
@@ -141,12 +210,16 @@ void terminate_line(file_type file) {
 }
 
 void Text_AFCB::afcb_close() {
-    if (this == current_in)
-        current_in = nullptr;
-    else if (this == current_out)
-        current_out = nullptr;
-    else if (this == current_err)
-        current_err = nullptr;
+    // Only if it is current still: another thread may have made another
+    // file current meanwhile.
+    file_type closed = this;
+    if (!current_in.compare_exchange_strong(closed, nullptr)) {
+        closed = this;
+        if (!current_out.compare_exchange_strong(closed, nullptr)) {
+            closed = this;
+            current_err.compare_exchange_strong(closed, nullptr);
+        }
+    }
     terminate_line(this);
     // What the stream keeps for its reader goes out now, so that a failure
     // to write it is told while the run can still report it.
@@ -157,15 +230,24 @@ void Text_AFCB::afcb_close() {
 
 namespace text_io::file_io {
 
-void close(AFCB*& file) {
+namespace {
+
+// close, and the end of the run's closing when other threads may still use
+// the files (`for_the_run`): then a file opened by name is ended but kept,
+// its stream written out and left open, its record left in the chain, so
+// that a thread that waits for the file's lock never finds it freed.
+void close_file(AFCB*& file, bool for_the_run) {
+    operation_hold hold(file);
     check_file_open(file);
+    if (file->locks_held != 0 && !for_the_run)
+        refuse_held(file, messages::cannot_close);
     // A polled terminal is not left raw behind a record that is gone.
     if (polling()) [[unlikely]]
         end_polling(file);
     // A file opened by name is the layer's own: its stream is closed and
     // its record freed, on every path.
     if (file->storage != nullptr) [[unlikely]] {
-        close_by_name(file);
+        close_by_name(file, hold, for_the_run);
         return;
     }
     file->afcb_close();
@@ -179,9 +261,31 @@ void close(AFCB*& file) {
     // open, through every handle that still refers to it (a fixed handle
     // such as standard_out among them), and closing it again raises
     // instead of unchaining it a second time.
-    file->stream = nullptr;
+    release_stream(file, nullptr);
     file = nullptr;
 }
+
+// The longest the end of the run waits for another thread to let go of an
+// output file it is writing (one operation, as a rule: a line or a block),
+// in steps of a millisecond. An input file is not waited for: its reader
+// may wait for input for ever, and it has nothing to write out.
+constexpr int end_waits_for_a_writer_ms = 100;
+
+// Takes a file's lock for the end of the run, if the file's holder lets it
+// go in time; true when it is taken.
+bool take_for_the_end(const AFCB* file, runtime::platform::stream held) {
+    for (int waited = 0;; ++waited) {
+        if (runtime::platform::try_lock(held))
+            return true;
+        if (file->mode == file_mode::IN_FILE || waited == end_waits_for_a_writer_ms)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+}  // namespace
+
+void close(AFCB*& file) { close_file(file, false); }
 
 void finalize() {
     // Each file's successor is taken before the file is closed, since
@@ -190,21 +294,46 @@ void finalize() {
     // temporary file, its deletion: every file is closed, and the first
     // failure goes on to the caller afterwards, as it is. A temporary file
     // is deleted by its own close.
+    //
+    // With other threads about, they may still be reading and writing
+    // while the process ends. Every file closed is then held to the end of
+    // the process (its lock never let go), so that whatever those threads
+    // do next with it waits for the end instead of running after the
+    // report, or raising STATUS_ERROR on a file closed under them; and a
+    // file opened by name keeps its record. A file that another thread
+    // does not let go of in time is passed over, left as it is: the C
+    // library writes out what its stream holds when the process exits.
+    const bool other_threads = !runtime::platform::one_thread();
     std::exception_ptr first_failure;
+    const chain_hold chain;
     AFCB* file = open_files;
     while (file != nullptr) {
         AFCB* const older = file->next_open;
-        try {
-            close(file);
-        } catch (const failures::failure&) {
-            if (!first_failure)
-                first_failure = std::current_exception();
+        const runtime::platform::stream held = acquire_stream(file);
+        if (!other_threads || (held != nullptr && take_for_the_end(file, held))) {
+            try {
+                close_file(file, other_threads);
+            } catch (const failures::failure&) {
+                if (!first_failure)
+                    first_failure = std::current_exception();
+            }
         }
         file = older;
     }
     if (first_failure)
         std::rethrow_exception(first_failure);
 }
+
+namespace {
+
+// A fork copies the chain whole: no thread is changing it at that moment.
+// The child's only thread is not the one that took the lock, to the lock:
+// it gets the lock anew, free.
+void hold_chain_for_fork() { chain_lock.lock(); }
+void release_chain_in_parent() { chain_lock.unlock(); }
+void release_chain_in_child() { ::new (&chain_lock) std::recursive_mutex(); }
+
+}  // namespace
 
 void forget_parents_output() {
     // The child is alone in its copy of the process, so the chain holds
@@ -219,6 +348,8 @@ void forget_parents_output() {
 
 void register_closing() {
     failures::register_finalizer(&finalize);
+    runtime::platform::around_fork(&hold_chain_for_fork, &release_chain_in_parent,
+                                  &release_chain_in_child);
     runtime::platform::on_fork_child(&forget_parents_output);
 }
 

@@ -154,9 +154,18 @@ void end_full_page(file_type file) {
     file->col = 1;
 }
 
+// putc on a file known to be open: a line or page mark, and what putc
+// writes, in place in the operation that writes it.
+inline void write_mark(int code, file_type file) {
+    before_writing(file, 1);
+    if (runtime::platform::fputc(code, file->stream) == -1)
+        raise_not_written(messages::mark_not_written, file);
+    count_written(file, 1, static_cast<unsigned char>(code), messages::mark_not_written);
+}
+
 // The form with a file and the form on current_out place a failed write
 // differently, so each passes the message that names its own call.
-void put_character(file_type file, char item, std::string_view failed_write) {
+[[gnu::noinline]] void write_character(file_type file, char item, std::string_view failed_write) {
     file_io::check_write_status(file);
     if (file->line_length != 0) [[unlikely]]
         end_full_line(file);
@@ -165,6 +174,10 @@ void put_character(file_type file, char item, std::string_view failed_write) {
         raise_not_written(failed_write, file);
     count_written(file, 1, static_cast<unsigned char>(item), failed_write);
     characters::count_one(file->col);
+}
+
+void put_character(file_type file, char item, std::string_view failed_write) {
+    file_io::with_file_held<&write_character>(file, item, failed_write);
 }
 
 // The longest tail of a line that goes out in one write with its mark.
@@ -210,17 +223,16 @@ void putc(int code, file_type file) {
     // the callers keep both.
     if (!file_io::is_open(file)) [[unlikely]]
         file_io::check_write_status(file);
-    before_writing(file, 1);
-    if (runtime::platform::fputc(code, file->stream) == -1)
-        raise_not_written(messages::mark_not_written, file);
-    count_written(file, 1, static_cast<unsigned char>(code), messages::mark_not_written);
+    write_mark(code, file);
 }
 
 void put(file_type file, char item) { put_character(file, item, messages::put_with_file_failed); }
 
 void put(char item) { put_character(current_out, item, messages::put_on_current_failed); }
 
-void put(file_type file, std::string_view item) {
+namespace {
+
+[[gnu::noinline]] void put_string(file_type file, std::string_view item) {
     file_io::check_write_status(file);
     if (item.empty())
         return;
@@ -233,9 +245,17 @@ void put(file_type file, std::string_view item) {
     characters::count_up(file->col, item.size());
 }
 
+}  // namespace
+
+void put(file_type file, std::string_view item) {
+    file_io::with_file_held<&put_string>(file, item);
+}
+
 void put(std::string_view item) { put(current_out, item); }
 
-void put_line(file_type file, std::string_view item) {
+namespace {
+
+[[gnu::noinline]] void put_one_line(file_type file, std::string_view item) {
     file_io::check_write_status(file);
     // Both lengths tested at once: an unbounded file has them both 0.
     if ((file->line_length | file->page_length) != 0) [[unlikely]] {
@@ -245,9 +265,17 @@ void put_line(file_type file, std::string_view item) {
     put_staged_line(file, item);
 }
 
+}  // namespace
+
+void put_line(file_type file, std::string_view item) {
+    file_io::with_file_held<&put_one_line>(file, item);
+}
+
 void put_line(std::string_view item) { put_line(current_out, item); }
 
-void new_line(file_type file, positive_count spacing) {
+namespace {
+
+[[gnu::noinline]] void write_line_marks(file_type file, positive_count spacing) {
     // A spacing below 1 is a fault of the caller's value, found before the
     // file is looked at.
     if (spacing < 1)
@@ -258,10 +286,16 @@ void new_line(file_type file, positive_count spacing) {
         return;
     }
     for (positive_count mark = 0; mark < spacing; ++mark) {
-        putc('\n', file);
+        write_mark('\n', file);
         characters::count_one(file->line);
     }
     file->col = 1;
+}
+
+}  // namespace
+
+void new_line(file_type file, positive_count spacing) {
+    file_io::with_file_held<&write_line_marks>(file, spacing);
 }
 
 void new_line(positive_count spacing) { new_line(current_out, spacing); }

@@ -26,9 +26,9 @@ constinit file_type const standard_err = &standard_err_afcb;
 
 // Null until start-up: an operation called before then finds no open file
 // and says so, instead of writing to a stream that is not set.
-constinit file_type current_in = nullptr;
-constinit file_type current_out = nullptr;
-constinit file_type current_err = nullptr;
+constinit std::atomic<file_type> current_in = nullptr;
+constinit std::atomic<file_type> current_out = nullptr;
+constinit std::atomic<file_type> current_err = nullptr;
 
 namespace {
 
@@ -58,26 +58,23 @@ void end_open_lines_at_once() {
     }
 }
 
-// Takes a stream that is asking its descriptor for more input; true when
-// it is a disk file's, which gives what it has without waiting for anyone.
-bool reads_a_disk_file(runtime::platform::stream input) {
-    for (const file_io::AFCB* file = file_io::open_files; file != nullptr; file = file->next_open)
-        if (file->stream == input)
-            return file->is_regular_file;
-    return false;
-}
-
 // Before standard input, or any other input but a disk file, asks its
 // descriptor for more: whatever standard output holds goes out first, so
 // that a prompt is seen before the program may wait for its answer (a
 // terminal's user, or the process at the other end of a pipe, may be
 // waiting for it to answer). Reading a disk file waits for no one: a
-// filter over one writes its output in whole buffers.
+// filter over one writes its output in whole buffers. Called with the
+// input's file held; standard output is held after it.
 void write_out_before_input(runtime::platform::stream input) {
-    if (input == standard_out_afcb.stream ||
-        runtime::platform::pending_output(standard_out_afcb.stream) == 0)
+    if (!standard_out_afcb.tracks_unwritten || input == runtime::platform::standard_output())
         return;
-    if (!reads_a_disk_file(input))
+    const file_io::operation_hold hold(&standard_out_afcb);
+    if (runtime::platform::pending_output(standard_out_afcb.stream) == 0)
+        return;
+    const bool reads_a_disk_file = input == runtime::platform::standard_input()
+                                       ? standard_in_afcb.is_regular_file
+                                       : runtime::platform::is_regular_file(input);
+    if (!reads_a_disk_file)
         write_out(standard_out_afcb);
 }
 
@@ -109,6 +106,7 @@ int write_out_held(Text_AFCB& file) {
 }
 
 void write_out(Text_AFCB& file) {
+    const file_io::operation_hold hold(&file);
     const std::string_view message =
         file.first_unwritten.empty() ? messages::block_not_written : file.first_unwritten;
     const int error = write_out_held(file);
@@ -179,18 +177,21 @@ void check_current(file_type file, bool for_input, std::string_view not_open,
 }  // namespace
 
 void set_input(file_type file) {
+    const file_io::operation_hold hold(file);
     check_current(file, true, messages::current_input_not_open,
                   messages::current_input_wrong_mode);
     current_in = file;
 }
 
 void set_output(file_type file) {
+    const file_io::operation_hold hold(file);
     check_current(file, false, messages::current_output_not_open,
                   messages::current_output_wrong_mode);
     current_out = file;
 }
 
 void set_error(file_type file) {
+    const file_io::operation_hold hold(file);
     check_current(file, false, messages::current_error_not_open,
                   messages::current_error_wrong_mode);
     current_err = file;

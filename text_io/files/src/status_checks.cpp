@@ -58,6 +58,11 @@ void check_file_open(const AFCB* file) {
                text_io::messages::not_open_reason);
 }
 
+void refuse_held(const AFCB* file, std::string_view what) {
+    text_io::messages::raise_about_file(failures::USE_ERROR, what, file->name,
+                                        text_io::messages::held_by_file_lock);
+}
+
 void check_read_status(const AFCB* file) {
     if (!readable_and_not_polling(file)) [[unlikely]]
         check_read_status_out_of_line(file);

@@ -279,7 +279,18 @@ template <class Num>
     failures::set_what_and_where(failures::detail::scratch_occurrence(), about);
 }
 
-// Takes a file, a value, a width 0..255 and a base 2..16. Builds the image
+// A field width lies in 0..255; the load and image buffers are sized by
+// that bound, so a value outside is refused before anything is read or
+// written, as the caller's fault: CONSTRAINT_ERROR, which get does not
+// convert.
+inline void check_width(int width) {
+    if (width < 0 || width > generic_aux::field_last) [[unlikely]]
+        failures::rcheck_12(checks_unit, width_check_place);
+}
+
+// Takes a file, a value, a width and a base: a width outside 0..255 or a
+// base outside 2..16 is refused first (check_width, check_base). Builds
+// the image
 // in a field (decimal in the width for base 10, based otherwise) and
 // writes it with put_item. Out of line: the unpadded decimal image, the
 // common case, needs none of its room.
@@ -304,8 +315,11 @@ template <class Num>
 // magnitude) and writes it with put_item, which raises what
 // check_on_one_line and the text layer's put raise.
 template <class Num>
-void put_int(file_type file, Num item, int width, int base) {
+[[gnu::noinline]] void put_int(file_type file, Num item, int width, int base) {
+    // The usual image, decimal with no width, needs no check of either.
     if (base != 10 || width != 0) {
+        check_width(width);
+        check_base(base);
         put_int_in_field(file, item, width, base);
         return;
     }
@@ -316,15 +330,6 @@ void put_int(file_type file, Num item, int width, int base) {
     else
         length = img_wiu::set_image_width_unsigned(item, 0, image, 0);
     generic_aux::put_item(file, std::string_view(image, static_cast<std::size_t>(length)));
-}
-
-// A field width lies in 0..255; the load and image buffers are sized by
-// that bound, so a value outside is refused before anything is read or
-// written, as the caller's fault: CONSTRAINT_ERROR, which get does not
-// convert.
-inline void check_width(int width) {
-    if (width < 0 || width > generic_aux::field_last) [[unlikely]]
-        failures::rcheck_12(checks_unit, width_check_place);
 }
 
 }  // namespace
@@ -349,18 +354,30 @@ template <io_integer Num>
 const std::string_view integer_io<Num>::not_a_number_on_current_in =
     integer_messages::not_a_number<Num>::on_current_in;
 
+namespace integer_aux {
+namespace {
+
+// A read of the file held (or of the one thread's file): see read.
 template <io_integer Num>
-bool integer_io<Num>::read(file_type file, Num& item, field width) {
-    integer_aux::check_width(width);
+[[gnu::noinline]] bool read_held(file_type file, Num* item, field width) {
+    check_width(width);
     // A CONSTRAINT_ERROR from the read (a page, line or column counted past
     // its largest value) fails the read, nothing of it carried over; every
     // other failure passes through unchanged.
     try {
-        return integer_aux::get_int<Num>(file, width, item);
+        return get_int<Num>(file, width, *item);
     } catch (const failures::failure_of<failures::CONSTRAINT_ERROR>&) {
     }
-    integer_aux::prepare_count_refusal(file);
+    prepare_count_refusal(file);
     return false;
+}
+
+}  // namespace
+}  // namespace integer_aux
+
+template <io_integer Num>
+bool integer_io<Num>::read(file_type file, Num& item, field width) {
+    return file_io::with_file_held<&integer_aux::read_held<Num>>(file, &item, width);
 }
 
 template <io_integer Num>
@@ -373,9 +390,7 @@ const failures::exception_occurrence& integer_io<Num>::refusal(std::string_view 
 
 template <io_integer Num>
 void integer_io<Num>::put(file_type file, Num item, field width, number_base base) {
-    integer_aux::check_width(width);
-    integer_aux::check_base(base);
-    integer_aux::put_int<Num>(file, item, width, base);
+    file_io::with_file_held<&integer_aux::put_int<Num>>(file, item, width, base);
 }
 
 template class integer_io<std::int8_t>;

@@ -5,6 +5,8 @@
 // test_support_text_files.
 #pragma once
 
+#include <atomic>
+
 #include <cstdio>
 #include <ostream>
 #include <string>
@@ -110,7 +112,7 @@ inline void place_at(text_io::Text_AFCB& record, const position& at) {
 // `current` names) for one scope, and puts back the one before.
 class current_file {
 public:
-    current_file(text_io::file_type& current, text_io::file_type file)
+    current_file(std::atomic<text_io::file_type>& current, text_io::file_type file)
         : current_(current), previous_(current) {
         current_ = file;
     }
@@ -119,7 +121,7 @@ public:
     current_file& operator=(const current_file&) = delete;
 
 private:
-    text_io::file_type& current_;
+    std::atomic<text_io::file_type>& current_;
     text_io::file_type previous_;
 };
 

@@ -11,10 +11,19 @@
 // current output (current_input(), current_output()). Every failure is
 // raised as a failure ("failures/failure.hpp") of the kind and with the
 // message given with each operation below.
+//
+// Threads: every operation on a file, here and in the other headers, is
+// whole with respect to the other threads, as a C stdio call is: it holds
+// the file (its stream's own lock, the one flockfile takes) from its start
+// to its end, so two lines put by two threads never mix and the counters
+// stay right. A program with one thread takes no lock. To keep several
+// operations together (a number and its line mark, a question and its
+// answer), hold the file with a file_lock (below).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <span>
 #include <string>
 #include <string_view>
@@ -24,6 +33,44 @@
 #include "text_io/layout.hpp"
 
 namespace text_io {
+
+// Holds a file for as long as it lives, as flockfile holds a C stream: the
+// operations of other threads on the file, and their C stdio calls on its
+// stream, wait until it ends, while the operations of the thread that holds
+// it go on (it may hold the file again, with another file_lock). It holds
+// even while the process has one thread, so that a thread started inside
+// its scope waits too. A file that is not open cannot be held:
+// STATUS_ERROR `cannot hold "name": it is not open`. Closing, deleting or
+// resetting a file held raises USE_ERROR `cannot close "name": a file_lock
+// of this thread holds it` and leaves it as it was. Hold one file at a
+// time: two threads that each hold one file and wait for the other's wait
+// for ever, as with any two locks.
+//
+// Example:
+//
+//     #include "text_io/integer_io.hpp"
+//     #include "text_io/text_io.hpp"
+//
+//     // A worker's line, its numbers and its mark, whole among the others'.
+//     void report(int worker, long done) {
+//         const text_io::file_lock held(text_io::standard_output());
+//         text_io::put(text_io::standard_output(), "worker ");
+//         text_io::integer_text_io::put(text_io::standard_output(), worker, 0);
+//         text_io::put(text_io::standard_output(), ": ");
+//         text_io::integer_io<long>::put(text_io::standard_output(), done, 0);
+//         text_io::new_line(text_io::standard_output());
+//     }
+class file_lock {
+public:
+    explicit file_lock(file_type file);
+    ~file_lock();
+    file_lock(const file_lock&) = delete;
+    file_lock& operator=(const file_lock&) = delete;
+
+private:
+    file_type file_;
+    std::FILE* held_;
+};
 
 // Output. Each takes a file (or writes current_out) and first raises
 // STATUS_ERROR "s-fileio:187" for a null handle and MODE_ERROR

@@ -6,13 +6,89 @@
 
 #include <atomic>
 #include <cstddef>
+#include <string_view>
 
+#include "platform/stream.hpp"
 #include "text_io/file_control_block.hpp"
 
 namespace text_io::file_io {
 
 // Head of the chain of open files; the most recently chained file first.
+// Read and changed only under chain_hold.
 extern AFCB* open_files;
+
+// Holds the chain of open files for one scope: opening, closing and the
+// shut-down change it, each under this, whichever threads they run on.
+// Recursive. Whoever holds it takes no file's lock but with try_lock
+// (close takes the file's, then the chain's), so it never waits for a
+// file.
+class chain_hold {
+public:
+    chain_hold() noexcept;
+    ~chain_hold();
+    chain_hold(const chain_hold&) = delete;
+    chain_hold& operator=(const chain_hold&) = delete;
+};
+
+// Holds a file for one operation: the lock of its stream (see
+// runtime::platform::lock), as C stdio holds it for each of its calls, so
+// that the operation is whole with respect to other threads. While the
+// process has one thread nothing is taken: the hold costs one test of the
+// C library's flag. A null or closed file is not held: the operation's
+// check refuses it, unless an end of the run on another thread closed it,
+// and then the calling thread waits for that end. Recursive: an operation
+// made of others holds its file once more for each.
+class operation_hold {
+public:
+    explicit operation_hold(const AFCB* file) noexcept {
+        if (!runtime::platform::one_thread()) [[unlikely]]
+            held_ = take(file);
+    }
+    ~operation_hold() {
+        if (held_ != nullptr) [[unlikely]]
+            runtime::platform::unlock(held_);
+    }
+    operation_hold(const operation_hold&) = delete;
+    operation_hold& operator=(const operation_hold&) = delete;
+
+    // Lets the lock go before the stream it belongs to is closed (and
+    // freed with its lock).
+    void release() noexcept {
+        if (held_ != nullptr)
+            runtime::platform::unlock(held_);
+        held_ = nullptr;
+    }
+
+private:
+    static runtime::platform::stream take(const AFCB* file) noexcept;
+    runtime::platform::stream held_ = nullptr;
+};
+
+// Runs `Operation(file, arguments...)` with `file` held, as operation_hold
+// holds it. While the process has one thread the operation is called as it
+// is, with no hold in the caller's frame to end on the way out (nor a
+// clean-up for a failure to pass): the operations that a program makes per
+// number or per line take this form, so that one thread pays a test of the
+// C library's flag and a jump. Give it an operation that is not inlined
+// ([[gnu::noinline]]): one body serves both roads, and its own inlining is
+// not shared out between two copies.
+template <auto Operation, class File, class... Arguments>
+[[gnu::noinline]] auto call_held(File file, Arguments... arguments) {
+    const operation_hold hold(file);
+    return Operation(file, arguments...);
+}
+template <auto Operation, class File, class... Arguments>
+[[gnu::always_inline]] inline auto with_file_held(File file, Arguments... arguments) {
+    if (runtime::platform::one_thread()) [[likely]]
+        return Operation(file, arguments...);
+    return call_held<Operation>(file, arguments...);
+}
+
+// The stream of a file as another thread may have left it: closing sets it
+// to null with release_stream, and this sees that store and what came
+// before it.
+runtime::platform::stream acquire_stream(const AFCB* file) noexcept;
+void release_stream(AFCB* file, runtime::platform::stream to) noexcept;
 
 // Takes an open file not in the chain; puts it at the head of open_files,
 // so that the shut-down closes it (its open last line ended) with the
@@ -26,6 +102,10 @@ void make_unbuffered(AFCB* file);
 
 // STATUS_ERROR "s-fileio:163" unless `file` is open.
 void check_file_open(const AFCB* file);
+
+// USE_ERROR `what "name": a file_lock of this thread holds it`, for an
+// operation that would close the stream of a file that is held.
+[[noreturn]] void refuse_held(const AFCB* file, std::string_view what);
 
 // Polling: from a non-waiting get_immediate on a terminal on, the terminal
 // stays raw between reads (platform/terminal.hpp), so that the keys typed

@@ -5,6 +5,7 @@
 // ("text_io/files_by_name.hpp").
 #pragma once
 
+#include <atomic>
 #include <string_view>
 
 #include "failures/failure.hpp"
@@ -25,10 +26,12 @@ extern file_type const standard_err;
 
 // The current files: null until start-up, the standard files from then on
 // unless set_input, set_output or set_error ("text_io/files_by_name.hpp")
-// change them; null again once the file that is current is closed.
-extern file_type current_in;
-extern file_type current_out;
-extern file_type current_err;
+// change them; null again once the file that is current is closed. Atomic,
+// as any thread may read or set them: an operation without a file argument
+// takes the file that is current as it starts.
+extern std::atomic<file_type> current_in;
+extern std::atomic<file_type> current_out;
+extern std::atomic<file_type> current_err;
 
 // The text layer's start-up, once (later calls do nothing): the closing of
 // the open files registered with the shut-down, the current files set, the

@@ -47,6 +47,11 @@ public:
     // and for records over streams of the caller's own, which closing
     // leaves to their owners.
     file_storage* storage = nullptr;
+    // How many text_io::file_lock objects hold the file (all on one
+    // thread, the one that holds its lock). Closing, deleting and resetting
+    // refuse a file that is held: its stream, and the lock with it, would
+    // go while the holder still means to let it go.
+    std::uint32_t locks_held = 0;
 
 protected:
     constexpr AFCB(file_mode usage, std::string_view file_name) : name(file_name), mode(usage) {}
