@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
+#include <mutex>
 #include <string_view>
 #include <unistd.h>
 
@@ -119,8 +120,11 @@ failure_end take_end_for_failure() noexcept {
 }
 
 // The actions that end the run by a signal runs in place of the shut-down.
+// Registered from any thread, under a lock; read by a signal handler,
+// which takes none: an entry is in place before the count that shows it.
+constinit std::mutex signal_safe_finalizers_lock;
 finalizer signal_safe_finalizers[max_finalizers] = {};
-int signal_safe_finalizer_count = 0;
+std::atomic<int> signal_safe_finalizer_count{0};
 
 // Whether a failure (or a signal) has taken the end of the run.
 bool failure_ends_the_run() noexcept {
@@ -311,9 +315,14 @@ void set_report_what_and_where(bool on) noexcept {
 }
 
 void register_signal_safe_finalizer(finalizer action) {
-    if (signal_safe_finalizer_count == max_finalizers)
+    std::unique_lock<std::mutex> held(signal_safe_finalizers_lock);
+    const int count = signal_safe_finalizer_count.load();
+    if (count == max_finalizers) {
+        held.unlock();
         raise_failure(PROGRAM_ERROR, "register_signal_safe_finalizer: too many finalizations");
-    signal_safe_finalizers[signal_safe_finalizer_count++] = action;
+    }
+    signal_safe_finalizers[count] = action;
+    signal_safe_finalizer_count.store(count + 1);
 }
 
 namespace {
@@ -398,7 +407,7 @@ void last_chance_handler(const exception_occurrence& x) {
     // So the shut-down cannot run; what stands in for it ends the open
     // lines, unless the normal end has begun ending them itself.
     if (seen == running)
-        for (int index = signal_safe_finalizer_count; index > 0; --index)
+        for (int index = signal_safe_finalizer_count.load(); index > 0; --index)
             signal_safe_finalizers[index - 1]();
     exception_occurrence reported;
     set_exception_msg(reported, &kind, text);

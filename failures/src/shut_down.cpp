@@ -1,39 +1,53 @@
 #include "failures/shut_down.hpp"
 
+#include <atomic>
 #include <exception>
+#include <mutex>
 
 #include "failures/raise.hpp"
 
 namespace failures {
 
-bool runtime_finalized = false;
+std::atomic<bool> runtime_finalized{false};
 
 namespace {
 
+// Any thread may register (the first use of a facility registers its
+// clean-up) while another shuts down: the list is changed under a lock.
+constinit std::mutex finalizers_lock;
 finalizer finalizers[max_finalizers] = {};
 int finalizer_count = 0;
-std::int32_t status_at_exit = 0;
+std::atomic<std::int32_t> status_at_exit{0};
+
+// The last finalization registered, taken off the list; null when none is
+// left.
+finalizer take_last() {
+    const std::lock_guard<std::mutex> held(finalizers_lock);
+    return finalizer_count > 0 ? finalizers[--finalizer_count] : nullptr;
+}
 
 }  // namespace
 
 void register_finalizer(finalizer action) {
-    if (finalizer_count == max_finalizers)
+    std::unique_lock<std::mutex> held(finalizers_lock);
+    if (finalizer_count == max_finalizers) {
+        held.unlock();
         raise_failure(PROGRAM_ERROR, "register_finalizer: too many finalizations");
+    }
     finalizers[finalizer_count++] = action;
 }
 
 void shut_down() {
-    if (runtime_finalized)
+    if (runtime_finalized.exchange(true))
         return;
-    runtime_finalized = true;
     // Last registered first. Each entry is taken off the list before it
     // runs, so a finalization that re-enters the shut-down runs nothing
     // twice; one that fails leaves the others to run, the standard files'
     // closing among them.
     std::exception_ptr first_raised;
-    while (finalizer_count > 0) {
+    while (const finalizer next = take_last()) {
         try {
-            finalizers[--finalizer_count]();
+            next();
         } catch (...) {
             if (!first_raised)
                 first_raised = std::current_exception();
@@ -43,7 +57,7 @@ void shut_down() {
         std::rethrow_exception(first_raised);
 }
 
-std::int32_t exit_status() { return status_at_exit; }
+std::int32_t exit_status() { return status_at_exit.load(); }
 
 void set_exit_status(std::int32_t status) {
     // The platform keeps the low 8 bits of an exit status: 256 would end

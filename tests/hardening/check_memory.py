@@ -43,8 +43,8 @@ LEFT_OUT = [
      "they run the compiler, whose own use of memory is not this project's to check"),
     ({"name": r"^text_io_files_immediate\..*AfterAFaultSignal"},
      "memcheck keeps a fault signal that another process sends from a process blocked in a "
-     "terminal read, which then waits on; the same end by a sent signal runs here for "
-     "processes that compute (runtime_run.Senders)"),
+     "terminal read, which then waits on; the same end by a sent signal runs in the "
+     "default and sanitizer builds"),
     ({"name": r"^text_io_files_immediate\.ImmediateOnATerminal\.SettingsBackAfterRareSignals"},
      "memcheck keeps the last real-time signal for itself, does not pass SIGSTKFLT on, and "
      "now and then fails an assertion of its own when SIGSYS is sent from another process; "
@@ -52,6 +52,14 @@ LEFT_OUT = [
     ({"name": r"^text_io_files_immediate\.PollingATerminal\.CtrlZ"},
      "memcheck does not stop a process for a stop signal that its handler raises again, "
      "so the job that Ctrl-Z should stop runs on"),
+    ({"name": r"^runtime_run\.Senders/"},
+     "memcheck now and then fails an assertion of its own (in its system-call wrapper, or its "
+     "heap) when a fault signal comes from another process while the program allocates, and "
+     "its dying core then repeats the program's output; the same end by a sent signal runs "
+     "in the default and sanitizer builds"),
+    ({"name": r"^text_io_files_by_name\.FilesByNameAtTheEnd\.NoDescriptorLeftRefusesTheOpen"},
+     "memcheck applies the limit of open descriptors itself, after the system has opened the "
+     "file, so a create refused for the limit still leaves its file made under it"),
     ({"name": r"^hardening_real_faults\..*Closed"},
      "memcheck's core takes the lowest free descriptors for itself, so a closed standard "
      "descriptor does not stay closed under it"),

@@ -5,6 +5,8 @@
 // (failures/end_of_run.hpp) calls it when the normal end has not.
 #pragma once
 
+#include <atomic>
+
 #include <cstdint>
 
 #include "failures/failure.hpp"
@@ -22,7 +24,7 @@ inline constexpr int max_finalizers = 8;
 void register_finalizer(finalizer action);
 
 // True once the shut-down has started: the run-time is finalized.
-extern bool runtime_finalized;
+extern std::atomic<bool> runtime_finalized;
 
 // The shut-down: on first entry sets `runtime_finalized` and runs
 // the registered finalizations, last registered first; later calls return
