@@ -27,6 +27,11 @@ endif()
 # however the option reached it. Asked at every configure, so that a build
 # folder configured again with other flags gets a fresh answer. The test
 # programs see the same answer as test_support::sanitized_build.
+#
+# USE_SEQ_SEARCH_THREAD_SANITIZED: ON when that sanitizer is the thread
+# sanitizer, asked the same way. Its run-time stands between the kernel and
+# every signal handler and hooks every function's entry and exit, which
+# some fault tests cannot get past (test_support::thread_sanitized_build).
 function(use_seq_search_find_sanitizer)
   set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
   set(CMAKE_TRY_COMPILE_CONFIGURATION ${CMAKE_BUILD_TYPE})
@@ -51,6 +56,25 @@ function(use_seq_search_find_sanitizer)
     set(USE_SEQ_SEARCH_SANITIZED ON PARENT_SCOPE)
   else()
     set(USE_SEQ_SEARCH_SANITIZED OFF PARENT_SCOPE)
+  endif()
+
+  unset(use_seq_search_thread_sanitizer CACHE)
+  check_cxx_source_compiles([[
+    #if defined(__SANITIZE_THREAD__)
+    #elif defined(__has_feature)
+    #  if !__has_feature(thread_sanitizer)
+    #    error "not the thread sanitizer"
+    #  endif
+    #else
+    #  error "not the thread sanitizer"
+    #endif
+    int main() { return 0; }
+    ]] use_seq_search_thread_sanitizer)
+  if(use_seq_search_thread_sanitizer)
+    message(STATUS "use_seq_search: thread-sanitized build: stack overflows are not taken")
+    set(USE_SEQ_SEARCH_THREAD_SANITIZED ON PARENT_SCOPE)
+  else()
+    set(USE_SEQ_SEARCH_THREAD_SANITIZED OFF PARENT_SCOPE)
   endif()
 endfunction()
 if(USE_SEQ_SEARCH_TESTS)

@@ -10,6 +10,7 @@
 #include <ostream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <signal.h>
 #include <unistd.h>
@@ -22,6 +23,7 @@
 #include "optimized_recursion.hpp"
 #include "test_support/child_process.hpp"
 #include "test_support/raised.hpp"
+#include "test_support/sanitized_build.hpp"
 
 namespace {
 
@@ -315,19 +317,27 @@ TEST(FaultHandling, FaultSignalsBlockedBeforehandAreUnblocked) {
     EXPECT_EQ(result.exit_status, 0) << "signal " << result.signal;
 }
 
-TEST(FaultHandling, OnAPreparedThreadEachFaultIsTakenOnThatThread) {
-    const auto result = run_with_fault_handler([] {
-        std::thread worker([] {
+// A fault on a prepared thread, and what a handler there takes it as.
+struct thread_fault {
+    std::function<void()> cause;
+    std::string taken_as;
+};
+
+// On a prepared worker thread, each of `worker_faults` in turn, twice: the
+// thread's alternate stack and its signal mask serve again after a fault
+// was taken. Then, once the worker has ended, `main_fault` on the main
+// thread, whose own handling the worker left untouched. Each must be taken
+// by the handler around it, on its own thread, as what its row says.
+void expect_taken_where_they_happen(const std::vector<thread_fault>& worker_faults,
+                                    const thread_fault& main_fault) {
+    const auto result = run_with_fault_handler([&] {
+        std::thread worker([&] {
             failures::prepare_this_thread();
-            // Twice each: the thread's alternate stack and its signal mask
-            // serve again after a fault was taken.
             for (int round = 1; round <= 2; ++round) {
-                for (const auto& fault :
-                     {std::function<void()>([] { faulting::recurse(0); }),
-                      std::function<void()>([] { faulting::read_at(faulting::null_pointer); }),
-                      std::function<void()>([] { faulting::divide(1, 0); })}) {
+                for (const thread_fault& fault : worker_faults) {
                     try {
-                        fault();
+                        fault.cause();
+                        std::printf("worker: no fault\n");
                     } catch (const failures::any_other_failure& taken) {
                         print_taken("worker: ", taken);
                     }
@@ -335,21 +345,41 @@ TEST(FaultHandling, OnAPreparedThreadEachFaultIsTakenOnThatThread) {
             }
         });
         worker.join();
-        // The main thread's own handling is untouched.
         try {
-            faulting::recurse(0);
-        } catch (const failure_of<failures::STORAGE_ERROR>& taken) {
+            main_fault.cause();
+            std::printf("main: no fault\n");
+        } catch (const failures::any_other_failure& taken) {
             print_taken("main: ", taken);
         }
         return 0;
     });
-    const std::string taken_on_the_worker = std::string("worker: STORAGE_ERROR : ") +
-                                            stack_overflow + "\n" +
-                                            "worker: PROGRAM_ERROR : SEGV_MAPERR\n"
-                                            "worker: CONSTRAINT_ERROR : FPE_INTDIV\n";
-    EXPECT_EQ(result, (child_result{taken_on_the_worker + taken_on_the_worker +
-                                        "main: STORAGE_ERROR : " + stack_overflow + "\n",
-                                    "", 0}));
+    std::string expected;
+    for (int round = 1; round <= 2; ++round)
+        for (const thread_fault& fault : worker_faults)
+            expected += "worker: " + fault.taken_as + "\n";
+    expected += "main: " + main_fault.taken_as + "\n";
+    EXPECT_EQ(result, (child_result{expected, "", 0}));
+}
+
+const thread_fault null_read{[] { faulting::read_at(faulting::null_pointer); },
+                             "PROGRAM_ERROR : SEGV_MAPERR"};
+const thread_fault division{[] { faulting::divide(1, 0); }, "CONSTRAINT_ERROR : FPE_INTDIV"};
+const thread_fault overflow{[] { faulting::recurse(0); },
+                            std::string("STORAGE_ERROR : ") + stack_overflow};
+
+TEST(FaultHandling, OnAPreparedThreadEachFaultIsTakenOnThatThread) {
+    expect_taken_where_they_happen({null_read, division}, division);
+}
+
+TEST(FaultHandling, StackOverflowOnAPreparedThreadIsTakenThere) {
+    if (test_support::thread_sanitized_build)
+        GTEST_SKIP() << "the thread sanitizer's hooks at every function's entry and exit run on "
+                        "the overflowed stack, inside its run-time or as clean-ups on the way "
+                        "to the handler";
+    // The overflow is the thread's own: its stack's top is the one the
+    // thread noted, and so is the main thread's afterwards. The thread's
+    // other faults are taken as before after an overflow.
+    expect_taken_where_they_happen({overflow, null_read, division}, overflow);
 }
 
 TEST(FaultHandling, OptimizedPlainRecursionIsTakenByItsHandler) {

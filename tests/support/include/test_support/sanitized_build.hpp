@@ -6,12 +6,22 @@
 // access costs several times what it costs otherwise.
 #pragma once
 
-#ifndef TEST_SUPPORT_SANITIZED
+#if !defined(TEST_SUPPORT_SANITIZED) || !defined(TEST_SUPPORT_THREAD_SANITIZED)
 #error "TEST_SUPPORT_SANITIZED comes from the test_support target: link it"
 #endif
 
 namespace test_support {
 
 inline constexpr bool sanitized_build = TEST_SUPPORT_SANITIZED != 0;
+
+// Whether that sanitizer is the thread sanitizer (USE_SEQ_SEARCH_THREAD_
+// SANITIZED), asked the same way. Its instrumentation calls into its
+// run-time at every function's entry and exit, on the function's own stack,
+// and its exit calls run as clean-ups while a failure leaves the function:
+// on a stack that has overflowed there is no room for either, and an
+// overflow that strikes inside its run-time leaves that run-time in the
+// middle of its own work. A stack overflow cannot be taken in such a
+// build.
+inline constexpr bool thread_sanitized_build = TEST_SUPPORT_THREAD_SANITIZED != 0;
 
 }  // namespace test_support
