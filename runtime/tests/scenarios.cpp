@@ -177,6 +177,23 @@ struct scenario {
     void (*body)();
 };
 
+// The main thread writes lines to standard output while its worker fails
+// (after the microseconds that the argument after the scenario's name
+// gives), then joins the worker: the end of the run comes while main
+// writes. Main's next line must wait for that end, not fail on a file that
+// it closed, and main's worker, joinable still, must not end the process
+// another way as main unwinds.
+void main_writes_while_its_worker_fails(void (*fails)()) {
+    const auto delay = static_cast<useconds_t>(std::atoi(std::string(runtime::argument(2)).c_str()));
+    std::thread worker([fails, delay] {
+        ::usleep(delay);
+        fails();
+    });
+    for (int line = 0; line < 1'000'000; ++line)
+        text_io::put_line("main line " + std::to_string(line));
+    worker.join();
+}
+
 // A finalization during which a worker fails: the worker's failure comes
 // while the normal end shuts the run-time down.
 void worker_fails_meanwhile() {
@@ -435,6 +452,18 @@ const scenario scenarios[] = {
      [] {
          failures::register_finalizer(&finalizer_says_so);
          faulting::recurse(0);
+     }},
+    {"worker_thread_faults_while_main_writes",
+     [] {
+         main_writes_while_its_worker_fails([] {
+             static_cast<void>(faulting::read_at(faulting::null_pointer));
+         });
+     }},
+    {"worker_thread_raises_while_main_writes",
+     [] {
+         main_writes_while_its_worker_fails([] {
+             failures::raise<failures::TASKING_ERROR>("worker failed");
+         });
      }},
     {"fault_on_a_prepared_thread",
      [] {
