@@ -203,9 +203,10 @@ int slow_fputc(int c, stream s);
 std::size_t slow_fwrite(const void* data, std::size_t size, std::size_t count, stream s);
 int slow_ferror(stream s);
 
-// A text file is used by one thread at a time (the text layer says so to its
-// callers), so the per-character calls use the platform's unlocked forms
-// and take no stream lock; the contract is the same as fgetc and fputc.
+// The text layer holds a stream's lock for each whole operation when the
+// process has other threads (see lock, below), so the per-character calls
+// use the platform's unlocked forms and take no lock of their own; the
+// contract is the same as fgetc and fputc.
 // The C library's own test of its buffer, as getc_unlocked makes it, with
 // the refill out of line.
 inline int fgetc(stream s) {

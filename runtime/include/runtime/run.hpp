@@ -34,11 +34,13 @@
 // status 1 (the shut-down has run already; the process ends at once, no
 // exit handler runs after the report). A failure that comes while the
 // normal end shuts the run-time down waits for the shut-down to finish
-// first, then ends the process in its place. A thread whose failure comes once another failure has taken the
-// end waits while that one ends the process; so does `main` when its body
-// returns then. Nothing waits for an end that does not come. A thread
-// still running when the process ends with status 0 ends with it, as
-// threads do.
+// first, then ends the process in its place. A thread whose failure comes
+// once another failure has taken the end waits while that one ends the
+// process; so does `main` when its body returns then, a thread that raises
+// or calls std::terminate then, and one whose next text operation is on a
+// file that the end holds or has closed. Nothing waits for an end that
+// does not come. A thread still running when the process ends with status
+// 0 ends with it, as threads do.
 //
 // After a fault that no handler takes, the end of the run (shut-down,
 // report, exit handlers) goes on on a fresh stack the size of the main
