@@ -120,8 +120,9 @@ failure_end take_end_for_failure() noexcept {
 }
 
 // The actions that end the run by a signal runs in place of the shut-down.
-// Registered from any thread, under a lock; read by a signal handler,
-// which takes none: an entry is in place before the count that shows it.
+// Registered from any thread, under a lock while the process has other
+// threads; read by a signal handler, which takes none: an entry is in
+// place before the count that shows it.
 constinit std::mutex signal_safe_finalizers_lock;
 finalizer signal_safe_finalizers[max_finalizers] = {};
 std::atomic<int> signal_safe_finalizer_count{0};
@@ -282,13 +283,6 @@ void wait_if_a_failure_ends_the_run_elsewhere() noexcept {
         wait_for_the_process_to_end();
 }
 
-void wait_if_the_run_ends_elsewhere() noexcept {
-    if (ends_by_failure_here || ends_normally_here)
-        return;
-    if (end_of_run.load() != running)
-        wait_for_the_process_to_end();
-}
-
 void begin_normal_end() noexcept {
     if (ends_normally_here)
         return;
@@ -315,7 +309,9 @@ void set_report_what_and_where(bool on) noexcept {
 }
 
 void register_signal_safe_finalizer(finalizer action) {
-    std::unique_lock<std::mutex> held(signal_safe_finalizers_lock);
+    std::unique_lock<std::mutex> held(signal_safe_finalizers_lock, std::defer_lock);
+    if (!runtime::platform::one_thread())
+        held.lock();
     const int count = signal_safe_finalizer_count.load();
     if (count == max_finalizers) {
         held.unlock();

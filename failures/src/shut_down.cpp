@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "failures/raise.hpp"
+#include "platform/stream.hpp"
 
 namespace failures {
 
@@ -19,22 +20,46 @@ finalizer finalizers[max_finalizers] = {};
 int finalizer_count = 0;
 std::atomic<std::int32_t> status_at_exit{0};
 
+// The list's lock for one scope, taken only while the process has other
+// threads.
+class list_hold {
+public:
+    list_hold() noexcept : held_(!runtime::platform::one_thread()) {
+        if (held_)
+            finalizers_lock.lock();
+    }
+    ~list_hold() {
+        if (held_)
+            finalizers_lock.unlock();
+    }
+    list_hold(const list_hold&) = delete;
+    list_hold& operator=(const list_hold&) = delete;
+
+private:
+    bool held_;
+};
+
 // The last finalization registered, taken off the list; null when none is
 // left.
 finalizer take_last() {
-    const std::lock_guard<std::mutex> held(finalizers_lock);
+    const list_hold held;
     return finalizer_count > 0 ? finalizers[--finalizer_count] : nullptr;
+}
+
+// Adds `action`; false when the list is full.
+bool add(finalizer action) {
+    const list_hold held;
+    if (finalizer_count == max_finalizers)
+        return false;
+    finalizers[finalizer_count++] = action;
+    return true;
 }
 
 }  // namespace
 
 void register_finalizer(finalizer action) {
-    std::unique_lock<std::mutex> held(finalizers_lock);
-    if (finalizer_count == max_finalizers) {
-        held.unlock();
+    if (!add(action))
         raise_failure(PROGRAM_ERROR, "register_finalizer: too many finalizations");
-    }
-    finalizers[finalizer_count++] = action;
 }
 
 void shut_down() {

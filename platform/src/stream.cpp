@@ -364,8 +364,6 @@ int write_out_at_once(stream s) {
     return last;
 }
 
-void on_fork_child(void (*call)()) { static_cast<void>(::pthread_atfork(nullptr, nullptr, call)); }
-
 void around_fork(void (*before)(), void (*in_parent)(), void (*in_child)()) {
     static_cast<void>(::pthread_atfork(before, in_parent, in_child));
 }

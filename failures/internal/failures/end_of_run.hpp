@@ -31,13 +31,6 @@ void begin_normal_end() noexcept;
 // status 1, wherever the process stands.
 void finish_normal_end() noexcept;
 
-// Once an end of the run (the normal end or a failure's) has begun on
-// another thread, the calling thread waits here while it ends the process.
-// The text layer waits so when an operation finds its file closed by that
-// end: the operation could only have raised STATUS_ERROR, after the output
-// was ended, and a thread still running when the process ends ends with it.
-void wait_if_the_run_ends_elsewhere() noexcept;
-
 // An action that the end of a run by a signal sent from another process
 // runs in place of the shut-down, in the signal handler: it may only make
 // calls that are safe there (no allocation, no lock, no C stdio call). The

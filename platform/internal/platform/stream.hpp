@@ -360,11 +360,6 @@ int remove_file(int folder, const char* base);
 std::string full_name(const char* path);
 std::string_view error_words(int error);
 
-// Makes `call` in every child that fork makes from now on, before fork
-// returns there (pthread_atfork). Calls are made in the order they were
-// given.
-void on_fork_child(void (*call)());
-
 // Threads. A stream's lock is C stdio's own, the one each of its calls
 // holds and flockfile takes: recursive (the thread that holds it may take
 // it again, and releases it as often), and free again in the child of a

@@ -36,9 +36,9 @@
 // normal end shuts the run-time down waits for the shut-down to finish
 // first, then ends the process in its place. A thread whose failure comes
 // once another failure has taken the end waits while that one ends the
-// process; so does `main` when its body returns then, a thread that raises
-// or calls std::terminate then, and one whose next text operation is on a
-// file that the end holds or has closed. Nothing waits for an end that
+// process; so does `main` when its body returns then, and so does a thread
+// that raises or calls std::terminate then (a text operation on a file
+// that the end has closed raises). Nothing waits for an end that
 // does not come. A thread still running when the process ends with status
 // 0 ends with it, as threads do.
 //

@@ -79,7 +79,8 @@ struct file_storage {
 // DEVICE_ERROR `cannot close "name": why`, else USE_ERROR for a temporary
 // file whose removal was refused. For the end of a run with other threads
 // about (`keep`), the stream is written out but left open, and the record
-// neither unchained nor freed: another thread may be waiting for its lock.
+// neither unchained nor freed, nor taken from its owner: another thread
+// may be waiting for the stream's lock, or hold the handle.
 void close_by_name(AFCB*& file, operation_hold& hold, bool keep);
 
 }  // namespace text_io::file_io

@@ -369,7 +369,10 @@ void reset(file_type file, file_mode mode) {
                           close_error);
 }
 
-bool is_open(file_type file) { return file_io::is_open(file); }
+bool is_open(file_type file) {
+    // Another thread may be closing it.
+    return file != nullptr && file_io::acquire_stream(file) != nullptr;
+}
 
 file_mode mode(file_type file) {
     const file_io::operation_hold hold(file);
@@ -481,8 +484,10 @@ private:
 void close_by_name(AFCB*& file, operation_hold& hold, bool keep) {
     file_storage* const storage = file->storage;
     file = nullptr;
-    // An owner that did not close the file itself holds it no more.
-    if (storage->owner_slot != nullptr)
+    // An owner that did not close the file itself holds it no more. A
+    // record kept to the end of the process stays its owner's, closed:
+    // the owner may be another thread's, and use it still.
+    if (storage->owner_slot != nullptr && !keep)
         *storage->owner_slot = nullptr;
     // Declared first, freed last: the record leaves the chain as it is
     // freed, after the failure's message has been made from its name. A

@@ -140,7 +140,7 @@ void get_immediate(file_type file, char& item, bool& available) {
     if (!runtime::platform::input_ready_now(file->stream)) {
         // The program goes on without a key, and may poll again and again:
         // what it wrote before asking is out now, not at the next read.
-        write_out(standard_out_afcb);
+        write_out_if_free(standard_out_afcb);
         item = '\0';
         available = false;
         return;

@@ -9,7 +9,6 @@
 #include <thread>
 
 #include "characters/characters.hpp"
-#include "failures/end_of_run.hpp"
 #include "failures/failure.hpp"
 #include "failures/raise.hpp"
 #include "failures/shut_down.hpp"
@@ -31,14 +30,21 @@ constinit AFCB* open_files = nullptr;
 
 namespace {
 
-// Taken on every change of the chain, whatever the number of threads:
-// opening and closing are no hot path.
 constinit std::recursive_mutex chain_lock;
 
 }  // namespace
 
-chain_hold::chain_hold() noexcept { chain_lock.lock(); }
-chain_hold::~chain_hold() { chain_lock.unlock(); }
+constinit std::atomic<unsigned> streams_made_anew{0};
+
+// Taken only while the process has other threads, as a file's lock is.
+chain_hold::chain_hold() noexcept : held_(!runtime::platform::one_thread()) {
+    if (held_)
+        chain_lock.lock();
+}
+chain_hold::~chain_hold() {
+    if (held_)
+        chain_lock.unlock();
+}
 
 runtime::platform::stream acquire_stream(const AFCB* file) noexcept {
     return std::atomic_ref<runtime::platform::stream>(const_cast<AFCB*>(file)->stream)
@@ -49,18 +55,38 @@ void release_stream(AFCB* file, runtime::platform::stream to) noexcept {
     std::atomic_ref<runtime::platform::stream>(file->stream).store(to, std::memory_order_release);
 }
 
-runtime::platform::stream operation_hold::take(const AFCB* file) noexcept {
+runtime::platform::stream operation_hold::take(const AFCB* file, bool only_if_free) noexcept {
     if (file == nullptr)
         return nullptr;
     const runtime::platform::stream held = acquire_stream(file);
-    if (held == nullptr) {
-        // Closed by the end of the run on another thread, perhaps: the
-        // operation waits for that end rather than raise after it.
-        failures::wait_if_the_run_ends_elsewhere();
+    if (held == nullptr)
+        return nullptr;
+    if (only_if_free) {
+        if (!take_if_free(held))
+            return nullptr;
+    } else {
+        runtime::platform::lock(held);
+    }
+    // Closed while this thread waited: nothing of it is held, and the
+    // operation's check refuses it (a raise that waits, if a failure on
+    // another thread ends the run).
+    if (acquire_stream(file) != held) {
+        runtime::platform::unlock(held);
         return nullptr;
     }
-    runtime::platform::lock(held);
     return held;
+}
+
+bool operation_hold::take_if_free(runtime::platform::stream held) noexcept {
+    // A thread that is inside an operation lets go within microseconds;
+    // one that holds the file longer (a file_lock around a read, say) is
+    // not waited for.
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        if (runtime::platform::try_lock(held))
+            return true;
+        std::this_thread::yield();
+    }
+    return false;
 }
 
 namespace {
@@ -106,7 +132,7 @@ AFCB::~AFCB() { unchain_file(this); }
 
 namespace text_io {
 
-file_lock::file_lock(file_type file) : file_(file), held_(nullptr) {
+file_lock::file_lock(file_type file) : file_(file), held_(nullptr), forks_(0) {
     const runtime::platform::stream held = file == nullptr ? nullptr : file_io::acquire_stream(file);
     if (held == nullptr)
         messages::raise_about_file(failures::STATUS_ERROR, messages::cannot_hold,
@@ -115,11 +141,15 @@ file_lock::file_lock(file_type file) : file_(file), held_(nullptr) {
     runtime::platform::lock(held);
     ++file->locks_held;
     held_ = held;
+    forks_ = file_io::streams_made_anew.load(std::memory_order_relaxed);
 }
 
 file_lock::~file_lock() {
     --file_->locks_held;
-    runtime::platform::unlock(held_);
+    // In the child of a fork by a process with threads, the C library made
+    // the stream's lock anew, free: there is nothing of it to let go.
+    if (forks_ == file_io::streams_made_anew.load(std::memory_order_relaxed))
+        runtime::platform::unlock(held_);
 }
 
 }  // namespace text_io
@@ -296,13 +326,14 @@ void finalize() {
     // is deleted by its own close.
     //
     // With other threads about, they may still be reading and writing
-    // while the process ends. Every file closed is then held to the end of
-    // the process (its lock never let go), so that whatever those threads
-    // do next with it waits for the end instead of running after the
-    // report, or raising STATUS_ERROR on a file closed under them; and a
-    // file opened by name keeps its record. A file that another thread
-    // does not let go of in time is passed over, left as it is: the C
-    // library writes out what its stream holds when the process exits.
+    // while the process ends. Each file is then closed under its lock, and
+    // a file opened by name keeps its record and its stream (written out,
+    // not closed): a thread that waits for the file's lock, or holds its
+    // handle, never finds them freed. What such a thread does next finds
+    // the file closed: STATUS_ERROR, whose raise waits for the end when a
+    // failure ends the run. A file that another thread does not let go of
+    // in time is passed over, left as it is: the C library writes out what
+    // its stream holds when the process exits.
     const bool other_threads = !runtime::platform::one_thread();
     std::exception_ptr first_failure;
     const chain_hold chain;
@@ -317,6 +348,8 @@ void finalize() {
                 if (!first_failure)
                     first_failure = std::current_exception();
             }
+            if (other_threads)
+                runtime::platform::unlock(held);
         }
         file = older;
     }
@@ -328,10 +361,22 @@ namespace {
 
 // A fork copies the chain whole: no thread is changing it at that moment.
 // The child's only thread is not the one that took the lock, to the lock:
-// it gets the lock anew, free.
-void hold_chain_for_fork() { chain_lock.lock(); }
+// it gets the lock anew, free. A parent with other threads has its
+// streams' locks made anew in the child by the C library too.
+bool forking_with_threads = false;
+void hold_chain_for_fork() {
+    chain_lock.lock();
+    forking_with_threads = !runtime::platform::one_thread();
+}
 void release_chain_in_parent() { chain_lock.unlock(); }
-void release_chain_in_child() { ::new (&chain_lock) std::recursive_mutex(); }
+// In the child, what the parent's output files held is the parent's to
+// write (forget_parents_output), once the chain is free again.
+void start_child() {
+    ::new (&chain_lock) std::recursive_mutex();
+    if (forking_with_threads)
+        streams_made_anew.fetch_add(1, std::memory_order_relaxed);
+    forget_parents_output();
+}
 
 }  // namespace
 
@@ -348,9 +393,7 @@ void forget_parents_output() {
 
 void register_closing() {
     failures::register_finalizer(&finalize);
-    runtime::platform::around_fork(&hold_chain_for_fork, &release_chain_in_parent,
-                                  &release_chain_in_child);
-    runtime::platform::on_fork_child(&forget_parents_output);
+    runtime::platform::around_fork(&hold_chain_for_fork, &release_chain_in_parent, &start_child);
 }
 
 }  // namespace text_io::file_io

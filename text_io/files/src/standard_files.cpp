@@ -64,12 +64,15 @@ void end_open_lines_at_once() {
 // terminal's user, or the process at the other end of a pipe, may be
 // waiting for it to answer). Reading a disk file waits for no one: a
 // filter over one writes its output in whole buffers. Called with the
-// input's file held; standard output is held after it.
+// input's file held; standard output is held after it, if it is free: a
+// thread that holds standard output (a file_lock around a question and
+// its answer) and waits for this input is not waited for; its own read
+// writes out what it asked.
 void write_out_before_input(runtime::platform::stream input) {
     if (!standard_out_afcb.tracks_unwritten || input == runtime::platform::standard_output())
         return;
-    const file_io::operation_hold hold(&standard_out_afcb);
-    if (runtime::platform::pending_output(standard_out_afcb.stream) == 0)
+    const file_io::operation_hold hold(&standard_out_afcb, file_io::operation_hold::if_free{});
+    if (!hold.held() || runtime::platform::pending_output(standard_out_afcb.stream) == 0)
         return;
     const bool reads_a_disk_file = input == runtime::platform::standard_input()
                                        ? standard_in_afcb.is_regular_file
@@ -103,6 +106,12 @@ int write_out_held(Text_AFCB& file) {
     if (error != 0)
         runtime::platform::discard_output(file.stream);
     return error;
+}
+
+void write_out_if_free(Text_AFCB& file) {
+    const file_io::operation_hold hold(&file, file_io::operation_hold::if_free{});
+    if (hold.held())
+        write_out(file);
 }
 
 void write_out(Text_AFCB& file) {

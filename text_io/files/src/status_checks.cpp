@@ -84,7 +84,7 @@ void check_write_status(const AFCB* file) {
                text_io::messages::not_for_writing_reason);
     // Standard error reaches its reader after what standard output holds.
     if (static_cast<const text_io::Text_AFCB*>(file)->writes_out_standard_output) [[unlikely]]
-        text_io::write_out(text_io::standard_out_afcb);
+        text_io::write_out_if_free(text_io::standard_out_afcb);
 }
 
 }  // namespace text_io::file_io

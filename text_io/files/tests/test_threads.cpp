@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "failures/end_of_run.hpp"
@@ -192,6 +193,90 @@ TEST(Threads, FilesOfFourThreadsComeAndGoWhileMainWrites) {
     lines_written = std::atoi(result.err.c_str());
     EXPECT_GT(lines_written, 0);
     EXPECT_EQ(out_of_order(result.out, {"main"}, lines_written), "");
+}
+
+// Writing standard error writes out standard output first, and so does a
+// read that may wait; neither waits for a thread that holds standard output
+// (a file_lock around a line, a question and its answer) and waits for
+// the file they hold. Two such threads end, rather than wait for each
+// other for ever (the child would be killed at its time limit). A fork
+// while a file_lock holds standard output leaves its lock free in the
+// child, where the file_lock's end lets go of nothing.
+TEST(Threads, HoldersOfStandardOutputNeverWaitForever) {
+    const struct {
+        const char* name;
+        void (*holder)(file_type out, file_type err, file_type in);
+        void (*other)(file_type err, file_type in);
+    } cases[] = {
+        {"a line held around a warning, beside a writer of warnings",
+         [](file_type out, file_type err, file_type) {
+             for (int round = 0; round < 20'000; ++round) {
+                 const text_io::file_lock held(out);
+                 text_io::put(out, "result");
+                 if (round % 7 == 0)
+                     text_io::put_line(err, "warning");
+                 text_io::new_line(out);
+             }
+         },
+         [](file_type err, file_type) {
+             for (int round = 0; round < 20'000; ++round)
+                 text_io::put_line(err, "progress");
+         }},
+        {"a question held around its answer, beside a reader",
+         [](file_type out, file_type, file_type in) {
+             for (int round = 0; round < 500; ++round) {
+                 const text_io::file_lock held(out);
+                 text_io::put(out, "name? ");
+                 if (text_io::end_of_file(in))
+                     return;
+                 static_cast<void>(text_io::get_line(in));
+             }
+         },
+         [](file_type, file_type in) {
+             while (!text_io::end_of_file(in))
+                 static_cast<void>(text_io::get_line(in));
+         }},
+        {"a fork while a file_lock holds standard output",
+         [](file_type out, file_type, file_type) {
+             pid_t child = 0;
+             {
+                 const text_io::file_lock held(out);
+                 text_io::put(out, "before the fork ");
+                 text_io::flush(out);
+                 child = ::fork();
+             }
+             if (child == 0) {
+                 std::thread([out] { text_io::put_line(out, "the child's thread"); }).join();
+                 text_io::flush(out);
+                 ::_exit(0);
+             }
+             int status = 0;
+             ::waitpid(child, &status, 0);
+         },
+         [](file_type, file_type) {}},
+    };
+    std::string input;
+    for (int line = 0; line < 2'000; ++line)
+        input += "n" + std::to_string(line) + "\n";
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        test_support::child_options options;
+        options.input = input;
+        options.timeout_seconds = 10;
+        const auto result = test_support::run_in_child(
+            [&] {
+                start_up();
+                std::thread holder(row.holder, text_io::standard_output(),
+                                   text_io::standard_error(), text_io::standard_input());
+                std::thread other(row.other, text_io::standard_error(), text_io::standard_input());
+                holder.join();
+                other.join();
+                text_io::file_io::finalize();
+                return 0;
+            },
+            options);
+        EXPECT_EQ(result.exit_status, 0) << "signal " << result.signal;
+    }
 }
 
 }  // namespace

@@ -264,7 +264,9 @@ file_type current_error();
 // of every end of its file: closed through a copy of the handle, or by the
 // shut-down at the end of runtime::run (an owner in main's scope or a
 // static one outlives it), it holds no file any more, and its own end does
-// nothing.
+// nothing. (When other threads still run at the shut-down, the owner keeps
+// its handle to the closed file, whose operations raise STATUS_ERROR; its
+// own end does nothing either.)
 class text_file {
 public:
     text_file() noexcept = default;

@@ -70,6 +70,7 @@ public:
 private:
     file_type file_;
     std::FILE* held_;
+    unsigned forks_;
 };
 
 // Output. Each takes a file (or writes current_out) and first raises

@@ -19,31 +19,47 @@ extern AFCB* open_files;
 
 // Holds the chain of open files for one scope: opening, closing and the
 // shut-down change it, each under this, whichever threads they run on.
-// Recursive. Whoever holds it takes no file's lock but with try_lock
-// (close takes the file's, then the chain's), so it never waits for a
-// file.
+// Recursive; nothing is taken while the process has one thread. Whoever
+// holds it takes no file's lock but with try_lock (close takes the
+// file's, then the chain's), so it never waits for a file.
 class chain_hold {
 public:
     chain_hold() noexcept;
     ~chain_hold();
     chain_hold(const chain_hold&) = delete;
     chain_hold& operator=(const chain_hold&) = delete;
+
+private:
+    bool held_;
 };
 
 // Holds a file for one operation: the lock of its stream (see
 // runtime::platform::lock), as C stdio holds it for each of its calls, so
 // that the operation is whole with respect to other threads. While the
 // process has one thread nothing is taken: the hold costs one test of the
-// C library's flag. A null or closed file is not held: the operation's
-// check refuses it, unless an end of the run on another thread closed it,
-// and then the calling thread waits for that end. Recursive: an operation
-// made of others holds its file once more for each.
+// C library's flag. A null or closed file (one closed while this thread
+// waited for it too) is not held: the operation's check refuses it.
+// Recursive: an operation made of others holds its file once more for
+// each.
 class operation_hold {
 public:
     explicit operation_hold(const AFCB* file) noexcept {
         if (!runtime::platform::one_thread()) [[unlikely]]
-            held_ = take(file);
+            held_ = take(file, false);
     }
+    // Holds `file` only if no other thread holds it for longer than an
+    // operation takes (held() tells): for an operation on one file that
+    // also writes out another, which must not wait for a thread that holds
+    // the other and waits for the first. While the process has one thread,
+    // held() is true.
+    struct if_free {};
+    operation_hold(const AFCB* file, if_free) noexcept {
+        if (!runtime::platform::one_thread()) [[unlikely]] {
+            held_ = take(file, true);
+            busy_ = held_ == nullptr;
+        }
+    }
+    bool held() const noexcept { return !busy_; }
     ~operation_hold() {
         if (held_ != nullptr) [[unlikely]]
             runtime::platform::unlock(held_);
@@ -60,9 +76,16 @@ public:
     }
 
 private:
-    static runtime::platform::stream take(const AFCB* file) noexcept;
+    static runtime::platform::stream take(const AFCB* file, bool only_if_free) noexcept;
+    static bool take_if_free(runtime::platform::stream held) noexcept;
     runtime::platform::stream held_ = nullptr;
+    bool busy_ = false;
 };
+
+// How many times a fork has made the streams' locks anew in this process
+// (a fork by a process with threads): a file_lock taken before lets go of
+// nothing after.
+extern std::atomic<unsigned> streams_made_anew;
 
 // Runs `Operation(file, arguments...)` with `file` held, as operation_hold
 // holds it. While the process has one thread the operation is called as it
@@ -179,8 +202,9 @@ void close(AFCB*& file);
 void finalize();
 
 // Registers `finalize` with the shut-down, which runs it once, at the
-// normal end or before a termination report; and forget_parents_output with
-// the platform, for every child that fork makes.
+// normal end or before a termination report; and, with the platform, what
+// a fork does around its copy: the chain held while it is copied, and
+// forget_parents_output in every child.
 void register_closing();
 
 // In a child that fork made: forgets what the output files held in their

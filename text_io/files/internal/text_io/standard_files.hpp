@@ -53,6 +53,13 @@ void open_standard_files();
 // is closed (the shut-down, at every end of the run) and at flush.
 void write_out(Text_AFCB& file);
 
+// write_out, when no other thread holds `file` for longer than an
+// operation takes; else nothing. For an operation on another file that
+// writes out standard output first (a write to standard error, a read that
+// may wait): it must not wait for a thread that holds standard output and
+// waits for the file this operation holds.
+void write_out_if_free(Text_AFCB& file);
+
 // write_out's writing alone, for an operation that raises its own failure
 // (flush): gives 0, or the platform's error value, the bytes forgotten.
 int write_out_held(Text_AFCB& file);
