@@ -166,36 +166,36 @@ TEST(Ends, FailuresOnTwoThreadsAtOnceGiveOneWholeReport) {
 // second report of main's next write. Each round lets the worker fail
 // after another delay, so that the end lands at another point of main's
 // writing.
-TEST(Ends, AFailingWorkerThreadEndsTheRunOnceWhileMainWrites) {
-    const struct {
-        const char* scenario;
-        const char* report;
-    } cases[] = {
-        {"worker_thread_faults_while_main_writes", "\nraised PROGRAM_ERROR : SEGV_MAPERR\n"},
-        {"worker_thread_raises_while_main_writes", "\nraised TASKING_ERROR : worker failed\n"},
-    };
-    for (const auto& row : cases) {
-        SCOPED_TRACE(row.scenario);
-        for (int round = 0; round < 20; ++round) {
-            const auto result = test_support::run_program(
-                SCENARIOS_PATH, {row.scenario, std::to_string(round * 500)});
-            EXPECT_EQ(result.err, row.report) << "round " << round;
-            EXPECT_EQ(result.exit_status, 1) << "round " << round << ", signal " << result.signal;
-            // Whole lines, "main line 0" onwards, each once and in order.
-            int expected = 0;
-            std::size_t start = 0;
-            for (std::size_t end; (end = result.out.find('\n', start)) != std::string::npos;
-                 start = end + 1, ++expected) {
-                const std::string line = result.out.substr(start, end - start);
-                if (line != "main line " + std::to_string(expected)) {
-                    ADD_FAILURE() << "round " << round << ": line " << expected << " is \""
-                                  << line << "\"";
-                    break;
-                }
+void expect_one_end_while_main_writes(const char* scenario, const std::string& report) {
+    for (int round = 0; round < 20; ++round) {
+        const auto result =
+            test_support::run_program(SCENARIOS_PATH, {scenario, std::to_string(round * 500)});
+        EXPECT_EQ(result.err, report) << "round " << round;
+        EXPECT_EQ(result.exit_status, 1) << "round " << round << ", signal " << result.signal;
+        // Whole lines, "main line 0" onwards, each once and in order.
+        int expected = 0;
+        std::size_t start = 0;
+        for (std::size_t end; (end = result.out.find('\n', start)) != std::string::npos;
+             start = end + 1, ++expected) {
+            const std::string line = result.out.substr(start, end - start);
+            if (line != "main line " + std::to_string(expected)) {
+                ADD_FAILURE() << "round " << round << ": line " << expected << " is \"" << line
+                              << "\"";
+                break;
             }
-            EXPECT_EQ(start, result.out.size()) << "round " << round << ": an open last line";
         }
+        EXPECT_EQ(start, result.out.size()) << "round " << round << ": an open last line";
     }
+}
+
+TEST(Ends, AWorkerThreadRaisingWhileMainWritesEndsTheRunOnce) {
+    expect_one_end_while_main_writes("worker_thread_raises_while_main_writes",
+                                     "\nraised TASKING_ERROR : worker failed\n");
+}
+
+TEST(Faults, AWorkerThreadFaultingWhileMainWritesEndsTheRunOnce) {
+    expect_one_end_while_main_writes("worker_thread_faults_while_main_writes",
+                                     "\nraised PROGRAM_ERROR : SEGV_MAPERR\n");
 }
 
 // A fault signal sent from outside comes at an arbitrary point: here while

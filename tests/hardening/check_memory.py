@@ -29,13 +29,17 @@ LEFT_OUT = [
      "inputs of ten to a hundred million bytes are bounded in time, and memcheck runs them "
      "tens of times slower; the same reads run here on small inputs, and at full size in "
      "the sanitizer build"),
+    ({"name": r"^text_io_files_by_name\.FilesByNameAtTheEnd\.ManyFilesInTurnLeaveNoneOpen"},
+     "a hundred thousand opens and closes are bounded in time, and memcheck runs them tens "
+     "of times slower; every way of opening and closing a file runs here in the other tests "
+     "of files by name"),
     ({"label": "allocator"},
      "they replace the C allocator to count allocations, and memcheck must own it to "
      "check it"),
     ({"name": r"^[a-z_]+_allocation\."},
      "they replace the allocation functions to count allocations, and memcheck must own "
      "them to check them"),
-    ({"name": r"^(failures_faults\.|runtime_run\.Faults/)"},
+    ({"name": r"^(failures_faults\.|runtime_run\.Faults[./])"},
      "they fault on purpose (reads through null and wild pointers, undefined and "
      "privileged instructions, stack exhaustion), which memcheck reports as the errors "
      "they are, or emulates"),

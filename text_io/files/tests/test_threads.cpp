@@ -130,6 +130,10 @@ TEST(Threads, FilesOfFourThreadsComeAndGoWhileMainWrites) {
     ASSERT_NE(::mkdtemp(pattern), nullptr);
     const std::string folder = pattern;
     int lines_written = 0;
+    // Far beyond the few seconds it takes, for a checker that runs it many
+    // times slower.
+    test_support::child_options options;
+    options.timeout_seconds = 600;
     const auto result = test_support::run_in_child([&] {
         ::setenv("TMPDIR", folder.c_str(), 1);
         start_up();
@@ -174,8 +178,11 @@ TEST(Threads, FilesOfFourThreadsComeAndGoWhileMainWrites) {
                 --working;
             });
         int line = 0;
-        while (working.load() > 0)
+        while (working.load() > 0) {
             text_io::put_line(text_io::standard_output(), "main " + std::to_string(line++));
+            if (line % 64 == 0)
+                std::this_thread::yield();
+        }
         for (auto& thread : threads)
             thread.join();
         test_support::write_all(2, std::to_string(line));
@@ -183,7 +190,7 @@ TEST(Threads, FilesOfFourThreadsComeAndGoWhileMainWrites) {
                            open_descriptors() == descriptors_before;
         text_io::file_io::finalize();
         return clean ? 0 : 3;
-    });
+    }, options);
     std::vector<std::string> left;
     for (const auto& entry : fs::directory_iterator(folder))
         left.push_back(entry.path().filename().string());
