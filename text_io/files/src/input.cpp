@@ -23,10 +23,8 @@ void check_stream_for_reading(file_type file) {
         file_io::check_read_status(file);
 }
 
-}  // namespace
-
-namespace {
-
+// get as it runs with the file held (file_io::with_file_held): out of
+// line, one body for both roads.
 [[gnu::noinline]] char get_character(file_type file) {
     file_io::check_read_status(file);
     const int code = characters::get_past_marks<false>(file);

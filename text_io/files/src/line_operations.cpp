@@ -106,7 +106,10 @@ bool end_of_file() { return end_of_file(current_in); }
 
 namespace {
 
-[[gnu::noinline]] std::size_t get_line_characters(file_type file, char* buffer, std::size_t size) {
+// get_line as it runs with the file held (file_io::with_file_held): out of
+// line, one body for both roads.
+[[gnu::noinline]] std::size_t get_line_characters(file_type file, char* buffer,
+                                                  std::size_t size) {
     file_io::check_read_status(file);
     // Page marks passed before a line that is not there are taken off the
     // counters again with the END_ERROR, as skip_line takes them off.

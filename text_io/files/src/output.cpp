@@ -215,22 +215,8 @@ constexpr std::size_t staged_characters = 512;
     end_full_page(file);
 }
 
-}  // namespace
-
-void putc(int code, file_type file) {
-    // A closed file has no stream left to write: refused as the status
-    // checks refuse a file that is not open. No mode check, no counter:
-    // the callers keep both.
-    if (!file_io::is_open(file)) [[unlikely]]
-        file_io::check_write_status(file);
-    write_mark(code, file);
-}
-
-void put(file_type file, char item) { put_character(file, item, messages::put_with_file_failed); }
-
-void put(char item) { put_character(current_out, item, messages::put_on_current_failed); }
-
-namespace {
+// The operations of put, put_line and new_line as they run with the file
+// held (file_io::with_file_held): out of line, one body for both roads.
 
 [[gnu::noinline]] void put_string(file_type file, std::string_view item) {
     file_io::check_write_status(file);
@@ -245,16 +231,6 @@ namespace {
     characters::count_up(file->col, item.size());
 }
 
-}  // namespace
-
-void put(file_type file, std::string_view item) {
-    file_io::with_file_held<&put_string>(file, item);
-}
-
-void put(std::string_view item) { put(current_out, item); }
-
-namespace {
-
 [[gnu::noinline]] void put_one_line(file_type file, std::string_view item) {
     file_io::check_write_status(file);
     // Both lengths tested at once: an unbounded file has them both 0.
@@ -264,16 +240,6 @@ namespace {
     }
     put_staged_line(file, item);
 }
-
-}  // namespace
-
-void put_line(file_type file, std::string_view item) {
-    file_io::with_file_held<&put_one_line>(file, item);
-}
-
-void put_line(std::string_view item) { put_line(current_out, item); }
-
-namespace {
 
 [[gnu::noinline]] void write_line_marks(file_type file, positive_count spacing) {
     // A spacing below 1 is a fault of the caller's value, found before the
@@ -293,6 +259,31 @@ namespace {
 }
 
 }  // namespace
+
+void putc(int code, file_type file) {
+    // A closed file has no stream left to write: refused as the status
+    // checks refuse a file that is not open. No mode check, no counter:
+    // the callers keep both.
+    if (!file_io::is_open(file)) [[unlikely]]
+        file_io::check_write_status(file);
+    write_mark(code, file);
+}
+
+void put(file_type file, char item) { put_character(file, item, messages::put_with_file_failed); }
+
+void put(char item) { put_character(current_out, item, messages::put_on_current_failed); }
+
+void put(file_type file, std::string_view item) {
+    file_io::with_file_held<&put_string>(file, item);
+}
+
+void put(std::string_view item) { put(current_out, item); }
+
+void put_line(file_type file, std::string_view item) {
+    file_io::with_file_held<&put_one_line>(file, item);
+}
+
+void put_line(std::string_view item) { put_line(current_out, item); }
 
 void new_line(file_type file, positive_count spacing) {
     file_io::with_file_held<&write_line_marks>(file, spacing);
