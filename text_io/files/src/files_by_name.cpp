@@ -454,6 +454,9 @@ public:
         done_ = true;
         errors seen;
         const runtime::platform::stream closed = storage_.record.stream;
+        // Closed for every other thread first, while it is held: one that
+        // held it next finds it closed, not a stream on its way out.
+        release_stream(&storage_.record, nullptr);
         if (storage_.stream_is_callers || keep_) {
             seen.close = runtime::platform::flush(closed);
         } else {
@@ -461,7 +464,6 @@ public:
             hold_.release();
             seen.close = runtime::platform::close_stream(closed);
         }
-        release_stream(&storage_.record, nullptr);
         if (storage_.is_temporary) {
             seen.remove = runtime::platform::remove_file(storage_.folder.descriptor(),
                                                          storage_.base_name.c_str());

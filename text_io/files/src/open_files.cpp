@@ -297,20 +297,36 @@ void close_file(AFCB*& file, bool for_the_run) {
 
 // The longest the end of the run waits for another thread to let go of an
 // output file it is writing (one operation, as a rule: a line or a block),
-// in steps of a millisecond. An input file is not waited for: its reader
-// may wait for input for ever, and it has nothing to write out.
+// in steps of a millisecond, unless that thread is writing out standard
+// output. An input file is not waited for: its reader may wait for input
+// for ever, and it has nothing to write out.
 constexpr int end_waits_for_a_writer_ms = 100;
 
-// Takes a file's lock for the end of the run, if the file's holder lets it
-// go in time; true when it is taken.
-bool take_for_the_end(const AFCB* file, runtime::platform::stream held) {
-    for (int waited = 0;; ++waited) {
-        if (runtime::platform::try_lock(held))
-            return true;
-        if (file->mode == file_mode::IN_FILE || waited == end_waits_for_a_writer_ms)
-            return false;
+// Takes the lock of an open file for the end of the run, if the file's
+// holder lets it go in time: gives the stream held, or null when the file
+// is passed over, or was closed by its own thread while the end waited.
+runtime::platform::stream take_for_the_end(const AFCB* file) {
+    const runtime::platform::stream held = acquire_stream(file);
+    if (held == nullptr)
+        return nullptr;
+    for (int waited = 0; !runtime::platform::try_lock(held); ++waited) {
+        if (file->mode == file_mode::IN_FILE)
+            return nullptr;
+        // A thread in the middle of writing out standard output is waited
+        // for as long as its write takes: passed over, the same bytes
+        // would go out again when the C library writes out its streams at
+        // exit.
+        if (static_cast<const Text_AFCB*>(file)->writing_out.load(std::memory_order_relaxed))
+            waited = 0;
+        else if (waited == end_waits_for_a_writer_ms)
+            return nullptr;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    if (acquire_stream(file) != held) {
+        runtime::platform::unlock(held);
+        return nullptr;
+    }
+    return held;
 }
 
 }  // namespace
@@ -337,18 +353,17 @@ void finalize() {
     const bool other_threads = !runtime::platform::one_thread();
     std::exception_ptr first_failure;
     const chain_hold chain;
-    AFCB* file = open_files;
-    while (file != nullptr) {
+    for (AFCB* file = open_files; file != nullptr;) {
         AFCB* const older = file->next_open;
-        const runtime::platform::stream held = acquire_stream(file);
-        if (!other_threads || (held != nullptr && take_for_the_end(file, held))) {
+        const runtime::platform::stream held = other_threads ? take_for_the_end(file) : nullptr;
+        if (!other_threads || held != nullptr) {
             try {
                 close_file(file, other_threads);
             } catch (const failures::failure&) {
                 if (!first_failure)
                     first_failure = std::current_exception();
             }
-            if (other_threads)
+            if (held != nullptr)
                 runtime::platform::unlock(held);
         }
         file = older;
