@@ -67,7 +67,7 @@ std::string out_of_order(std::string_view text, const std::vector<std::string>& 
             }
         }
         if (!known && wrong.size() < 400)
-            wrong += "\"" + std::string(line) + "\" ";
+            wrong.append("\"").append(line).append("\" ");
     }
     if (start != text.size())
         wrong += "an open last line ";
@@ -264,7 +264,7 @@ TEST(Threads, HoldersOfStandardOutputNeverWaitForever) {
     };
     std::string input;
     for (int line = 0; line < 2'000; ++line)
-        input += "n" + std::to_string(line) + "\n";
+        input.append("n").append(std::to_string(line)).append("\n");
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
         test_support::child_options options;
