@@ -4,6 +4,7 @@
 
 #include "failures/exception_occurrence.hpp"
 #include "failures/failure.hpp"
+#include "failures/end_of_run.hpp"
 #include "unhandled.hpp"
 
 namespace failures {

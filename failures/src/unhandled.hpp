@@ -26,12 +26,6 @@ void note_run_time_started() noexcept;
 // process at once with status 1. Nothing it does allocates or takes a lock.
 void end_run_by_signal(exception_data& kind, const char* text) noexcept;
 
-// Once a failure has taken the end of the run on another thread (or a
-// signal has), the calling thread waits here while that end ends the
-// process: what it would raise, write or end could only come after the
-// report, or stand in its way. The threads that run an end go on.
-void wait_if_a_failure_ends_the_run_elsewhere() noexcept;
-
 // The platform's process exit.
 [[noreturn]] void os_exit(int status);
 

@@ -31,6 +31,13 @@ void begin_normal_end() noexcept;
 // status 1, wherever the process stands.
 void finish_normal_end() noexcept;
 
+// Once a failure has taken the end of the run on another thread (or a
+// signal has), the calling thread waits here while that end ends the
+// process; the threads that run an end go on. The text layer waits so
+// when an operation finds its file closed: the end closed it, and the
+// process may already be ending, its static records with it.
+void wait_if_a_failure_ends_the_run_elsewhere() noexcept;
+
 // An action that the end of a run by a signal sent from another process
 // runs in place of the shut-down, in the signal handler: it may only make
 // calls that are safe there (no allocation, no lock, no C stdio call). The

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "characters/characters.hpp"
+#include "failures/end_of_run.hpp"
 #include "failures/failure.hpp"
 #include "failures/raise.hpp"
 #include "failures/shut_down.hpp"
@@ -56,11 +57,15 @@ void release_stream(AFCB* file, runtime::platform::stream to) noexcept {
 }
 
 runtime::platform::stream operation_hold::take(const AFCB* file, bool only_if_free) noexcept {
-    if (file == nullptr)
+    const runtime::platform::stream held = file == nullptr ? nullptr : acquire_stream(file);
+    if (held == nullptr) {
+        // Closed (or no longer current) by the end of the run that a
+        // failure on another thread took, perhaps: the process may be
+        // exiting, its records with it, so nothing more of the file is
+        // looked at.
+        failures::wait_if_a_failure_ends_the_run_elsewhere();
         return nullptr;
-    const runtime::platform::stream held = acquire_stream(file);
-    if (held == nullptr)
-        return nullptr;
+    }
     if (only_if_free) {
         if (!take_if_free(held))
             return nullptr;
@@ -72,6 +77,7 @@ runtime::platform::stream operation_hold::take(const AFCB* file, bool only_if_fr
     // another thread ends the run).
     if (acquire_stream(file) != held) {
         runtime::platform::unlock(held);
+        failures::wait_if_a_failure_ends_the_run_elsewhere();
         return nullptr;
     }
     return held;
