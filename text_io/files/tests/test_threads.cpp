@@ -18,6 +18,7 @@
 #include "failures/end_of_run.hpp"
 #include "test_support/child_process.hpp"
 #include "test_support/descriptors.hpp"
+#include "test_support/sanitized_build.hpp"
 #include "text_io/file_io.hpp"
 #include "text_io/files_by_name.hpp"
 #include "text_io/integer_io.hpp"
@@ -267,6 +268,11 @@ TEST(Threads, HoldersOfStandardOutputNeverWaitForever) {
         input.append("n").append(std::to_string(line)).append("\n");
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
+        // The thread sanitizer cannot follow a child of a process with
+        // threads that starts a thread of its own.
+        if (test_support::thread_sanitized_build && std::string_view(row.name).find("fork") !=
+                                                         std::string_view::npos)
+            continue;
         test_support::child_options options;
         options.input = input;
         options.timeout_seconds = 10;
