@@ -1,7 +1,7 @@
 # Installing the program and its run-time, and exporting the run-time as a
 # CMake package and a pkg-config file, so that another project writes
 #
-#     find_package(use_seq_search 3.0 REQUIRED)
+#     find_package(use_seq_search 4.0 REQUIRED)
 #     target_link_libraries(app PRIVATE use_seq_search::text_io)
 #
 # and gets the same targets, include directories and compile requirements

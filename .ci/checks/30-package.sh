@@ -490,7 +490,7 @@ mkdir -p "$work/recursion"
 cat >"$work/recursion/CMakeLists.txt" <<'EOF'
 cmake_minimum_required(VERSION 3.25)
 project(recursion LANGUAGES CXX)
-find_package(use_seq_search 3.0 REQUIRED)
+find_package(use_seq_search 4.0 REQUIRED)
 add_executable(recursion recursion.cpp)
 target_link_libraries(recursion PRIVATE
   use_seq_search::runtime use_seq_search::text_io use_seq_search::recursion_faults)
@@ -569,7 +569,7 @@ mkdir -p "$work/program-component"
 cat >"$work/program-component/CMakeLists.txt" <<'EOF'
 cmake_minimum_required(VERSION 3.25)
 project(program_component LANGUAGES CXX)
-find_package(use_seq_search 3.0 REQUIRED COMPONENTS program)
+find_package(use_seq_search 4.0 REQUIRED COMPONENTS program)
 file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/program.txt CONTENT "$<TARGET_FILE:use_seq_search::use_seq_search>")
 EOF
 for case in "$development_root:fails:" "$root:finds:$root/usr/bin/use_seq_search"; do
