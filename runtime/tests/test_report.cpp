@@ -158,7 +158,8 @@ TEST(TerminationReport, HandledFailureIsNotReportedForALaterOne) {
 }
 
 // ---------------------------------------------------------------------------
-// The report's line of what and where, asked for by the run's options.
+// The report's line of what and where, there unless the run's options
+// turn it off.
 
 // Runs `scenario` as run_as_program does, through runtime::run with
 // `options`.
@@ -218,10 +219,11 @@ TEST(ReportOption, ReasonAndPlaceOnASecondLine) {
     };
     for (const row& each : rows) {
         SCOPED_TRACE(each.shows);
-        expect_report(run_with_options({.report_reason = true}, each.body), each.report);
+        // The line in plain words is there by default.
+        expect_report(run_with_options({}, each.body), each.report);
     }
-    // Without the option, the usual report alone.
-    expect_report(run_with_options({}, rows[0].body),
+    // With the option off, the usual report alone.
+    expect_report(run_with_options({.report_reason = false}, rows[0].body),
                   data_error + "a-tiinio:69 instantiated at a-inteio:18\n");
     ::unlink(path);
 }

@@ -118,8 +118,9 @@ int run_body(int argc, char** argv, char** envp, body_function body, void* conte
 struct run_options {
     // The termination report gives one more line: the failure's reason and
     // its place (the file's name, line and column, or the position in a
-    // string), when the failure has a reason.
-    bool report_reason = false;
+    // string), when the failure has a reason. Off, the report is the
+    // run-time's own line alone.
+    bool report_reason = true;
 };
 
 // run_body with `options`.
