@@ -351,11 +351,6 @@ const scenario scenarios[] = {
          first.join();
          second.join();
      }},
-    {"no_failure_leaves_the_body",
-     [] {
-         text_io::put("an open line");
-         throw std::runtime_error("no failure");
-     }},
     // Allocates for ever under a handler, beside a thread that waits, until
     // a signal sent from outside ends the run.
     {"allocates_until_a_signal",

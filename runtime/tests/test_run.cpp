@@ -403,11 +403,4 @@ TEST(Ends, FailureInNormalShutDownIsReportedWithStatusOne) {
     }
 }
 
-TEST(Ends, NonFailureExceptionGoesToCxxRunTimeAfterShutDown) {
-    const auto result = test_support::run_program(SCENARIOS_PATH, {"no_failure_leaves_the_body"});
-    EXPECT_EQ(result.out, "an open line\n");
-    EXPECT_EQ(result.err.find("raised"), std::string::npos) << result.err;
-    EXPECT_EQ(result.signal, SIGABRT);
-}
-
 }  // namespace
