@@ -71,6 +71,7 @@ TEST(ForeignNames, TheHandledExceptionsTypeAndWhat) {
     struct row {
         const char* shows;
         void (*raise)();
+        std::string name;
         std::string text;
     };
     const row rows[] = {
