@@ -336,6 +336,11 @@ const scenario scenarios[] = {
          text_io::put("an open line");
          failures::raise_failure(failures::DATA_ERROR, "A");
      }},
+    {"finalizer_throws_another_exception_after_a_normal_end",
+     [] {
+         failures::register_finalizer(&finalizer_throwing_another_exception);
+         text_io::put("an open line");
+     }},
     {"finalizer_throws_another_exception_after_a_failure",
      [] {
          failures::register_finalizer(&finalizer_throwing_another_exception);

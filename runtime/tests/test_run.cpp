@@ -86,6 +86,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "\nraised PROGRAM_ERROR : in a finalizer\n", 1, "finalizer_fails_at_normal_end"},
         run_case{"finalizer_fails_after_a_failure", "an open line\n",
                  "\nraised RUNTIME.IO_EXCEPTIONS.DATA_ERROR : A\n", 1},
+        // Any other exception of a finalizer's ends the run as its failure
+        // would.
+        run_case{"finalizer_throws_another_exception_after_a_normal_end", "an open line\n",
+                 "\nraised std::runtime_error : no failure\n", 1, "finalizer_throws_at_normal_end"},
         // A failure is what is reported, whatever else a finalizer throws.
         run_case{"finalizer_throws_another_exception_after_a_failure", "an open line\n",
                  "\nraised RUNTIME.IO_EXCEPTIONS.DATA_ERROR : A\n", 1,
