@@ -36,7 +36,8 @@ bool answers_alone(int argc, char** argv, std::string_view option) {
 }  // namespace
 
 int main(int argc, char** argv, char** envp) {
-    return runtime::run(argc, argv, envp, [argc, argv] {
+    // The report is the system's own, without the line in plain words.
+    return runtime::run(argc, argv, envp, {.report_reason = false}, [argc, argv] {
         if (answers_alone(argc, argv, "--help")) {
             for (const std::string_view line : usage)
                 text_io::put_line(line);

@@ -6,7 +6,10 @@
 // or it is raised where no handler encloses it, as on a thread of the
 // program's own or before the run-time has started) makes the C++ run-time
 // call the terminate handler with the stack intact; this layer's terminate
-// handler sends it down the same road.
+// handler sends it down the same road. An exception that is no failure
+// (a std::out_of_range, an int) takes the same road from the same two
+// places once the run-time has started, and its report names its type and
+// its what().
 //
 // The end of a run is one road for the whole process: taken once, by the
 // normal end or by the first failure that no handler takes, on whichever
@@ -28,6 +31,7 @@
 #include "failures/raise.hpp"
 #include "failures/end_of_run.hpp"
 #include "failures/exception_table.hpp"
+#include "failures/foreign_exception.hpp"
 #include "platform/stream.hpp"
 #include "signal_stacks.hpp"
 
@@ -37,7 +41,8 @@ namespace {
 std::atomic<bool> run_time_started{false};
 
 // The terminate handler that was in force before this layer's: it takes
-// every exception that is no failure.
+// a call of std::terminate with no exception, and an exception that is no
+// failure before the run-time has started.
 std::terminate_handler handler_before = nullptr;
 
 // Where the end of the run stands. It only moves forward: from running to
@@ -135,19 +140,22 @@ bool failure_ends_the_run() noexcept {
 
 [[noreturn]] void on_unhandled() {
     const exception_occurrence* unhandled = current_occurrence();
-    if (unhandled == nullptr) {
-        // A thread that unwinds while another thread's failure ends the run
-        // (a destroyed std::thread that was still joinable, say) waits for
-        // that end: one report, status 1.
-        wait_if_a_failure_ends_the_run_elsewhere();
-        // Not a failure: not this layer's to report.
-        if (handler_before != nullptr)
-            handler_before();
-        std::abort();
+    if (unhandled != nullptr) {
+        // The record stays alive: the C++ run-time holds it as handled while
+        // the terminate handler runs.
+        last_chance_handler(*unhandled);
     }
-    // The record stays alive: the C++ run-time holds it as handled while
-    // the terminate handler runs.
-    last_chance_handler(*unhandled);
+    foreign_exception other;
+    if (run_time_started.load() && describe_handled_exception(other))
+        last_chance_handler(other);
+    // A thread that unwinds while another thread's failure ends the run
+    // (a destroyed std::thread that was still joinable, say) waits for
+    // that end: one report, status 1.
+    wait_if_a_failure_ends_the_run_elsewhere();
+    // No exception, or before the run: not this layer's to report.
+    if (handler_before != nullptr)
+        handler_before();
+    std::abort();
 }
 
 // A report as it is written on standard error, formed in a fixed local
@@ -189,44 +197,29 @@ exception_occurrence not_started(const exception_occurrence& x) {
 // Whether the report gives its line of what and where.
 std::atomic<bool> report_what_and_where{false};
 
-// Appends the decimal digits of `number`, 0 or above.
-void add_number(report_text& report, std::int32_t number) {
-    char digits[10];
-    std::size_t count = 0;
-    do {
-        digits[sizeof digits - ++count] = static_cast<char>('0' + number % 10);
-        number /= 10;
-    } while (number != 0);
-    add(report, std::string_view(digits + sizeof digits - count, count));
+// The line of what and where of `x`, when it has a reason (see
+// form_reason_and_place).
+void add_what_and_where(const exception_occurrence& x, report_text& report) {
+    char line[max_plain_words_length];
+    const std::size_t length = form_reason_and_place(x, line);
+    if (length == 0)
+        return;
+    add(report, std::string_view(line, length));
+    if (report.length == report_capacity)
+        --report.length;
+    add(report, "\n");
 }
 
-// The line of what and where of `x`, when it has a reason: the reason, then
-// its place: ", at line L, column C" and ` of "name"` for a file, `, file
-// "name"` for a file with no line, ", at position P of the string" for a
-// string; nothing for a failure with no place.
-void add_what_and_where(const exception_occurrence& x, report_text& report) {
-    if (x.reason_length == 0)
-        return;
-    add(report, x.reason());
-    if (x.line > 0) {
-        add(report, ", at line ");
-        add_number(report, x.line);
-        add(report, ", column ");
-        add_number(report, x.col);
-        if (x.file_name_length != 0) {
-            add(report, " of \"");
-            add(report, x.file_name());
-            add(report, "\"");
-        }
-    } else if (x.file_name_length != 0) {
-        add(report, ", file \"");
-        add(report, x.file_name());
-        add(report, "\"");
-    } else if (x.position > 0) {
-        add(report, ", at position ");
-        add_number(report, x.position);
-        add(report, " of the string");
+// The short form of the report: "raised ", the name, " : " and the
+// message when there is one.
+void add_short_form(std::string_view name, std::string_view message, report_text& report) {
+    add(report, "\nraised ");
+    add(report, name);
+    if (!message.empty()) {
+        add(report, " : ");
+        add(report, message);
     }
+    // The closing line mark always ends the report, even a cut one.
     if (report.length == report_capacity)
         --report.length;
     add(report, "\n");
@@ -239,18 +232,17 @@ void form_termination_report(const exception_occurrence& x, report_text& report)
         add(report, "\nExecution terminated by abort of environment task\n");
         return;
     }
-    add(report, "\nraised ");
-    add(report, x.name());
-    if (x.msg_length != 0) {
-        add(report, " : ");
-        add(report, x.message());
-    }
-    // The closing line mark always ends the report, even a cut one.
-    if (report.length == report_capacity)
-        --report.length;
-    add(report, "\n");
+    add_short_form(x.name(), x.message(), report);
     if (report_what_and_where.load(std::memory_order_relaxed))
         add_what_and_where(x, report);
+}
+
+// The report of an exception that is no failure: its type and its what(),
+// in the short form; it has no reason.
+void write_foreign_report(const foreign_exception& x) noexcept {
+    report_text report;
+    add_short_form(x.name(), x.text(), report);
+    runtime::platform::write_at_once(runtime::platform::standard_error(), report.text, report.length);
 }
 
 }  // namespace
@@ -323,15 +315,21 @@ void register_signal_safe_finalizer(finalizer action) {
 
 namespace {
 
-// The failure that ends the run and how its end goes on, kept for the rest
-// of the end, which may go on on another stack, and whether its report is
-// out. Only the thread that took the end writes them.
+// What ends the run (a failure, or an exception that is no failure) and
+// how its end goes on, kept for the rest of the end, which may go on on
+// another stack, and whether its report is out. Only the thread that took
+// the end writes them.
 exception_occurrence ending_failure;
+foreign_exception ending_foreign;
+bool ending_is_foreign = false;
 failure_end ending_road = failure_end::whole;
 bool ending_failure_reported = false;
 
 void report_ending_failure() {
-    write_termination_report(ending_failure);
+    if (ending_is_foreign)
+        write_foreign_report(ending_foreign);
+    else
+        write_termination_report(ending_failure);
     ending_failure_reported = true;
 }
 
@@ -357,6 +355,36 @@ void report_ending_failure() {
     runtime::platform::exit_at_once(1);
 }
 
+// A second end on the thread that ends the run comes from its shut-down
+// where nothing could take it, or from its exit handlers. What ended the
+// run is reported if it is not yet (the report names what ended the run,
+// not a failure of its shut-down); after it, the newer one (`report_newer`).
+// The process ends at once, since it may be exiting already (to exit again
+// from inside exit is not allowed).
+template <class Report>
+void end_again_here(Report report_newer) {
+    if (!ends_by_failure_here)
+        return;
+    if (ending_failure_reported)
+        report_newer();
+    else
+        report_ending_failure();
+    runtime::platform::exit_at_once(1);
+}
+
+// Takes the end of the run for what `keep` stores as the ending one, and
+// ends it.
+template <class Keep>
+[[noreturn]] void take_the_end(Keep keep) {
+    ending_road = take_end_for_failure();
+    ends_by_failure_here = true;
+    keep();
+    // After a fault that no handler takes this runs on the small alternate
+    // signal stack; the shut-down and the exit handlers need the room of a
+    // whole stack.
+    run_off_the_signal_stack(&finish_the_end);
+}
+
 }  // namespace
 
 void last_chance_handler(const exception_occurrence& x) {
@@ -368,23 +396,16 @@ void last_chance_handler(const exception_occurrence& x) {
     else
         save_occurrence(reported, x);
 
-    // A second failure on the thread that ends the run comes from its
-    // shut-down where nothing could take it, or from its exit handlers. The
-    // failure that ended the run is reported if it is not yet (the report
-    // names the failure that ended the run, not one of its shut-down);
-    // after it, the newer one. The process ends at once, since it may be
-    // exiting already (to exit again from inside exit is not allowed).
-    if (ends_by_failure_here) {
-        write_termination_report(ending_failure_reported ? reported : ending_failure);
-        runtime::platform::exit_at_once(1);
-    }
-    ending_road = take_end_for_failure();
-    ends_by_failure_here = true;
-    save_occurrence(ending_failure, reported);
-    // After a fault that no handler takes this runs on the small alternate
-    // signal stack; the shut-down and the exit handlers need the room of a
-    // whole stack.
-    run_off_the_signal_stack(&finish_the_end);
+    end_again_here([&] { write_termination_report(reported); });
+    take_the_end([&] { save_occurrence(ending_failure, reported); });
+}
+
+void last_chance_handler(const foreign_exception& x) {
+    end_again_here([&] { write_foreign_report(x); });
+    take_the_end([&] {
+        ending_foreign = x;
+        ending_is_foreign = true;
+    });
 }
 
 // Not instrumented by the address sanitizer, which would precede the call

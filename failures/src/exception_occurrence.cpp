@@ -31,7 +31,71 @@ std::int32_t copy_cut(char* to, std::string_view text, std::int32_t room) {
     return static_cast<std::int32_t>(length);
 }
 
+// Forms a text in a fixed place, cut where its room ends.
+struct text_in_place {
+    char* to;
+    std::size_t room;
+    std::size_t length = 0;
+
+    void add(std::string_view text) noexcept {
+        const std::size_t taken = std::min(text.size(), room - length);
+        if (taken != 0)
+            std::memcpy(to + length, text.data(), taken);
+        length += taken;
+    }
+    // The decimal digits of `number`, 0 or above.
+    void add(std::int32_t number) noexcept {
+        char digits[10];
+        std::size_t count = 0;
+        do {
+            digits[sizeof digits - ++count] = static_cast<char>('0' + number % 10);
+            number /= 10;
+        } while (number != 0);
+        add(std::string_view(digits + sizeof digits - count, count));
+    }
+};
+
 }  // namespace
+
+std::size_t form_reason_and_place(const exception_occurrence& x, char* to) noexcept {
+    text_in_place text{to, max_plain_words_length};
+    if (x.reason_length == 0)
+        return 0;
+    text.add(x.reason());
+    if (x.line > 0) {
+        text.add(", at line ");
+        text.add(x.line);
+        text.add(", column ");
+        text.add(x.col);
+        if (x.file_name_length != 0) {
+            text.add(" of \"");
+            text.add(x.file_name());
+            text.add("\"");
+        }
+    } else if (x.file_name_length != 0) {
+        text.add(", file \"");
+        text.add(x.file_name());
+        text.add("\"");
+    } else if (x.position > 0) {
+        text.add(", at position ");
+        text.add(x.position);
+        text.add(" of the string");
+    }
+    return text.length;
+}
+
+void failure_access::form_plain_words(failure& raised) noexcept {
+    const exception_occurrence& x = occurrence(raised);
+    char* const to = raised.plain_words_;
+    std::size_t length = form_reason_and_place(x, to);
+    if (length == 0) {
+        // No reason: the message, or where there is none the kind's name.
+        text_in_place text{to, plain_words_size - 1};
+        text.add(x.msg_length != 0 ? x.message() : x.name());
+        length = text.length;
+    }
+    to[length] = '\0';
+}
 
 void set_exception_c_msg(exception_occurrence& occurrence, exception_id kind, const char* file,
                          std::int32_t line, const char* text) noexcept {

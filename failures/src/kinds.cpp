@@ -15,7 +15,8 @@ constexpr exception_data kind_record(const char (&full_name)[N],
                           full_name,
                           nullptr,
                           &typeid(failure_of<Kind>),
-                          &failure_access::make<Kind>};
+                          &failure_access::make<Kind>,
+                          &failure_access::destroy<Kind>};
 }
 
 }  // namespace

@@ -12,20 +12,23 @@ namespace {
 
 // Takes memory for the thrown object from the C++ run-time and builds the
 // propagation record of `kind` in it; `memory` is set to the thrown
-// object, and the record's occurrence is given to be filled in.
-exception_occurrence& new_record(exception_data& kind, void*& memory) noexcept {
+// object, and the record is given, for its occurrence to be filled in and
+// its text in plain words formed.
+failure& new_record(exception_data& kind, void*& memory) noexcept {
     // A failure raised before the run-time has started still ends through
     // the termination report, which then says so.
     ensure_unhandled_road();
-    memory = abi::__cxa_allocate_exception(sizeof(failure));
+    memory = abi::__cxa_allocate_exception(failure_access::record_size);
     return kind.make_failure(memory);
 }
 
 [[noreturn]] void raise_with_c_msg(exception_data& kind, const char* file, std::int32_t line,
                                    const char* text) {
-    void* record = nullptr;
-    set_exception_c_msg(new_record(kind, record), &kind, file, line, text);
-    detail::throw_record(record, kind);
+    void* memory = nullptr;
+    failure& record = new_record(kind, memory);
+    set_exception_c_msg(occurrence_of(record), &kind, file, line, text);
+    failure_access::form_plain_words(record);
+    detail::throw_record(memory, kind);
 }
 
 }  // namespace
@@ -58,18 +61,22 @@ void raise_exception(exception_id kind, std::string_view message) {
 }
 
 void* detail::prepare_failure(exception_data& kind, std::string_view message) noexcept {
-    void* record = nullptr;
-    set_exception_msg(new_record(kind, record), &kind, message);
-    return record;
+    void* memory = nullptr;
+    failure& record = new_record(kind, memory);
+    set_exception_msg(occurrence_of(record), &kind, message);
+    failure_access::form_plain_words(record);
+    return memory;
 }
 
 void* detail::prepare_failure(exception_data& kind, std::string_view message,
                               const what_and_where& about) noexcept {
-    void* record = nullptr;
-    exception_occurrence& occurrence = new_record(kind, record);
+    void* memory = nullptr;
+    failure& record = new_record(kind, memory);
+    exception_occurrence& occurrence = occurrence_of(record);
     set_exception_msg(occurrence, &kind, message);
     set_what_and_where(occurrence, about);
-    return record;
+    failure_access::form_plain_words(record);
+    return memory;
 }
 
 exception_occurrence& detail::scratch_occurrence() noexcept {
@@ -99,12 +106,14 @@ failure::failure(exception_data& kind, std::string_view message) noexcept {
     // the termination report, which then says so.
     ensure_unhandled_road();
     set_exception_msg(*::new (occurrence_) exception_occurrence, &kind, message);
+    failure_access::form_plain_words(*this);
 }
 
 failure::failure(const exception_occurrence& prepared) noexcept {
     wait_if_a_failure_ends_the_run_elsewhere();
     ensure_unhandled_road();
     save_occurrence(*::new (occurrence_) exception_occurrence, prepared);
+    failure_access::form_plain_words(*this);
 }
 
 }  // namespace failures

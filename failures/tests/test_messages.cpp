@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <exception>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <type_traits>
 
 #include "failures/exception_data.hpp"
 #include "failures/exception_occurrence.hpp"
@@ -301,6 +305,115 @@ TEST(RaiseEntryPoints, WhatAndWhereReachTheHandler) {
         EXPECT_EQ(taken.reason(), "");
         EXPECT_EQ(taken.line() + taken.col() + taken.position(), 0);
     }
+}
+
+// ---------------------------------------------------------------------------
+// A failure as a std::exception: what() in plain words.
+
+static_assert(std::is_convertible_v<const failures::failure_of<failures::DATA_ERROR>&,
+                                    const std::exception&>);
+static_assert(std::is_convertible_v<const failures::any_other_failure&, const std::exception&>);
+static_assert(!std::is_convertible_v<const failures::failure_of<failures::ABORT_SIGNAL>&,
+                                     const std::exception&>);
+static_assert(!std::is_convertible_v<const failures::failure&, const std::exception&>);
+
+// The what() of the failure `raise` raises, as a handler of std::exception
+// takes it; "(not taken)" when no such handler takes it.
+std::string what_of(const std::function<void()>& raise) {
+    try {
+        try {
+            raise();
+        } catch (const std::exception& taken) {
+            return taken.what();
+        }
+    } catch (const failures::failure&) {
+    }
+    return "(not taken)";
+}
+
+TEST(PlainWords, WhatIsTheReasonAndItsPlaceOrTheMessage) {
+    failures::what_and_where in_a_string;
+    in_a_string.position = 4;
+    in_a_string.reason = "unexpected 'x'";
+    failures::what_and_where file_with_no_line;
+    file_with_no_line.file_name = "*stdout";
+    file_with_no_line.reason = "file not open";
+    failures::what_and_where reason_alone;
+    reason_alone.reason = "number out of range";
+    // The longest: a reason of 100 characters, a name of 255, the largest
+    // line and column.
+    const std::string long_reason(100, 'r');
+    const std::string long_name(255, 'n');
+    const auto longest =
+        in_file(long_name, 2147483647, 2147483647, long_reason);
+    struct row {
+        const char* shows;
+        std::function<void()> raise;
+        std::string what;
+    };
+    const row rows[] = {
+        {"a file, its line and column",
+         [] {
+             failures::raise_failure(failures::DATA_ERROR, "a-tiinio:69",
+                                     in_file("data.txt", 7, 1, "unexpected 'x'"));
+         },
+         "unexpected 'x', at line 7, column 1 of \"data.txt\""},
+        {"a string", [&] { failures::raise_failure(failures::DATA_ERROR, "m", in_a_string); },
+         "unexpected 'x', at position 4 of the string"},
+        {"a file with no line",
+         [&] { failures::raise_failure(failures::STATUS_ERROR, "m", file_with_no_line); },
+         "file not open, file \"*stdout\""},
+        {"a reason with no place",
+         [&] { failures::raise_failure(failures::DATA_ERROR, "m", reason_alone); },
+         "number out of range"},
+        {"the longest", [&] { failures::raise_failure(failures::DATA_ERROR, "m", longest); },
+         long_reason + ", at line 2147483647, column 2147483647 of \"" + long_name + "\""},
+        {"an occurrence prepared by a layer",
+         [] {
+             exception_occurrence& prepared = failures::detail::scratch_occurrence();
+             failures::set_exception_msg(prepared, &failures::END_ERROR, "a-textio:409");
+             failures::set_what_and_where(prepared, in_file("notes.txt", 3, 2, "end of input"));
+             failures::raise<failures::END_ERROR>(prepared);
+         },
+         "end of input, at line 3, column 2 of \"notes.txt\""},
+        {"no reason: the message", [] { failures::raise<failures::DATA_ERROR>("no digits"); },
+         "no digits"},
+        {"a check", [] { failures::rcheck_12("use_seq_search", 38); },
+         "use_seq_search:38 range check failed"},
+        {"a message of 250 characters", [] {
+             failures::raise_failure(failures::USE_ERROR, std::string(250, 'm'));
+         },
+         std::string(200, 'm')},
+        {"neither: the kind's name", [] { failures::raise_failure(failures::PROGRAM_ERROR, ""); },
+         "PROGRAM_ERROR"},
+        {"ABORT_SIGNAL is no std::exception",
+         [] { failures::raise_failure(failures::ABORT_SIGNAL, "m"); }, "(not taken)"},
+    };
+    for (const row& each : rows) {
+        SCOPED_TRACE(each.shows);
+        EXPECT_EQ(what_of(each.raise), each.what);
+    }
+}
+
+TEST(PlainWords, TwoThreadsReadOneFailureFromAnExceptionPtr) {
+    // Formed at the raise: both threads read the same text, and neither
+    // writes (the thread sanitizer's build would see a write).
+    std::exception_ptr kept;
+    try {
+        failures::raise_failure(failures::DATA_ERROR, "m", in_file("data.txt", 2, 3, "unexpected 'x'"));
+    } catch (const failures::failure&) {
+        kept = std::current_exception();
+    }
+    std::string seen[2];
+    const auto read = [&kept](std::string& what) {
+        what = what_of([&kept] { std::rethrow_exception(kept); });
+    };
+    std::thread first(read, std::ref(seen[0]));
+    std::thread second(read, std::ref(seen[1]));
+    first.join();
+    second.join();
+    for (const std::string& what : seen)
+        EXPECT_EQ(what, "unexpected 'x', at line 2, column 3 of \"data.txt\"");
 }
 
 TEST(RaiseEntryPoints, NullKindRaisesNothingAndReturns) {

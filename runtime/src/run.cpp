@@ -117,9 +117,11 @@ int run_body(int argc, char** argv, char** envp, body_function body, void* conte
 
     start_units();
     break_start();
-    // The failure that cuts the run short, copied out of its record so that
-    // the record is released before the process ends.
+    // What cuts the run short, copied out of its record so that the record
+    // is released before the process ends: a failure, or an exception that
+    // is no failure.
     failures::exception_occurrence unhandled;
+    failures::foreign_exception other;
     try {
         body(context);
         failures::begin_normal_end();
@@ -131,16 +133,10 @@ int run_body(int argc, char** argv, char** envp, body_function body, void* conte
             end_as_the_reader_left();
         failures::save_occurrence(unhandled, failures::occurrence_of(escaped));
     } catch (...) {
-        // Not a failure: the standard files are closed all the same, then
-        // the exception goes on to the C++ run-time's own end.
-        failures::begin_normal_end();
-        try {
-            failures::shut_down();
-        } catch (...) {
-        }
-        failures::finish_normal_end();
-        throw;
+        failures::describe_handled_exception(other);
     }
+    if (unhandled.id == nullptr)
+        failures::last_chance_handler(other);
     failures::last_chance_handler(unhandled);
 }
 

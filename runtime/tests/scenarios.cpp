@@ -336,6 +336,11 @@ const scenario scenarios[] = {
          text_io::put("an open line");
          failures::raise_failure(failures::DATA_ERROR, "A");
      }},
+    {"finalizer_throws_another_exception_after_a_normal_end",
+     [] {
+         failures::register_finalizer(&finalizer_throwing_another_exception);
+         text_io::put("an open line");
+     }},
     {"finalizer_throws_another_exception_after_a_failure",
      [] {
          failures::register_finalizer(&finalizer_throwing_another_exception);
@@ -350,11 +355,6 @@ const scenario scenarios[] = {
          std::thread second([] { failures::raise_failure(failures::STORAGE_ERROR, "B"); });
          first.join();
          second.join();
-     }},
-    {"no_failure_leaves_the_body",
-     [] {
-         text_io::put("an open line");
-         throw std::runtime_error("no failure");
      }},
     // Allocates for ever under a handler, beside a thread that waits, until
     // a signal sent from outside ends the run.

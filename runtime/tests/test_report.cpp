@@ -10,8 +10,12 @@
 #include <cstdlib>
 #include <exception>
 #include <functional>
+#include <new>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <thread>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "failures/failure.hpp"
@@ -19,6 +23,7 @@
 #include "failures/shut_down.hpp"
 #include "platform/stream.hpp"
 #include "runtime/run.hpp"
+#include "test_support/allocation_counter.hpp"
 #include "test_support/child_process.hpp"
 #include "test_support/descriptors.hpp"
 #include "test_support/marked_text.hpp"
@@ -158,7 +163,8 @@ TEST(TerminationReport, HandledFailureIsNotReportedForALaterOne) {
 }
 
 // ---------------------------------------------------------------------------
-// The report's line of what and where, asked for by the run's options.
+// The report's line of what and where, there unless the run's options
+// turn it off.
 
 // Runs `scenario` as run_as_program does, through runtime::run with
 // `options`.
@@ -218,12 +224,76 @@ TEST(ReportOption, ReasonAndPlaceOnASecondLine) {
     };
     for (const row& each : rows) {
         SCOPED_TRACE(each.shows);
-        expect_report(run_with_options({.report_reason = true}, each.body), each.report);
+        // The line in plain words is there by default.
+        expect_report(run_with_options({}, each.body), each.report);
     }
-    // Without the option, the usual report alone.
-    expect_report(run_with_options({}, rows[0].body),
+    // With the option off, the usual report alone.
+    expect_report(run_with_options({.report_reason = false}, rows[0].body),
                   data_error + "a-tiinio:69 instantiated at a-inteio:18\n");
     ::unlink(path);
+}
+
+// ---------------------------------------------------------------------------
+// Any exception that leaves the body, or the function of a thread started
+// in it, ends the run as a failure does.
+
+// Throws what `what` names: "out_of_range", "bad_alloc" (from an
+// allocation refused, as when no memory is left; every allocation after it
+// is refused too), "int" or "failure".
+void throw_one(std::string_view what) {
+    if (what == "out_of_range")
+        throw std::out_of_range("index 7 outside 0 to 3");
+    if (what == "bad_alloc") {
+        test_support::start_refusing_allocations();
+        delete static_cast<char*>(::operator new(64));
+        throw std::bad_alloc();  // a sanitized build refuses nothing
+    }
+    if (what == "int")
+        throw 7;
+    failures::raise_failure(failures::DATA_ERROR, "A");
+}
+
+// The shut-down runs (the open line of standard output ended, a file of
+// the body's own written out and closed), then the report of the
+// exception's type and its what(), and the process ends with status 1;
+// never the C++ run-time's own end ("terminate called", status 134). A
+// std::bad_alloc comes from an allocation refused, and its whole end runs
+// with every allocation refused.
+TEST(AnyException, EndsTheRunAsAFailureDoes) {
+    const struct {
+        const char* what;
+        const char* report;
+    } cases[] = {
+        {"out_of_range", "\nraised std::out_of_range : index 7 outside 0 to 3\n"},
+        {"bad_alloc", "\nraised std::bad_alloc : std::bad_alloc\n"},
+        {"int", "\nraised int\n"},
+        {"failure", "\nraised RUNTIME.IO_EXCEPTIONS.DATA_ERROR : A\n"},
+    };
+    char folder[] = "/tmp/exception_leaves_XXXXXX";
+    ASSERT_NE(::mkdtemp(folder), nullptr);
+    const std::string path = std::string(folder) + "/own.txt";
+    for (const auto& row : cases) {
+        for (const bool on_a_worker : {false, true}) {
+            SCOPED_TRACE(std::string(row.what) + (on_a_worker ? " on a worker" : " on main"));
+            const child_result result = run_as_program([&] {
+                text_io::file_type own = nullptr;
+                text_io::create(own, text_io::OUT_FILE, path);
+                text_io::put(own, "the file's line");
+                text_io::put("an open line");
+                if (on_a_worker)
+                    std::thread([&] { throw_one(row.what); }).join();
+                else
+                    throw_one(row.what);
+            });
+            EXPECT_EQ(result, (child_result{"an open line\n", row.report, 1}));
+            const int written = ::open(path.c_str(), O_RDONLY);
+            ASSERT_GE(written, 0);
+            EXPECT_EQ(test_support::contents_of(written), "the file's line\n");
+            ::close(written);
+            ::unlink(path.c_str());
+        }
+    }
+    ::rmdir(folder);
 }
 
 // ---------------------------------------------------------------------------
@@ -353,8 +423,10 @@ TEST(NormalEnd, ExitStatusIsZeroAtLoadAndSetBySetExitStatus) {
     EXPECT_EQ(result.err, "");
 }
 
-TEST(NotOurs, NonFailureExceptionGoesToTheTerminateHandler) {
-    const child_result result = run_as_program([] { throw std::runtime_error("not a failure"); },
+// A call of std::terminate with no exception is no end of the run's: the
+// terminate handler the program had set before the run takes it.
+TEST(NotOurs, TerminateWithNoExceptionGoesToTheProgramsHandler) {
+    const child_result result = run_as_program([] { std::terminate(); },
                                                [] {
                                                    std::set_terminate([] {
                                                        put_stdout("the program's own\n");

@@ -86,6 +86,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "\nraised PROGRAM_ERROR : in a finalizer\n", 1, "finalizer_fails_at_normal_end"},
         run_case{"finalizer_fails_after_a_failure", "an open line\n",
                  "\nraised RUNTIME.IO_EXCEPTIONS.DATA_ERROR : A\n", 1},
+        // Any other exception of a finalizer's ends the run as its failure
+        // would.
+        run_case{"finalizer_throws_another_exception_after_a_normal_end", "an open line\n",
+                 "\nraised std::runtime_error : no failure\n", 1, "finalizer_throws_at_normal_end"},
         // A failure is what is reported, whatever else a finalizer throws.
         run_case{"finalizer_throws_another_exception_after_a_failure", "an open line\n",
                  "\nraised RUNTIME.IO_EXCEPTIONS.DATA_ERROR : A\n", 1,
@@ -401,13 +405,6 @@ TEST(Ends, FailureInNormalShutDownIsReportedWithStatusOne) {
                               "\nraised TASKING_ERROR : during the shut-down\n", 1}))
             << "round " << round;
     }
-}
-
-TEST(Ends, NonFailureExceptionGoesToCxxRunTimeAfterShutDown) {
-    const auto result = test_support::run_program(SCENARIOS_PATH, {"no_failure_leaves_the_body"});
-    EXPECT_EQ(result.out, "an open line\n");
-    EXPECT_EQ(result.err.find("raised"), std::string::npos) << result.err;
-    EXPECT_EQ(result.signal, SIGABRT);
 }
 
 }  // namespace

@@ -11,7 +11,9 @@ runtime or seq_search: a function, a variable, a local static, a guard
 variable, a type's typeinfo or vtable, or the reference to a typeinfo that
 unwinding tables keep. Allowed besides, since the compiler makes them and
 they name nothing of the run-time's: the reference to the C++ personality
-routine (DW.ref.__gxx_personality_v0), weak instantiations of the
+routine (DW.ref.__gxx_personality_v0), the reference to the typeinfo of a
+standard type that a handler takes (DW.ref to "typeinfo for
+std::exception"), weak instantiations of the
 standard library's own templates (std::, __gnu_cxx::), which every program
 that uses them holds as well and the linker merges, and two things clang
 makes weak in every object that needs them: its helper
@@ -31,6 +33,8 @@ ALLOWED = {"DW.ref.__gxx_personality_v0"}
 WEAK_ALLOWED = {"__clang_call_terminate"}
 # The typeinfo (I) or its name (S) of a function type (F).
 FUNCTION_TYPEINFO = re.compile(r"^_ZT[IS]F")
+# The typeinfo of a type in std::, which a handler of it refers to.
+STANDARD_TYPEINFO = re.compile(r"^_ZTIN?St")
 WEAK = set("WVuw")
 
 
@@ -55,6 +59,8 @@ def outside(symbol, kind):
         return False
     plain = symbol[len("DW.ref."):] if symbol.startswith("DW.ref.") else symbol
     if kind in WEAK and (plain in WEAK_ALLOWED or FUNCTION_TYPEINFO.match(plain)):
+        return False
+    if kind in WEAK and symbol.startswith("DW.ref.") and STANDARD_TYPEINFO.match(plain):
         return False
     return not (kind in WEAK and STANDARD.match(plain))
 

@@ -22,6 +22,15 @@
 // clause that names a failure type by value does not compile, nor does
 // `throw taken;` (pass a failure on with `throw;`).
 //
+// Every failure an ordinary handler may take (`any_other_failure`, and so
+// every `failure_of<KIND>` but ABORT_SIGNAL's) is a `std::exception`, whose
+// what() is the failure in plain words: the reason and its place where the
+// failure has a reason (`unexpected 'x', at line 7, column 1 of
+// "data.txt"`), the message otherwise, and the kind's full name when there
+// is neither. ABORT_SIGNAL is no `std::exception`: `catch (const
+// std::exception&)` never takes it, as a handler for all other kinds never
+// does.
+//
 // Example:
 //
 //     #include <cstdio>
@@ -42,6 +51,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <string_view>
 
 namespace failures {
@@ -85,6 +95,10 @@ struct failure_access;
 // The room a failure keeps for its occurrence (checked by the failure
 // layer against the record it builds there).
 inline constexpr std::size_t occurrence_size = 592;
+// The room a failure keeps for its text in plain words, its NUL included:
+// a reason of 100 characters with the place of a file of 255 (some 400 in
+// all), or a message of 200.
+inline constexpr std::size_t plain_words_size = 416;
 
 template <exception_data& Kind>
 class failure_of;
@@ -138,14 +152,27 @@ protected:
     // Copied only as the language copies a thrown object, by the raise.
     failure(const failure&) = default;
 
+    // The failure in plain words, NUL-ended, formed once by the raise.
+    const char* plain_words() const noexcept { return plain_words_; }
+
 private:
     friend struct failure_access;
 
     alignas(8) unsigned char occurrence_[occurrence_size];
+    // Formed by the raise once the occurrence is filled, and only read
+    // after: a failure that two threads hold through a std::exception_ptr
+    // is read by both and changed by neither.
+    char plain_words_[plain_words_size];
 };
 
 // What a handler for all other kinds catches: every kind but ABORT_SIGNAL.
-class any_other_failure : public failure {
+// A std::exception too.
+class any_other_failure : public failure, public std::exception {
+public:
+    // The failure in plain words (see above): `unexpected 'x', at line 7,
+    // column 1 of "data.txt"`, or the message where there is no reason.
+    const char* what() const noexcept override { return plain_words(); }
+
 protected:
     any_other_failure() noexcept = default;
     any_other_failure(exception_data& kind, std::string_view message) noexcept
@@ -172,7 +199,8 @@ private:
     friend void raise<Kind>(const exception_occurrence& prepared);
 };
 
-// ABORT_SIGNAL is not taken by handlers for all other kinds.
+// ABORT_SIGNAL is not taken by handlers for all other kinds, nor by a
+// handler of std::exception.
 template <>
 class failure_of<ABORT_SIGNAL> final : public failure {
 public:

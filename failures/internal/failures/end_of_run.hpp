@@ -5,6 +5,7 @@
 #pragma once
 
 #include "failures/exception_occurrence.hpp"
+#include "failures/foreign_exception.hpp"
 #include "failures/shut_down.hpp"
 
 namespace failures {
@@ -64,5 +65,11 @@ void set_report_what_and_where(bool on) noexcept;
 // handlers on another thread, or this one), the report is written and the
 // process ends at once: no exit handler runs a second time.
 [[noreturn]] void last_chance_handler(const exception_occurrence& x);
+
+// The same for an exception that is no failure, `x`, once the run-time has
+// started: its report is "raised ", its type's name, and " : " and its
+// what() when it has a text, with no line of what and where. Allocates
+// nothing on its way, so that a std::bad_alloc ends the run with its report.
+[[noreturn]] void last_chance_handler(const foreign_exception& x);
 
 }  // namespace failures

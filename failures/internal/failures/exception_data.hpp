@@ -27,8 +27,10 @@ struct exception_data {
     // is left.
     const std::type_info* failure_type;
     // Builds a propagation record of that type in the memory the raise has
-    // taken for the thrown object, and gives the occurrence it carries.
-    exception_occurrence& (*make_failure)(void* memory) noexcept;
+    // taken for the thrown object, and gives it.
+    failure& (*make_failure)(void* memory) noexcept;
+    // Ends the life of such a record, when the C++ run-time lets it go.
+    void (*destroy_failure)(void* memory) noexcept;
 };
 
 // The kinds themselves are declared with the failure types

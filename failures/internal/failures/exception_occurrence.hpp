@@ -133,6 +133,24 @@ void save_occurrence(exception_occurrence& target, const exception_occurrence& s
 // (failure.hpp says what the room holds).
 static_assert(sizeof(exception_occurrence) <= occurrence_size &&
               alignof(exception_occurrence) <= 8);
+
+// The longest text in plain words: a reason, its place in a file (", at
+// line L, column C of \"name\"", the numbers of 10 digits at most), and
+// the NUL; or a message and its NUL.
+inline constexpr std::size_t max_plain_words_length =
+    max_reason_length + 10 + 10 + 9 + 10 + 5 + max_file_name_length + 1;
+static_assert(max_plain_words_length + 1 <= plain_words_size &&
+              max_message_length + 1 <= plain_words_size);
+
+// Writes the reason of `x` and its place into `to`, which has room for
+// max_plain_words_length characters, and gives the number written: the
+// reason, then ", at line L, column C" and ` of "name"` for a file, `, file
+// "name"` for a file with no line, ", at position P of the string" for a
+// string, nothing more where there is no place. Nothing when `x` has no
+// reason. The termination report's line of what and where and a failure's
+// what() are both this text.
+std::size_t form_reason_and_place(const exception_occurrence& x, char* to) noexcept;
+
 // The failure layer's way into a failure (failure.hpp befriends it).
 struct failure_access {
     // The occurrence a failure carries, built in its room when the failure
@@ -144,21 +162,34 @@ struct failure_access {
         return *std::launder(reinterpret_cast<exception_occurrence*>(taken.occurrence_));
     }
 
-    // Builds the propagation record of `Kind` in `memory` and gives the
-    // occurrence it carries, still empty; stored in each kind record. The
-    // raise throws every kind from one place with the kind's record type,
-    // so all record types have the record's size, and none needs
-    // destroying.
+    // The memory a propagation record of any kind takes: the kinds that
+    // are std::exceptions add its table pointer to the failure's room.
+    static constexpr std::size_t record_size = sizeof(any_other_failure);
+
+    // Builds the propagation record of `Kind` in `memory`, `record_size`
+    // bytes, and gives the failure it is, its occurrence still empty;
+    // stored in each kind record. The raise throws every kind from one
+    // place with the kind's record type.
     template <exception_data& Kind>
-    static exception_occurrence& make(void* memory) noexcept {
-        static_assert(sizeof(failure_of<Kind>) == sizeof(failure));
-        static_assert(std::is_trivially_destructible_v<failure_of<Kind>>);
+    static failure& make(void* memory) noexcept {
+        static_assert(sizeof(failure_of<Kind>) <= record_size);
         // Default-initialized, not value-initialized: the fixed texts of
         // the message and of what and where are left unset, as only their
         // first `length` characters are ever read.
-        failure* record = ::new (memory) failure_of<Kind>;
-        return occurrence(*record);
+        return *::new (memory) failure_of<Kind>;
     }
+
+    // Ends the life of the record of `Kind` at `memory`, as the C++
+    // run-time does when the last handler or std::exception_ptr that holds
+    // it lets go; stored in each kind record.
+    template <exception_data& Kind>
+    static void destroy(void* memory) noexcept {
+        static_cast<failure_of<Kind>*>(memory)->~failure_of();
+    }
+
+    // Forms the text in plain words of `raised`, whose occurrence is
+    // filled: once, by the raise, before the failure is thrown.
+    static void form_plain_words(failure& raised) noexcept;
 };
 
 inline const exception_occurrence& occurrence_of(const failure& taken) noexcept {

@@ -73,8 +73,7 @@ exception_occurrence& scratch_occurrence() noexcept;
 // The raise proper: throws the prepared record as the C++ type of `kind`.
 [[noreturn]] [[gnu::always_inline]] inline void throw_record(void* record,
                                                              const exception_data& kind) {
-    // The record needs no destructor when its last handler ends.
-    abi::__cxa_throw(record, const_cast<std::type_info*>(kind.failure_type), nullptr);
+    abi::__cxa_throw(record, const_cast<std::type_info*>(kind.failure_type), kind.destroy_failure);
 }
 
 }  // namespace detail

@@ -20,15 +20,25 @@
 // no handler can take (one that escapes a function that raises nothing, or
 // one raised where no handler encloses it, before the start-up is over or
 // on another thread) ends the run with the shut-down and the report too,
-// but without cleaning up the frames it would have left. An exception that
-// is no failure and leaves the body is not this run-time's to report: the
-// shut-down runs, then it goes on to the C++ run-time, which ends the
-// process its own way.
+// but without cleaning up the frames it would have left.
+//
+// Any other exception (a std::out_of_range, an int) that leaves the body,
+// or the function of a thread started in the run, ends the run the same
+// way, never as the C++ run-time would ("terminate called", an abort):
+// the shut-down, then a report in the same shape that names the
+// exception's type and, for a std::exception, its what():
+//
+//     raised std::out_of_range : index 7 outside 0 to 3
+//
+// or "raised int" for a type with no what(); then status 1. A
+// std::bad_alloc is reported without taking memory. Such an exception has
+// no reason: its report never has the line in plain words below.
 //
 // Threads. The end of a run is taken once, by one thread: the normal end
-// or the first failure that no handler takes, whenever and on whichever
-// thread it comes; one report is written, whole. A thread of the program's
-// may outlive the body: a failure that escapes its function after `run`
+// or the first failure (or other exception) that no handler takes,
+// whenever and on whichever thread it comes; one report is written, whole.
+// A thread of the program's may outlive the body: a failure that escapes
+// its function after `run`
 // has returned, while `main` waits for it or sleeps, or while the process
 // runs its exit handlers, still ends the process with the report and
 // status 1 (the shut-down has run already; the process ends at once, no
@@ -70,9 +80,9 @@
 //         return runtime::run(argc, argv, [] { text_io::put_line("hello"); });
 //     }
 //
-// Options (run_options) change the report: with `report_reason`, a failure
-// that has a reason (failures::failure::reason()) gets one more line after
-// the usual one, the reason and where it happened:
+// The report in plain words. A failure that has a reason
+// (failures::failure::reason()) gets one more line after the usual one,
+// the reason and where it happened, the text of its what():
 //
 //     raised RUNTIME.IO_EXCEPTIONS.DATA_ERROR : a-tiinio:69 instantiated at a-inteio:18
 //     unexpected 'x', at line 3, column 5 of "data.txt"
@@ -80,7 +90,9 @@
 // or ", at position 4 of the string" for a read from a string, `, file
 // "notes.txt"` for a file with no line yet (one that could not be opened),
 // the reason alone when there is no place, and no second line when the
-// failure has no reason. The report is still written in one write.
+// failure has no reason. The report is still written in one write. The
+// run's options (run_options) turn the line off, for a program whose
+// report must be the run-time's own line alone:
 //
 // Example:
 //
@@ -89,9 +101,9 @@
 //     #include "text_io/integer_io.hpp"
 //
 //     int main(int argc, char** argv) {
-//         return runtime::run(argc, argv, {.report_reason = true}, [] {
+//         return runtime::run(argc, argv, {.report_reason = false}, [] {
 //             std::int32_t item = 0;
-//             text_io::integer_text_io::get(item);  // "-x": unexpected 'x', at line 1, column 2 of "*stdin"
+//             text_io::integer_text_io::get(item);  // "-x": the report's first line alone
 //         });
 //     }
 #pragma once
@@ -118,8 +130,9 @@ int run_body(int argc, char** argv, char** envp, body_function body, void* conte
 struct run_options {
     // The termination report gives one more line: the failure's reason and
     // its place (the file's name, line and column, or the position in a
-    // string), when the failure has a reason.
-    bool report_reason = false;
+    // string), when the failure has a reason. Off, the report is the
+    // run-time's own line alone.
+    bool report_reason = true;
 };
 
 // run_body with `options`.

@@ -1184,6 +1184,24 @@ TEST_F(FilesByName, FailuresNameFileLineColumnReason) {
               (carried{&failures::STATUS_ERROR, "*stdout", 0, 0, 0, "file not open"}));
 }
 
+// A handler of std::exception takes a DATA_ERROR of a read, and its what()
+// says why and where in plain words.
+TEST_F(FilesByName, AStdExceptionHandlerTakesADataError) {
+    const std::string data = folder / "data.txt";
+    write_file(data, "12\n-x\n");
+    text_io::text_file file;
+    file.open(text_io::IN_FILE, data);
+    std::int32_t item = 0;
+    std::string what = "(not taken)";
+    try {
+        text_io::integer_text_io::get(file.handle(), item);
+        text_io::integer_text_io::get(file.handle(), item);
+    } catch (const std::exception& taken) {
+        what = taken.what();
+    }
+    EXPECT_EQ(what, "unexpected 'x', at line 2, column 2 of \"" + data + "\"");
+}
+
 TEST(ReadFromAString, FailuresGiveThePositionAndTheReason) {
     std::int32_t item = 0;
     struct row {

@@ -29,4 +29,11 @@ long allocations_during(Action&& action) {
     return stop_counting_allocations();
 }
 
+// From here on every allocation is counted and refused, as when no memory
+// is left: malloc and its kin give null, operator new raises std::bad_alloc
+// (its nothrow form gives null). Nothing is refused in a sanitized build.
+void start_refusing_allocations();
+// Gives the number refused and stops refusing.
+long stop_refusing_allocations();
+
 }  // namespace test_support
