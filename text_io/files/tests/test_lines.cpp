@@ -4,9 +4,14 @@
 // that the looks keep in the record, which every later read must see in
 // their place.
 #include <cstdint>
+#include <algorithm>
+#include <concepts>
 #include <functional>
+#include <iterator>
+#include <ranges>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -564,6 +569,61 @@ TEST(WholeLines, ReadLineGivesFalseWhereGetLineRaises) {
     EXPECT_EQ(rest_of(&page_after_the_last_line.record), "");
 }
 
+// The range is an input range of string_views that the standard views and
+// algorithms take; it is read once, so it is moved and never copied, and
+// the lines it has not been asked for stay unread.
+static_assert(std::ranges::input_range<text_io::line_range>);
+static_assert(std::input_iterator<text_io::line_range::iterator>);
+static_assert(std::sentinel_for<std::default_sentinel_t, text_io::line_range::iterator>);
+static_assert(std::same_as<std::ranges::range_reference_t<text_io::line_range>, std::string_view>);
+static_assert(std::ranges::viewable_range<text_io::line_range>);
+static_assert(std::movable<text_io::line_range> && !std::copyable<text_io::line_range>);
+static_assert(!std::copyable<text_io::line_range::iterator>);
+static_assert(!std::ranges::borrowed_range<text_io::line_range>);
+
+TEST(LineRange, ViewsAndAlgorithmsReadOnlyWhatTheyAskFor) {
+    const std::string input = "one\ntwo\n\nthree\nfour\n";
+    for (const stream_kind kind : {stream_kind::disk, stream_kind::pipe}) {
+        SCOPED_TRACE(kind_name(kind));
+        text_file taken(input, kind);
+        std::vector<std::string> first_two;
+        for (const std::string_view line : text_io::lines(&taken.record) | std::views::take(2))
+            first_two.emplace_back(line);
+        EXPECT_EQ(first_two, (std::vector<std::string>{"one", "two"}));
+        EXPECT_EQ(position_of(taken.record), (position{1, 3, 1}));
+        EXPECT_EQ(rest_of(&taken.record), "\nthree\nfour\n");
+
+        text_file counted(input, kind);
+        EXPECT_EQ(std::ranges::count_if(text_io::lines(&counted.record),
+                                        [](std::string_view line) { return line.size() > 3; }),
+                  2);
+
+        // A range kept under a name, and views over it.
+        text_file kept(input, kind);
+        text_io::line_range all = text_io::lines(&kept.record);
+        std::vector<std::string> seen;
+        const auto not_empty = [](std::string_view line) { return !line.empty(); };
+        const auto first_letter = [](std::string_view line) { return line.front(); };
+        for (const char letter : all | std::views::drop(1) | std::views::filter(not_empty) |
+                                     std::views::transform(first_letter) | std::views::take(2))
+            seen.emplace_back(1, letter);
+        EXPECT_EQ(seen, (std::vector<std::string>{"t", "t"}));
+
+        // A range moved before its first line is read reads from the start.
+        text_file moved(input, kind);
+        text_io::line_range before = text_io::lines(&moved.record);
+        text_io::line_range after = std::move(before);
+        auto at = after.begin();
+        EXPECT_EQ(*at, "one");
+        ++at;
+        ++at;
+        EXPECT_EQ(*at, "");
+        at++;
+        EXPECT_EQ(*at, "three");
+        EXPECT_EQ(rest_of(&moved.record), "four\n");
+    }
+}
+
 struct counter_limit_case {
     const char* name;
     std::function<std::string(file_type)> operation;  // gives the failure
@@ -699,7 +759,7 @@ TEST(WholeLines, FormsWithoutAFileReadCurrentInput) {
     EXPECT_EQ(raised([&] { text_io::get_line(line); }), not_open);
     EXPECT_EQ(raised([&] {
                   text_io::line_range all = text_io::lines();
-                  static_cast<void>(all.begin());
+                  static_cast<void>(all.begin() == std::default_sentinel);
               }),
               not_open);
 }

@@ -458,18 +458,20 @@ bool read_line(std::string& line);
 // for the longest line no line allocates. Made by lines(file) below.
 //
 // Each line is a std::string_view into that string. It stays valid until
-// the loop steps to the next line, the range ends, or anything else reads
-// the file; keep a line beyond that by copying it (std::string(line)).
-// The first line is read by begin(), and the loop ends when no line is
-// left; a loop left early leaves the rest of the file unread. A failure
-// of a read raises at begin() or at the step, with the messages of
-// read_line, but "read error in lines".
+// the loop moves on to the next line, or anything else reads the file; keep
+// a line beyond that by copying it (std::string(line)). A line is read when
+// the loop looks for it (the test against the end, or *it), not before: a
+// loop left early, or a view that takes the first few lines
+// (`lines(file) | std::views::take(3)`), leaves the rest of the file unread,
+// from the line after the last one looked at. The loop ends when no line is
+// left. A failure of a read raises where the loop looks for the line, with
+// the messages of read_line, but "read error in lines".
 //
 // It is read once and not copied: begin() is called once, on a range that
 // is kept (a range-for keeps it for the loop, and so do the standard views
-// built on it, `lines(file) | std::views::take(3)`); begin() of a temporary
-// does not compile, nor does a copy. It may be moved before begin() only:
-// its iterators point at the range they came from.
+// built on it); begin() of a temporary does not compile, nor does a copy of
+// the range or of its iterator. It may be moved before begin() only: its
+// iterators point at the range they came from.
 //
 // Example:
 //
@@ -484,9 +486,10 @@ bool read_line(std::string& line);
 //     }
 class line_range {
 public:
-    // Steps through the lines: *it gives the line, ++it reads the next one,
-    // and it equals std::default_sentinel once no line is left. Moved, not
-    // copied, as it stands for a place in a file that only moves on.
+    // Steps through the lines: *it gives the line, ++it moves on to the
+    // next one, and it equals std::default_sentinel once no line is left.
+    // Moved, not copied, as it stands for a place in a file that only moves
+    // on.
     class iterator {
     public:
         using iterator_concept = std::input_iterator_tag;
@@ -499,20 +502,26 @@ public:
         iterator(const iterator&) = delete;
         iterator& operator=(const iterator&) = delete;
 
-        std::string_view operator*() const noexcept { return range_->line_; }
+        std::string_view operator*() const {
+            range_->look();
+            return range_->line_;
+        }
         iterator& operator++() {
-            range_->step();
+            range_->move_on();
             return *this;
         }
         void operator++(int) { ++*this; }
-        friend bool operator==(const iterator& at, std::default_sentinel_t) noexcept {
+        friend bool operator==(const iterator& at, std::default_sentinel_t) {
             return at.ended();
         }
 
     private:
         friend class line_range;
         explicit iterator(line_range* range) noexcept : range_(range) {}
-        bool ended() const noexcept { return range_->ended_; }
+        bool ended() const {
+            range_->look();
+            return range_->ended_;
+        }
 
         line_range* range_ = nullptr;
     };
@@ -524,11 +533,11 @@ public:
     line_range(const line_range&) = delete;
     line_range& operator=(const line_range&) = delete;
 
-    // Reads the first line, the first time it is called.
+    // Stands before the first line; the first look reads it.
     iterator begin() & {
         if (!started_) {
             started_ = true;
-            step();
+            due_ = true;
         }
         return iterator(this);
     }
@@ -536,12 +545,25 @@ public:
     std::default_sentinel_t end() const noexcept { return std::default_sentinel; }
 
 private:
+    // Reads the line the loop has moved on to, if it is not read yet.
+    void look() {
+        if (due_) {
+            due_ = false;
+            step();
+        }
+    }
+    // Moves on past the line under the iterator, read or not.
+    void move_on() {
+        look();
+        due_ = true;
+    }
     // Reads the next line into line_, or marks the range ended.
     void step();
 
     file_type file_;
     std::string line_;
     bool started_ = false;
+    bool due_ = false;  // the line moved on to is still to read
     bool ended_ = false;
 };
 
