@@ -581,10 +581,24 @@ static_assert(std::movable<text_io::line_range> && !std::copyable<text_io::line_
 static_assert(!std::copyable<text_io::line_range::iterator>);
 static_assert(!std::ranges::borrowed_range<text_io::line_range>);
 
+// clang 14 cannot compile the views of the g++ 12 standard library over
+// any range, a std::vector's included; there the views are left out.
+#if defined(__clang__) && __clang_major__ < 15
+#define views_compile 0
+#else
+#define views_compile 1
+#endif
+
 TEST(LineRange, ViewsAndAlgorithmsReadOnlyWhatTheyAskFor) {
     const std::string input = "one\ntwo\n\nthree\nfour\n";
     for (const stream_kind kind : {stream_kind::disk, stream_kind::pipe}) {
         SCOPED_TRACE(kind_name(kind));
+        text_file counted(input, kind);
+        EXPECT_EQ(std::ranges::count_if(text_io::lines(&counted.record),
+                                        [](std::string_view line) { return line.size() > 3; }),
+                  2);
+
+#if views_compile
         text_file taken(input, kind);
         std::vector<std::string> first_two;
         for (const std::string_view line : text_io::lines(&taken.record) | std::views::take(2))
@@ -592,11 +606,6 @@ TEST(LineRange, ViewsAndAlgorithmsReadOnlyWhatTheyAskFor) {
         EXPECT_EQ(first_two, (std::vector<std::string>{"one", "two"}));
         EXPECT_EQ(position_of(taken.record), (position{1, 3, 1}));
         EXPECT_EQ(rest_of(&taken.record), "\nthree\nfour\n");
-
-        text_file counted(input, kind);
-        EXPECT_EQ(std::ranges::count_if(text_io::lines(&counted.record),
-                                        [](std::string_view line) { return line.size() > 3; }),
-                  2);
 
         // A range kept under a name, and views over it.
         text_file kept(input, kind);
@@ -608,6 +617,7 @@ TEST(LineRange, ViewsAndAlgorithmsReadOnlyWhatTheyAskFor) {
                                      std::views::transform(first_letter) | std::views::take(2))
             seen.emplace_back(1, letter);
         EXPECT_EQ(seen, (std::vector<std::string>{"t", "t"}));
+#endif
 
         // A range moved before its first line is read reads from the start.
         text_file moved(input, kind);
