@@ -115,9 +115,9 @@ void new_line(positive_count spacing = 1);
 // after the last line end pages with nothing more to read. After a page
 // mark the file stands at page + 1, line 1, col 1. From a terminal or a
 // pipe an FF is an ordinary character and there are no pages. get,
-// get_line, look_ahead, end_of_line, end_of_page, end_of_file, skip_line,
-// skip_page, set_col and set_line all read by these rules, so any loop
-// built of them reads the same lines on the same pages.
+// get_line, read_line, lines, look_ahead, end_of_line, end_of_page,
+// end_of_file, skip_line, skip_page, set_col and set_line all read by these
+// rules, so any loop built of them reads the same lines on the same pages.
 //
 // A disk file that grows after its end was met (another handle, another
 // process appends to it) is asked again by the next read or question, so a
