@@ -430,7 +430,8 @@ void get_line(std::basic_string<char, Traits, Allocator>& line) = delete;
 // after the last line end their pages with no line, and give false. A line
 // under way (col past 1) gives its rest, which is empty at the end of the
 // input; the false comes at the next call. The string's storage is kept and
-// reused: once it has room for the longest line, no line allocates. A read
+// reused: once it has room for the longest line, no line allocates. The
+// file is checked as get_line checks it (STATUS_ERROR, MODE_ERROR); a read
 // error: DEVICE_ERROR "read error in read_line"; a counter pushed past
 // 2147483647: CONSTRAINT_ERROR "a-textio overflow check failed". After a
 // failure `line` is empty.
