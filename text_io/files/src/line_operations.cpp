@@ -1,6 +1,7 @@
-// The line operations: a line discarded, a line read into a buffer, and the
-// two questions a reader of lines asks before reading (is the line over, is
-// the input over), all read through the character layer.
+// The line operations: a line discarded, a line read into a buffer or into
+// a string of one's own, the lines as a range, and the two questions a
+// reader of lines asks before reading (is the line over, is the input
+// over), all read through the character layer.
 #include <algorithm>
 #include <cstddef>
 #include <string>
@@ -186,9 +187,8 @@ bool read_line_into(file_type file, std::string& line, at_the_end at_end,
             if (room > line.capacity() && length < line.capacity())
                 room = line.capacity();
             line.resize(room);
-            const std::size_t taken =
-                file_io::with_file_held<&get_line_characters>(
-                    file, line.data() + length, room - length, at_end, read_error);
+            const std::size_t taken = file_io::with_file_held<&get_line_characters>(
+                file, line.data() + length, room - length, at_end, read_error);
             if (taken == no_line_left) {
                 line.clear();
                 return false;
@@ -234,7 +234,9 @@ bool read_line(file_type file, std::string& line) {
 
 bool read_line(std::string& line) { return read_line(current_in, line); }
 
-void line_range::step() { ended_ = !read_line_into(file_, line_, at_the_end::tell, lines_read_error); }
+void line_range::step() {
+    ended_ = !read_line_into(file_, line_, at_the_end::tell, lines_read_error);
+}
 
 line_range lines(file_type file) noexcept { return line_range(file); }
 
