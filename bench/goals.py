@@ -66,7 +66,19 @@ WRITING = [
     Ratio("put into a buffer / to_chars", "memory/put", "memory/to_chars", at_most=1.1),
     Ratio("put uint64 / put int64", "write/put_uint64", "write/put_int64", at_most=1.10),
 ]
-SECTIONS = (("reading", READING), ("writing", WRITING))
+# Whole lines of the number file, checked as they come: into a string of
+# one's own and through the range, against get_line into a buffer, which
+# copies the same runs from the stream's buffer; and get_line against the
+# C library's getline on the bare stream.
+LINES = [
+    Ratio("read_line / get_line into a buffer", "lines/read_line", "lines/get_line_buffer"),
+    Ratio("lines range / get_line into a buffer", "lines/range", "lines/get_line_buffer"),
+    Ratio("get_line into a string / into a buffer", "lines/get_line_string",
+          "lines/get_line_buffer"),
+    Ratio("get_line into a buffer / POSIX getline", "lines/get_line_buffer",
+          "lines/posix_getline"),
+]
+SECTIONS = (("reading", READING), ("writing", WRITING), ("lines", LINES))
 CASES = sorted({case for _, ratios in SECTIONS for ratio in ratios for case in (ratio.top, ratio.bottom)})
 
 

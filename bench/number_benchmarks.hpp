@@ -18,6 +18,10 @@ void register_read_with_get(const number_data& data, const bench_files& files);
 // The file's characters, line marks passed over: a loop of text_io::get
 // against text_io::get of a string.
 void register_read_characters(const number_data& data, const bench_files& files);
+
+// The file's lines: get_line into a buffer, get_line and read_line into a
+// reused std::string, a range-for over lines, and POSIX getline.
+void register_read_lines(const number_data& data, const bench_files& files);
 // fprintf("%d") with and without a line feed, and std::to_chars with fwrite.
 void register_write_baselines(const number_data& data, const bench_files& files);
 

@@ -25,6 +25,7 @@ int main(int argc, char** argv) {
         bench::register_read_with_get(data, files);
         bench::register_read_baselines(data, files);
         bench::register_read_characters(data, files);
+        bench::register_read_lines(data, files);
         bench::register_write_with_put(data, files);
         bench::register_write_baselines(data, files);
         bench::register_named_files(data, files);

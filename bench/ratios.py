@@ -54,7 +54,7 @@ def read_report(json_file):
 
 # The cases of the peers that ours are measured against; every other case
 # is one of ours.
-PEER_MARKS = ("fscanf", "getc_unlocked", "from_chars", "fprintf", "to_chars")
+PEER_MARKS = ("fscanf", "getc_unlocked", "from_chars", "fprintf", "to_chars", "posix_getline")
 
 
 def is_peer(name):

@@ -1,6 +1,9 @@
-// The line operations: a line discarded, a line read into a buffer, and the
-// two questions a reader of lines asks before reading (is the line over, is
-// the input over), all read through the character layer.
+// The line operations: a line discarded, a line read into a buffer or into
+// a string of one's own, the lines as a range, and the two questions a
+// reader of lines asks before reading (is the line over, is the input
+// over), all read through the character layer.
+#include <algorithm>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -106,10 +109,19 @@ bool end_of_file() { return end_of_file(current_in); }
 
 namespace {
 
+// What the reading of a line does when the input ends before the line has a
+// character or a mark: get_line raises END_ERROR, read_line and the line
+// range say that no line is left.
+enum class at_the_end : bool { raise, tell };
+
+// Given by get_line_characters, when told to tell, for no line left.
+constexpr std::size_t no_line_left = static_cast<std::size_t>(-1);
+
 // get_line as it runs with the file held (file_io::with_file_held): out of
-// line, one body for both roads.
+// line, one body for get_line, read_line and the line range on both roads.
 [[gnu::noinline]] std::size_t get_line_characters(file_type file, char* buffer,
-                                                  std::size_t size) {
+                                                  std::size_t size, at_the_end at_end,
+                                                  std::string_view read_error) {
     file_io::check_read_status(file);
     // Page marks passed before a line that is not there are taken off the
     // counters again with the END_ERROR, as skip_line takes them off.
@@ -122,7 +134,7 @@ namespace {
         length += characters::take_line_characters(file, buffer + length, size - length);
         if (length == size)
             break;
-        const int code = characters::next(file, get_line_read_error);
+        const int code = characters::next(file, read_error);
         if (code == line_mark) {
             characters::pass_line_mark(file);
             return length;
@@ -140,6 +152,8 @@ namespace {
             if (file->col == 1) {
                 file->page = page_before;
                 file->line = line_before;
+                if (at_end == at_the_end::tell)
+                    return no_line_left;
                 characters::raise_on_file(failures::END_ERROR, get_line_end, file,
                                           characters::messages::end_of_input_reason);
             }
@@ -155,29 +169,77 @@ namespace {
     return length;
 }
 
+// Reads the next line into `line`, its storage reused, and gives true; or,
+// told to tell, gives false with `line` empty when no line is left. The
+// line is read straight into the string, in pieces that it holds already
+// (the first one small, so that a string left long by an earlier line is
+// not cleared whole for a short one), and grown twice over only when a
+// piece it holds is full: a full piece leaves the line's end unread, and
+// the next piece reads on in the line under way.
+bool read_line_into(file_type file, std::string& line, at_the_end at_end,
+                    std::string_view read_error) {
+    constexpr std::size_t first_piece = 128;
+    const file_io::operation_hold hold(file);
+    std::size_t length = 0;
+    try {
+        for (;;) {
+            std::size_t room = std::max(first_piece, 2 * length);
+            if (room > line.capacity() && length < line.capacity())
+                room = line.capacity();
+            line.resize(room);
+            const std::size_t taken = file_io::with_file_held<&get_line_characters>(
+                file, line.data() + length, room - length, at_end, read_error);
+            if (taken == no_line_left) {
+                line.clear();
+                return false;
+            }
+            length += taken;
+            if (length < room)
+                break;
+        }
+    } catch (...) {
+        line.clear();
+        throw;
+    }
+    line.resize(length);
+    return true;
+}
+
 }  // namespace
 
 std::size_t get_line(file_type file, char* buffer, std::size_t size) {
-    return file_io::with_file_held<&get_line_characters>(file, buffer, size);
+    return file_io::with_file_held<&get_line_characters>(file, buffer, size, at_the_end::raise,
+                                                         get_line_read_error);
 }
 
 std::size_t get_line(char* buffer, std::size_t size) { return get_line(current_in, buffer, size); }
 
 std::string get_line(file_type file) {
-    const file_io::operation_hold hold(file);
     std::string line;
-    char piece[256];
-    std::size_t length = 0;
-    // A full piece leaves the line's end unread; the next piece reads on in
-    // the line under way, and a line that ends right after a full piece
-    // gives an empty last piece.
-    do {
-        length = get_line(file, piece, sizeof piece);
-        line.append(piece, length);
-    } while (length == sizeof piece);
+    read_line_into(file, line, at_the_end::raise, get_line_read_error);
     return line;
 }
 
 std::string get_line() { return get_line(current_in); }
+
+void get_line(file_type file, std::string& line) {
+    read_line_into(file, line, at_the_end::raise, get_line_read_error);
+}
+
+void get_line(std::string& line) { get_line(current_in, line); }
+
+bool read_line(file_type file, std::string& line) {
+    return read_line_into(file, line, at_the_end::tell, read_line_read_error);
+}
+
+bool read_line(std::string& line) { return read_line(current_in, line); }
+
+void line_range::step() {
+    ended_ = !read_line_into(file_, line_, at_the_end::tell, lines_read_error);
+}
+
+line_range lines(file_type file) noexcept { return line_range(file); }
+
+line_range lines() noexcept { return line_range(current_in); }
 
 }  // namespace text_io

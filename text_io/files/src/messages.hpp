@@ -132,6 +132,8 @@ inline constexpr std::string_view skip_line_end = "end of input in skip_line";
 inline constexpr std::string_view skip_line_read_error = "read error in skip_line";
 inline constexpr std::string_view get_line_end = "end of input in get_line";
 inline constexpr std::string_view get_line_read_error = "read error in get_line";
+inline constexpr std::string_view read_line_read_error = "read error in read_line";
+inline constexpr std::string_view lines_read_error = "read error in lines";
 inline constexpr std::string_view end_of_line_read_error = "read error in end_of_line";
 inline constexpr std::string_view end_of_file_read_error = "read error in end_of_file";
 

@@ -1,6 +1,8 @@
 // Reads and writes of the text layer take nothing from the heap. The
 // executable links the shared allocation counter, which replaces the global
 // allocation functions.
+#include <cstddef>
+#include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -50,6 +52,58 @@ TEST_F(Allocation, NoReadOrWriteTakesFromTheHeap) {
     });
     EXPECT_EQ(taken, 0);
     EXPECT_EQ(output.contents(), " abcdline\n" + long_line + "\n\n\n\nefgh\n");
+}
+
+// Lines read into a string of one's own take from the heap only while the
+// string grows: after the first long line, none of the lines after it
+// does, shorter or as long, whichever of the three reads them.
+TEST_F(Allocation, WholeLinesAllocateNothingOnceTheStringHasGrown) {
+    const std::string long_line(3000, 'x');
+    const std::string input = long_line + "\nab\n\n" + std::string(200, 'y') + "\f" +
+                              long_line + "\n" + std::string(129, 'z') + "\nlast";
+    // Each reader reads the first line, then counts the lines after it and
+    // their characters while allocations are counted.
+    const auto read_line = [](text_io::file_type file, long& lines, std::size_t& characters) {
+        std::string line;
+        ASSERT_TRUE(text_io::read_line(file, line));
+        ASSERT_EQ(line.size(), 3000u);
+        const long taken = allocations_during([&] {
+            for (; text_io::read_line(file, line); ++lines)
+                characters += line.size();
+        });
+        EXPECT_EQ(taken, 0) << "read_line";
+    };
+    const auto get_line = [](text_io::file_type file, long& lines, std::size_t& characters) {
+        std::string line;
+        text_io::get_line(file, line);
+        ASSERT_EQ(line.size(), 3000u);
+        const long taken = allocations_during([&] {
+            for (; !text_io::end_of_file(file); ++lines) {
+                text_io::get_line(file, line);
+                characters += line.size();
+            }
+        });
+        EXPECT_EQ(taken, 0) << "get_line into a string";
+    };
+    const auto by_range = [](text_io::file_type file, long& lines, std::size_t& characters) {
+        text_io::line_range all = text_io::lines(file);
+        auto at = all.begin();
+        ASSERT_EQ((*at).size(), 3000u);
+        const long taken = allocations_during([&] {
+            for (++at; at != std::default_sentinel; ++at, ++lines)
+                characters += (*at).size();
+        });
+        EXPECT_EQ(taken, 0) << "lines";
+    };
+    for (const auto& read : {+read_line, +get_line, +by_range}) {
+        text_file input_file(file_mode::IN_FILE, input);
+        input_file.record.is_regular_file = true;
+        long lines = 0;
+        std::size_t characters = 0;
+        read(input_file.handle(), lines, characters);
+        EXPECT_EQ(lines, 6);
+        EXPECT_EQ(characters, 2u + 200u + 3000u + 129u + 4u);
+    }
 }
 
 }  // namespace

@@ -4,9 +4,14 @@
 // that the looks keep in the record, which every later read must see in
 // their place.
 #include <cstdint>
+#include <algorithm>
+#include <concepts>
 #include <functional>
+#include <iterator>
+#include <ranges>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -455,6 +460,180 @@ TEST(GetLine, GivesTheWholeLineAsAString) {
     }
 }
 
+// The three ways to read whole lines into a string of one's own: each
+// gives the lines it read, and what ended the reading ("no line left", or
+// the failure).
+struct whole_line_reader {
+    const char* name;
+    std::function<std::string(file_type, std::string& line, std::vector<std::string>& lines)> read;
+};
+
+const whole_line_reader whole_line_readers[] = {
+    {"read_line",
+     [](file_type file, std::string& line, std::vector<std::string>& lines) {
+         const raised_failure seen = raised([&] {
+             while (text_io::read_line(file, line))
+                 lines.push_back(line);
+         });
+         if (seen != no_failure)
+             return seen.text();
+         return line.empty() ? "no line left"s : "no line left, but \"" + line + "\"";
+     }},
+    {"get_line into a string",
+     [](file_type file, std::string& line, std::vector<std::string>& lines) {
+         const raised_failure seen = raised([&] {
+             for (;;) {
+                 text_io::get_line(file, line);
+                 lines.push_back(line);
+             }
+         });
+         return line.empty() ? seen.text() : seen.text() + ", leaving \"" + line + "\"";
+     }},
+    {"lines",
+     [](file_type file, std::string&, std::vector<std::string>& lines) {
+         const raised_failure seen = raised([&] {
+             for (const std::string_view line : text_io::lines(file))
+                 lines.emplace_back(line);
+         });
+         return seen == no_failure ? "no line left"s : seen.text();
+     }},
+};
+
+// Lines on both sides of every length where the reading into a string
+// changes pieces or grows it, read into a string that starts empty and into
+// one left long and full by an earlier use; a last line with its mark and
+// without. At the end the string is empty.
+TEST(WholeLines, ReadEachLineIntoAStringOfOnesOwn) {
+    std::vector<std::string> expected;
+    std::string input;
+    char letter = 'a';
+    for (const std::size_t length : {0, 1, 14, 15, 16, 17, 127, 128, 129, 256, 257, 300, 1000, 3}) {
+        expected.emplace_back(length, letter);
+        letter = letter == 'z' ? 'a' : static_cast<char>(letter + 1);
+        input += expected.back() + "\n";
+    }
+    for (const whole_line_reader& reader : whole_line_readers) {
+        for (const stream_kind kind : {stream_kind::disk, stream_kind::pipe}) {
+            for (const bool last_mark : {true, false}) {
+                for (const bool used_before : {false, true}) {
+                    SCOPED_TRACE(testing::Message()
+                                 << reader.name << ", " << kind_name(kind)
+                                 << (last_mark ? "" : ", no last mark")
+                                 << (used_before ? ", a string used before" : ""));
+                    text_file file(last_mark ? input : input.substr(0, input.size() - 1), kind);
+                    std::string line;
+                    if (used_before)
+                        line.assign(5000, '#');
+                    std::vector<std::string> lines;
+                    const std::string ending = reader.read(&file.record, line, lines);
+                    EXPECT_EQ(lines, expected);
+                    const bool raises = std::string_view(reader.name).starts_with("get_line");
+                    EXPECT_EQ(ending, raises ? get_line_end.text() : "no line left");
+                    EXPECT_EQ(position_of(file.record),
+                              (position{1, static_cast<count>(expected.size() + 1), 1}));
+                }
+            }
+        }
+    }
+}
+
+// read_line gives false where get_line raises END_ERROR, with the counters
+// as they were, and again at every later call; a line under way gives its
+// rest, empty at the end of the input, and false after it; page marks
+// after the last line are passed and not counted.
+TEST(WholeLines, ReadLineGivesFalseWhereGetLineRaises) {
+    for (const stream_kind kind : {stream_kind::disk, stream_kind::pipe}) {
+        for (const std::string input : {"ab", "ab\n"}) {
+            SCOPED_TRACE(testing::Message() << "\"" << visible(input) << "\", " << kind_name(kind));
+            text_file file(input, kind);
+            EXPECT_EQ(text_io::get(&file.record), 'a');
+            EXPECT_EQ(text_io::get(&file.record), 'b');
+            std::string line = "stale";
+            EXPECT_TRUE(text_io::read_line(&file.record, line));
+            EXPECT_EQ(line, "");
+            EXPECT_EQ(position_of(file.record), (position{1, 2, 1}));
+            for (int again = 0; again < 2; ++again) {
+                line = "stale";
+                EXPECT_FALSE(text_io::read_line(&file.record, line));
+                EXPECT_EQ(line, "");
+                EXPECT_EQ(position_of(file.record), (position{1, 2, 1}));
+            }
+            EXPECT_EQ(line_from(&file.record), get_line_end.text());
+        }
+    }
+    text_file page_after_the_last_line("a\n\f", stream_kind::disk);
+    std::string line;
+    EXPECT_TRUE(text_io::read_line(&page_after_the_last_line.record, line));
+    EXPECT_FALSE(text_io::read_line(&page_after_the_last_line.record, line));
+    EXPECT_EQ(position_of(page_after_the_last_line.record), (position{1, 2, 1}));
+    EXPECT_EQ(rest_of(&page_after_the_last_line.record), "");
+}
+
+// The range is an input range of string_views that the standard views and
+// algorithms take; it is read once, so it is moved and never copied, and
+// the lines it has not been asked for stay unread.
+static_assert(std::ranges::input_range<text_io::line_range>);
+static_assert(std::input_iterator<text_io::line_range::iterator>);
+static_assert(std::sentinel_for<std::default_sentinel_t, text_io::line_range::iterator>);
+static_assert(std::same_as<std::ranges::range_reference_t<text_io::line_range>, std::string_view>);
+static_assert(std::ranges::viewable_range<text_io::line_range>);
+static_assert(std::movable<text_io::line_range> && !std::copyable<text_io::line_range>);
+static_assert(!std::copyable<text_io::line_range::iterator>);
+static_assert(!std::ranges::borrowed_range<text_io::line_range>);
+
+// clang 14 cannot compile the views of the g++ 12 standard library over
+// any range, a std::vector's included; there the views are left out.
+#if defined(__clang__) && __clang_major__ < 15
+#define views_compile 0
+#else
+#define views_compile 1
+#endif
+
+TEST(LineRange, ViewsAndAlgorithmsReadOnlyWhatTheyAskFor) {
+    const std::string input = "one\ntwo\n\nthree\nfour\n";
+    for (const stream_kind kind : {stream_kind::disk, stream_kind::pipe}) {
+        SCOPED_TRACE(kind_name(kind));
+        text_file counted(input, kind);
+        EXPECT_EQ(std::ranges::count_if(text_io::lines(&counted.record),
+                                        [](std::string_view line) { return line.size() > 3; }),
+                  2);
+
+#if views_compile
+        text_file taken(input, kind);
+        std::vector<std::string> first_two;
+        for (const std::string_view line : text_io::lines(&taken.record) | std::views::take(2))
+            first_two.emplace_back(line);
+        EXPECT_EQ(first_two, (std::vector<std::string>{"one", "two"}));
+        EXPECT_EQ(position_of(taken.record), (position{1, 3, 1}));
+        EXPECT_EQ(rest_of(&taken.record), "\nthree\nfour\n");
+
+        // A range kept under a name, and views over it.
+        text_file kept(input, kind);
+        text_io::line_range all = text_io::lines(&kept.record);
+        std::vector<std::string> seen;
+        const auto not_empty = [](std::string_view line) { return !line.empty(); };
+        const auto first_letter = [](std::string_view line) { return line.front(); };
+        for (const char letter : all | std::views::drop(1) | std::views::filter(not_empty) |
+                                     std::views::transform(first_letter) | std::views::take(2))
+            seen.emplace_back(1, letter);
+        EXPECT_EQ(seen, (std::vector<std::string>{"t", "t"}));
+#endif
+
+        // A range moved before its first line is read reads from the start.
+        text_file moved(input, kind);
+        text_io::line_range before = text_io::lines(&moved.record);
+        text_io::line_range after = std::move(before);
+        auto at = after.begin();
+        EXPECT_EQ(*at, "one");
+        ++at;
+        ++at;
+        EXPECT_EQ(*at, "");
+        at++;
+        EXPECT_EQ(*at, "three");
+        EXPECT_EQ(rest_of(&moved.record), "four\n");
+    }
+}
+
 struct counter_limit_case {
     const char* name;
     std::function<std::string(file_type)> operation;  // gives the failure
@@ -499,6 +678,21 @@ const operation_case line_operations[] = {
      [](file_type f) {
          char line[8];
          text_io::get_line(f, std::span<char>(line));
+     }},
+    {"get_line into a string",
+     [](file_type f) {
+         std::string line;
+         text_io::get_line(f, line);
+     }},
+    {"read_line",
+     [](file_type f) {
+         std::string line;
+         text_io::read_line(f, line);
+     }},
+    {"lines",
+     [](file_type f) {
+         for (const std::string_view line : text_io::lines(f))
+             static_cast<void>(line);
      }},
 };
 
@@ -553,6 +747,33 @@ TEST(LineOperations, FormsWithoutAFileReadCurrentInput) {
     EXPECT_EQ(raised([&] { text_io::get_line(std::span<char>(line)); }), not_open);
 }
 
+TEST(WholeLines, FormsWithoutAFileReadCurrentInput) {
+    text_file file("ab\ncd\nef\ngh\n", stream_kind::pipe);
+    std::string line;
+    {
+        const current_file current(text_io::current_in, &file.record);
+        EXPECT_TRUE(text_io::read_line(line));
+        EXPECT_EQ(line, "ab");
+        text_io::get_line(line);
+        EXPECT_EQ(line, "cd");
+        std::vector<std::string> rest;
+        for (const std::string_view each : text_io::lines())
+            rest.emplace_back(each);
+        EXPECT_EQ(rest, (std::vector<std::string>{"ef", "gh"}));
+        EXPECT_FALSE(text_io::read_line(line));
+        EXPECT_EQ(raised([&] { text_io::get_line(line); }), get_line_end);
+    }
+    const current_file closed(text_io::current_in, nullptr);
+    const raised_failure not_open = failure(failures::STATUS_ERROR, "s-fileio:174");
+    EXPECT_EQ(raised([&] { text_io::read_line(line); }), not_open);
+    EXPECT_EQ(raised([&] { text_io::get_line(line); }), not_open);
+    EXPECT_EQ(raised([&] {
+                  text_io::line_range all = text_io::lines();
+                  static_cast<void>(all.begin() == std::default_sentinel);
+              }),
+              not_open);
+}
+
 struct exhausted_case {
     const char* name;
     std::function<std::string(file_type)> read;
@@ -575,6 +796,20 @@ std::vector<exhausted_case> exhausted_cases() {
          "true", device_error("read error in end_of_line")},
         {"end_of_file", [](file_type f) { return answer([&] { return text_io::end_of_file(f); }); },
          "true", device_error("read error in end_of_file")},
+        {"read_line",
+         [](file_type f) {
+             std::string line;
+             return answer([&] { return text_io::read_line(f, line); });
+         },
+         "false", device_error("read error in read_line")},
+        {"lines",
+         [](file_type f) {
+             return answer([&] {
+                 text_io::line_range all = text_io::lines(f);
+                 return all.begin() != std::default_sentinel;
+             });
+         },
+         "false", device_error("read error in lines")},
     };
 }
 
@@ -611,6 +846,14 @@ TEST(ReadErrors, AfterCharactersOfTheLine) {
         EXPECT_EQ(line_from(&got.record),
                   failure(failures::DEVICE_ERROR, "read error in get_line").text());
         EXPECT_EQ(position_of(got.record), (position{1, 1, 3}));
+        // Into a string: the characters are read and counted as well, and
+        // the string holds no part of a line.
+        text_file into_string("ab", kind);
+        std::string line = "stale";
+        EXPECT_EQ(raised([&] { text_io::read_line(&into_string.record, line); }),
+                  failure(failures::DEVICE_ERROR, "read error in read_line"));
+        EXPECT_EQ(line, "");
+        EXPECT_EQ(position_of(into_string.record), (position{1, 1, 3}));
     }
 }
 

@@ -1,15 +1,18 @@
-// Where lines and pages end, as a property of every text: the three reading
-// loops a program writes (get_line until end_of_file; look_ahead, get and
-// skip_line; get until end_of_line, then skip_line, with end_of_page asked
-// after each line) read the same lines on the same pages from random texts
-// of letters, line marks and page marks, on a disk file and on a pipe; and
-// a copy written back with put_line and new_page reads the same again.
+// Where lines and pages end, as a property of every text: the reading loops
+// a program writes (get_line until end_of_file; read_line until it gives
+// false; a range-for over lines; look_ahead, get and skip_line; get until
+// end_of_line, then skip_line, with end_of_page asked after each line) read
+// the same lines on the same pages, the three line reads leaving the same
+// counters too, from random texts of letters, line marks and page marks, on
+// a disk file and on a pipe; and a copy written back with put_line and
+// new_page reads the same again.
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <random>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -33,10 +36,12 @@ struct line_read {
 };
 
 // What a loop read, or the failure that stopped it, or the first place
-// where end_of_page disagreed with the pages of the lines.
+// where end_of_page disagreed with the pages of the lines; and where the
+// counters stood after it.
 struct reading {
     std::vector<line_read> lines;
     std::string trouble;
+    position after;
     friend bool operator==(const reading&, const reading&) = default;
 };
 
@@ -49,6 +54,13 @@ std::string shown(const reading& read) {
     return out.str();
 }
 
+std::string shown_with_counters(const reading& read) {
+    std::ostringstream out;
+    out << shown(read) << " then page " << read.after.page << ", line " << read.after.line
+        << ", col " << read.after.col;
+    return out.str();
+}
+
 // The page of the line just read, from the counters after its end: a line
 // that a page mark ended leaves the reader at line 1 of the next page;
 // any other end leaves it on the line's own page, past line 1.
@@ -57,17 +69,18 @@ line_read just_read(file_type file, std::string text) {
     return {page, std::move(text)};
 }
 
-// Runs `loop`, keeping what it read before a failure stopped it.
-reading run(const std::function<void(reading&)>& loop) {
+// Runs `loop` on `file`, keeping what it read before a failure stopped it.
+reading run(file_type file, const std::function<void(reading&)>& loop) {
     reading read;
     const raised_failure seen = raised([&] { loop(read); });
     if (seen != no_failure)
         read.trouble = seen.text();
+    read.after = position_of(*file);
     return read;
 }
 
 reading by_get_line(file_type file) {
-    return run([&](reading& read) {
+    return run(file, [&](reading& read) {
         while (!text_io::end_of_file(file)) {
             std::string text = text_io::get_line(file);
             read.lines.push_back(just_read(file, std::move(text)));
@@ -75,8 +88,28 @@ reading by_get_line(file_type file) {
     });
 }
 
+// read_line and lines run until they say no line is left, with no
+// end_of_file before them; the loop's string and the range's keep their
+// storage from line to line.
+reading by_read_line(file_type file) {
+    return run(file, [&](reading& read) {
+        std::string text = "left from before";
+        while (text_io::read_line(file, text))
+            read.lines.push_back(just_read(file, text));
+        if (!text.empty())
+            read.trouble = "read_line gave false and left \"" + text + "\"";
+    });
+}
+
+reading by_lines(file_type file) {
+    return run(file, [&](reading& read) {
+        for (const std::string_view text : text_io::lines(file))
+            read.lines.push_back(just_read(file, std::string(text)));
+    });
+}
+
 reading by_look_ahead(file_type file) {
-    return run([&](reading& read) {
+    return run(file, [&](reading& read) {
         while (!text_io::end_of_file(file)) {
             std::string text;
             for (;;) {
@@ -99,7 +132,7 @@ reading by_look_ahead(file_type file) {
 // end_of_page, asked after each line, must say whether the next line is on
 // a later page than the one the reader stands on (or there is none).
 reading by_characters(file_type file) {
-    return run([&](reading& read) {
+    return run(file, [&](reading& read) {
         std::optional<bool> page_ended;
         count standing_on = 1;
         while (!text_io::end_of_file(file)) {
@@ -160,16 +193,25 @@ TEST(LinesAndPages, EveryReadingLoopReadsTheSame) {
         for (const stream_kind kind : {stream_kind::disk, stream_kind::pipe}) {
             text_file first(text, kind);
             const reading lines = by_get_line(first.handle());
+            text_file by_string(text, kind);
+            const reading into_string = by_read_line(by_string.handle());
+            text_file by_range(text, kind);
+            const reading ranged = by_lines(by_range.handle());
             text_file second(text, kind);
             const reading looked = by_look_ahead(second.handle());
             text_file third(text, kind);
             const reading characters = by_characters(third.handle());
             text_file copy(written_back(lines), kind);
             const reading again = by_get_line(copy.handle());
-            const bool agree = lines.trouble.empty() && looked == lines &&
-                               characters == lines && again == lines;
+            const bool agree = lines.trouble.empty() && into_string == lines && ranged == lines &&
+                               looked.lines == lines.lines && looked.trouble == lines.trouble &&
+                               characters.lines == lines.lines &&
+                               characters.trouble == lines.trouble &&
+                               again.lines == lines.lines && again.trouble.empty();
             ASSERT_TRUE(agree) << "\"" << visible(text) << "\" on a " << kind_name(kind)
-                               << "\n  get_line:   " << shown(lines)
+                               << "\n  get_line:   " << shown_with_counters(lines)
+                               << "\n  read_line:  " << shown_with_counters(into_string)
+                               << "\n  lines:      " << shown_with_counters(ranged)
                                << "\n  look_ahead: " << shown(looked)
                                << "\n  characters: " << shown(characters)
                                << "\n  copy:       " << shown(again);
@@ -196,11 +238,19 @@ TEST(LinesAndPages, PageMarksOfADiskFileEndLines) {
         {"a\n\n", "[1:a][1:]", "[1:a][1:]"},
         {"a", "[1:a]", "[1:a]"},
     };
+    const struct {
+        const char* name;
+        reading (*loop)(file_type);
+    } loops[] = {{"get_line", by_get_line}, {"read_line", by_read_line}, {"lines", by_lines}};
     for (const auto& row : cases) {
-        text_file disk(row.text, stream_kind::disk);
-        EXPECT_EQ(shown(by_get_line(disk.handle())), row.disk) << visible(row.text);
-        text_file pipe(row.text, stream_kind::pipe);
-        EXPECT_EQ(shown(by_get_line(pipe.handle())), row.pipe) << visible(row.text);
+        for (const auto& loop : loops) {
+            text_file disk(row.text, stream_kind::disk);
+            EXPECT_EQ(shown(loop.loop(disk.handle())), row.disk)
+                << loop.name << ", " << visible(row.text);
+            text_file pipe(row.text, stream_kind::pipe);
+            EXPECT_EQ(shown(loop.loop(pipe.handle())), row.pipe)
+                << loop.name << ", " << visible(row.text);
+        }
     }
 }
 

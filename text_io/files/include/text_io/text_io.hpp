@@ -24,6 +24,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <span>
 #include <string>
 #include <string_view>
@@ -114,9 +115,9 @@ void new_line(positive_count spacing = 1);
 // after the last line end pages with nothing more to read. After a page
 // mark the file stands at page + 1, line 1, col 1. From a terminal or a
 // pipe an FF is an ordinary character and there are no pages. get,
-// get_line, look_ahead, end_of_line, end_of_page, end_of_file, skip_line,
-// skip_page, set_col and set_line all read by these rules, so any loop
-// built of them reads the same lines on the same pages.
+// get_line, read_line, lines, look_ahead, end_of_line, end_of_page,
+// end_of_file, skip_line, skip_page, set_col and set_line all read by these
+// rules, so any loop built of them reads the same lines on the same pages.
 //
 // A disk file that grows after its end was met (another handle, another
 // process appends to it) is asked again by the next read or question, so a
@@ -361,8 +362,9 @@ bool end_of_file();
 // one, col 1), or until the buffer is full, the rest of the line, its mark
 // included, staying unread. A last line that ends without a mark ends at
 // the end of the input, which is counted as its mark. An empty buffer reads
-// nothing and gives 0: a std::string or std::vector passed as the span
-// must have its size, not only its capacity.
+// nothing and gives 0: a std::vector passed as the span must have its
+// size, not only its capacity. A std::string is not taken as a buffer: it
+// is read into whole by the form below.
 // A page mark that ends the line (text_io.hpp, "Lines and pages") is read
 // and not stored, as the line mark is; the file then stands at line 1 of
 // the next page. A line under way (part of it read already, col past 1)
@@ -401,5 +403,180 @@ inline std::size_t get_line(std::span<char> buffer) {
 //     }
 std::string get_line(file_type file);
 std::string get_line();
+
+// Reads the line into `line`, as the form above reads it, and raises what
+// it raises: END_ERROR "end of input in get_line" when no line is left. The
+// string's storage is kept and reused: once it has room for the longest
+// line, no line allocates. This is the form a std::string takes: it never
+// binds to the buffer form above, and a string of another allocator does
+// not compile here. It gives nothing, so that a call written for the buffer
+// form (`n = get_line(file, text)`, `text` sized first) does not compile
+// either, rather than read the whole line where a piece was meant. After a
+// failure `line` is empty.
+void get_line(file_type file, std::string& line);
+void get_line(std::string& line);
+template <class Traits, class Allocator>
+void get_line(file_type file, std::basic_string<char, Traits, Allocator>& line) = delete;
+template <class Traits, class Allocator>
+void get_line(std::basic_string<char, Traits, Allocator>& line) = delete;
+
+// Reads the next line into `line` and gives true, or gives false, with
+// `line` empty and the counters as they were, when no line is left: so
+// `while (read_line(file, line))` reads every line of the file once, as
+// std::getline does. The lines are those get_line reads, by the same rules
+// and with the same counting: a last line without a mark is read, and the
+// end of the input after a line mark adds no empty line; a page mark ends
+// its page and the line it stands in ("Lines and pages" above); page marks
+// after the last line end their pages with no line, and give false. A line
+// under way (col past 1) gives its rest, which is empty at the end of the
+// input; the false comes at the next call. The string's storage is kept and
+// reused: once it has room for the longest line, no line allocates. The
+// file is checked as get_line checks it (STATUS_ERROR, MODE_ERROR); a read
+// error: DEVICE_ERROR "read error in read_line"; a counter pushed past
+// 2147483647: CONSTRAINT_ERROR "a-textio overflow check failed". After a
+// failure `line` is empty.
+//
+// Example:
+//
+//     #include <string>
+//     #include "text_io/text_io.hpp"
+//
+//     // Counts the lines of a file that hold a comma.
+//     long lines_with_a_comma(text_io::file_type file) {
+//         long found = 0;
+//         std::string line;
+//         while (text_io::read_line(file, line))
+//             if (line.find(',') != std::string::npos)
+//                 ++found;
+//         return found;
+//     }
+bool read_line(file_type file, std::string& line);
+bool read_line(std::string& line);
+
+// The lines of a file as an input range (std::ranges::input_range), read
+// one at a time as the loop asks for them: each is read as read_line reads
+// it, into a string the range keeps and reuses, so that once it has room
+// for the longest line no line allocates. Made by lines(file) below.
+//
+// Each line is a std::string_view into that string. It stays valid until
+// the loop moves on to the next line, or anything else reads the file; keep
+// a line beyond that by copying it (std::string(line)). A line is read when
+// the loop looks for it (the test against the end, or *it), not before: a
+// loop left early, or a view that takes the first few lines
+// (`lines(file) | std::views::take(3)`), leaves the rest of the file unread,
+// from the line after the last one looked at. The loop ends when no line is
+// left. A failure of a read raises where the loop looks for the line, with
+// the messages of read_line, but "read error in lines".
+//
+// It is read once and not copied: begin() is called once, on a range that
+// is kept (a range-for keeps it for the loop, and so do the standard views
+// built on it); begin() of a temporary does not compile, nor does a copy of
+// the range or of its iterator. It may be moved before begin() only: its
+// iterators point at the range they came from.
+//
+// Example:
+//
+//     #include <string_view>
+//     #include "text_io/text_io.hpp"
+//
+//     // Writes the lines of `file` that do not start with '#'.
+//     void copy_uncommented(text_io::file_type file) {
+//         for (const std::string_view line : text_io::lines(file))
+//             if (!line.starts_with('#'))
+//                 text_io::put_line(line);
+//     }
+class line_range {
+public:
+    // Steps through the lines: *it gives the line, ++it moves on to the
+    // next one, and it equals std::default_sentinel once no line is left.
+    // Moved, not copied, as it stands for a place in a file that only moves
+    // on.
+    class iterator {
+    public:
+        using iterator_concept = std::input_iterator_tag;
+        using value_type = std::string_view;
+        using difference_type = std::ptrdiff_t;
+
+        iterator() = default;
+        iterator(iterator&&) noexcept = default;
+        iterator& operator=(iterator&&) noexcept = default;
+        iterator(const iterator&) = delete;
+        iterator& operator=(const iterator&) = delete;
+
+        std::string_view operator*() const {
+            range_->look();
+            return range_->line_;
+        }
+        iterator& operator++() {
+            range_->move_on();
+            return *this;
+        }
+        void operator++(int) { ++*this; }
+        friend bool operator==(const iterator& at, std::default_sentinel_t) {
+            return at.ended();
+        }
+
+    private:
+        friend class line_range;
+        explicit iterator(line_range* range) noexcept : range_(range) {}
+        bool ended() const {
+            range_->look();
+            return range_->ended_;
+        }
+
+        line_range* range_ = nullptr;
+    };
+
+    // Takes the file whose lines are read; reads nothing yet.
+    explicit line_range(file_type file) noexcept : file_(file) {}
+    line_range(line_range&&) noexcept = default;
+    line_range& operator=(line_range&&) noexcept = default;
+    line_range(const line_range&) = delete;
+    line_range& operator=(const line_range&) = delete;
+
+    // Stands before the first line; the first look reads it.
+    iterator begin() & {
+        if (!started_) {
+            started_ = true;
+            due_ = true;
+        }
+        return iterator(this);
+    }
+    iterator begin() && = delete;
+    std::default_sentinel_t end() const noexcept { return std::default_sentinel; }
+
+private:
+    // Reads the line the loop has moved on to, if it is not read yet.
+    void look() {
+        if (due_) {
+            due_ = false;
+            step();
+        }
+    }
+    // Moves on past the line under the iterator, read or not.
+    void move_on() {
+        look();
+        due_ = true;
+    }
+    // Reads the next line into line_, or marks the range ended.
+    void step();
+
+    file_type file_;
+    std::string line_;
+    bool started_ = false;
+    bool due_ = false;  // the line moved on to is still to read
+    bool ended_ = false;
+};
+
+// The lines of `file`, or of the current input (the file current_input()
+// gives when lines() is called), as a range for a range-for:
+//
+//     for (std::string_view line : text_io::lines(file))
+//
+// reads the lines get_line reads, by the same rules (see line_range above).
+// A file that is not open or not for reading raises as get_line does, at
+// the first read.
+line_range lines(file_type file) noexcept;
+line_range lines() noexcept;
 
 }  // namespace text_io
