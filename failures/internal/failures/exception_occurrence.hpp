@@ -60,11 +60,11 @@ inline constexpr std::int32_t max_reason_length = 100;
 struct what_and_where {
     std::string_view file_name;
     std::int32_t line = 0;
-    std::int32_t page = 0;
-    std::int32_t line_in_page = 0;
     std::int32_t col = 0;
     std::int32_t position = 0;
     std::string_view reason;
+    std::int32_t page = 0;
+    std::int32_t line_in_page = 0;
 };
 
 struct exception_occurrence {
