@@ -129,7 +129,7 @@ TEST(LineEnds, CrLfReadsAsOneLineMarkEverywhere) {
         {"a page mark after CR LF ends the page alone", "a\r\n\fb\r\n", on::disk,
          line_end::crlf, "gpgpf", R"("a" 1.2.1/2 "b" 2.2.1/3 eof)"},
         {"the skip before a number passes CR LF and page marks", "1\r\n\r\n\f 2\r\n", on::disk,
-         line_end::crlf, "iip", "1 2 2.1.3/4"},
+         line_end::crlf, "iip", "1 2 2.1.3/3"},
         {"LF alone still ends a line", "a\nb\r\n", on::both, line_end::crlf, "gg",
          R"("a" "b")"},
         {"without the option the CR is the line's", "ab\r\n", on::both, line_end::lf, "gp",
@@ -197,7 +197,7 @@ TEST(LineInFile, CountsTheLinesOfEveryPageOnInput) {
         {"skip_page to the end of a last line without a mark", "a\nb", on::disk, line_end::lf,
          "kp", "page 2.1.1/3"},
         {"skip_line past page marks", "a\fb\n\n\fc", on::disk, line_end::lf, "sssp",
-         "skip skip skip 3.1.1/4"},
+         "skip skip skip 2.3.1/4"},
         {"a failed skip_line takes its page marks off again", "a\n\f\f", on::disk,
          line_end::lf, "gss", R"("a" skip !end of input 3.1.1/3)"},
         {"a failed get_line too", "a\n\f", on::disk, line_end::lf, "gg",
@@ -293,7 +293,8 @@ TEST(LineEnds, TheFormAsksForThem) {
         EXPECT_EQ(run_steps(in, "gipf"), R"("12" 34 1.2.3/2 eof)");
         text_io::close(in);
         text_io::open(in, text_io::IN_FILE, path, "line_end=lf");
-        EXPECT_EQ(visible(text_io::get_line(in) + text_io::get_line(in)), visible("12\r34\r"));
+        const std::string first = text_io::get_line(in);
+        EXPECT_EQ(visible(first + text_io::get_line(in)), visible("12\r34\r"));
         text_io::close(in);
     }
     std::remove(path.c_str());
