@@ -124,11 +124,14 @@ void convert_input() {
         failures::set_exit_status(1);
 }
 
-constexpr std::string_view usage =
-    "usage: hex [--crlf]\n"
-    "Writes each integer of standard input in base 16, one on a line.\n"
-    "  --crlf  the input's lines end with CR LF (a Windows text file)\n"
-    "  --help  writes this and ends\n";
+// What --help writes, a line at a time (put_line ends each one, so the
+// run's end adds no line mark of its own).
+constexpr std::string_view usage[] = {
+    "usage: hex [--crlf]",
+    "Writes each integer of standard input in base 16, one on a line.",
+    "  --crlf  the input's lines end with CR LF (a Windows text file)",
+    "  --help  writes this and ends",
+};
 
 }  // namespace
 
@@ -155,7 +158,8 @@ int main(int argc, char** argv) {
             text_io::put_line(errors, "\" (hex --help tells what it takes)");
             failures::set_exit_status(1);
         } else if (help) {
-            text_io::put(usage);
+            for (const std::string_view line : usage)
+                text_io::put_line(line);
         } else {
             convert_input();
         }

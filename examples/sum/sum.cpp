@@ -88,12 +88,15 @@ void sum_input() {
     text_io::new_line();
 }
 
-constexpr std::string_view usage =
-    "usage: sum [--crlf]\n"
-    "Reads integers from standard input, separated by blanks and line ends,\n"
-    "and writes their sum.\n"
-    "  --crlf  the input's lines end with CR LF (a Windows text file)\n"
-    "  --help  writes this and ends\n";
+// What --help writes, a line at a time (put_line ends each one, so the
+// run's end adds no line mark of its own).
+constexpr std::string_view usage[] = {
+    "usage: sum [--crlf]",
+    "Reads integers from standard input, separated by blanks and line ends,",
+    "and writes their sum.",
+    "  --crlf  the input's lines end with CR LF (a Windows text file)",
+    "  --help  writes this and ends",
+};
 
 }  // namespace
 
@@ -120,7 +123,8 @@ int main(int argc, char** argv) {
             text_io::put_line(errors, "\" (sum --help tells what it takes)");
             failures::set_exit_status(1);
         } else if (help) {
-            text_io::put(usage);
+            for (const std::string_view line : usage)
+                text_io::put_line(line);
         } else {
             sum_input();
         }

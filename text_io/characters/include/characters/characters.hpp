@@ -246,11 +246,14 @@ inline int peek(file_type file, std::string_view read_error, std::string_view re
 }
 
 // The counting of a line mark read or written in the line counters, the
-// line of the file first: it is never below the line of the page, so when
-// it can take one more so can that.
+// line of the page and the line of the file: both checked before either
+// moves, so that a failure leaves them as they were.
 inline void count_line_mark(file_type file) {
-    count_one(file->line_in_file);
+    constexpr count last = std::numeric_limits<count>::max();
+    if (file->line == last || file->line_in_file == last) [[unlikely]]
+        raise_counter_overflow();
     ++file->line;
+    ++file->line_in_file;
 }
 
 // The counting of a line mark read or written: the next line starts, at
