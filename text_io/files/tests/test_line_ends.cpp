@@ -3,9 +3,13 @@
 // character, the counters count the pair once, and output writes the pair.
 // And the line of the file, counted across pages, on input and output, in
 // the counters and in the place a failure gives.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -310,6 +314,115 @@ TEST(LineEnds, AFormNotUnderstoodIsRefused) {
         const raised_failure seen = raised([&] { text_io::create(file, text_io::OUT_FILE, path, form); });
         EXPECT_EQ(seen.kind, &failures::USE_ERROR) << seen;
         EXPECT_EQ(file, nullptr);
+    }
+}
+
+// Every LF of a text made CR LF, read with CR LF line ends, reads as the
+// text itself with LF line ends: the same values, lines, characters and
+// failures, and the same counters after every read, since a CR LF is one
+// mark (and a CR that stood before an LF is still a CR before a mark).
+// Only the reason of an unexpected CR differs: a file read with LF line
+// ends says how to read CR LF. The texts are the integer reader's fuzz
+// seeds, read as its fuzzer reads them: byte 0 bit 0 a disk file (else a
+// pipe), bit 2 fields of the width in byte 1; the rest the file.
+std::string with_crlf(std::string_view text) {
+    std::string made;
+    for (const char c : text) {
+        if (c == '\n')
+            made += '\r';
+        made += c;
+    }
+    return made;
+}
+
+// The reads of one file, as text: the integer reads (after a DATA_ERROR one
+// character, as the dialogue recovers; the end of the input ends them),
+// then, on a fresh file, every line, then every character.
+std::string reads_of(const std::string& content, stream_kind kind, line_end ends, int width) {
+    const auto where = [](file_type file) {
+        return ' ' + std::to_string(file->page) + '.' + std::to_string(file->line) + '.' +
+               std::to_string(file->col) + '/' + std::to_string(file->line_in_file);
+    };
+    const auto failed = [](const failures::failure& taken) {
+        std::string reason(taken.reason());
+        if (const std::size_t at = reason.find(hint); at != std::string::npos)
+            reason.erase(at, hint.size());
+        return '!' + std::string(taken.name()) + ' ' + std::string(taken.message()) + ' ' +
+               reason + ' ' + std::to_string(taken.line()) + '.' + std::to_string(taken.col());
+    };
+    std::string seen;
+    {
+        text_file file(content, kind);
+        file.record.line_ends = ends;
+        for (int read = 0; read < 64; ++read) {
+            try {
+                std::int32_t item = 0;
+                text_io::integer_text_io::get(&file.record, item, width);
+                seen += std::to_string(item);
+            } catch (const failures::failure_of<failures::DATA_ERROR>& taken) {
+                seen += failed(taken);
+                try {
+                    seen += std::to_string(text_io::get(&file.record));
+                } catch (const failures::failure& again) {
+                    seen += failed(again);
+                    break;
+                }
+            } catch (const failures::failure& taken) {
+                seen += failed(taken);
+                break;
+            }
+            seen += where(&file.record) + '\n';
+        }
+    }
+    {
+        text_file file(content, kind);
+        file.record.line_ends = ends;
+        while (!text_io::end_of_file(&file.record))
+            seen += visible(text_io::get_line(&file.record)) + where(&file.record) + '\n';
+    }
+    {
+        text_file file(content, kind);
+        file.record.line_ends = ends;
+        try {
+            for (;;) {
+                bool line_ends = false;
+                char next = 0;
+                text_io::look_ahead(&file.record, next, line_ends);
+                seen += std::to_string(text_io::get(&file.record)) + (line_ends ? "$" : "") +
+                        where(&file.record) + '\n';
+            }
+        } catch (const failures::failure& taken) {
+            seen += failed(taken);
+        }
+    }
+    return seen;
+}
+
+TEST(LineEnds, AnyTextMadeCrLfReadsAsItself) {
+    const std::filesystem::path seeds = INTEGER_READER_SEEDS;
+    std::vector<std::filesystem::path> names;
+    for (const auto& entry : std::filesystem::directory_iterator(seeds))
+        names.push_back(entry.path());
+    ASSERT_FALSE(names.empty());
+    std::sort(names.begin(), names.end());
+    for (const std::filesystem::path& name : names) {
+        std::ifstream in(name, std::ios::binary);
+        const std::string seed((std::istreambuf_iterator<char>(in)), {});
+        if (seed.size() < 2)
+            continue;
+        const auto setup = static_cast<unsigned char>(seed[0]);
+        const int width = (setup & 4) != 0 ? static_cast<unsigned char>(seed[1]) : 0;
+        const std::string text = seed.substr(2);
+        const std::string made = with_crlf(text);
+        // A pipe takes the whole text before it is read: 64 KiB at most.
+        const stream_kind kind =
+            (setup & 1) != 0 || made.size() >= 65536 ? stream_kind::disk : stream_kind::pipe;
+        SCOPED_TRACE(testing::Message() << name.filename() << ", " << kind_name(kind)
+                                        << ", width " << width << ": \""
+                                        << visible(text, 80) << "\"");
+        const std::string as_lf = reads_of(text, kind, line_end::lf, width);
+        const std::string as_crlf = reads_of(made, kind, line_end::crlf, width);
+        ASSERT_EQ(as_crlf, as_lf);
     }
 }
 
