@@ -207,7 +207,9 @@ void get(std::span<char> item);
 // and not echoed. A line mark is given as '\n', not passed over, and is
 // counted as get counts a line mark it passes (line up by one, col 1); a
 // page mark of a disk file likewise is given as '\f' (page up by one, line
-// 1); every other character is a column. Characters already read ahead (a
+// 1); every other character is a column. A CR is given as '\r' even on a
+// file whose lines end with CR LF: a key is given as it was typed, never
+// held back for the key after it. Characters already read ahead (a
 // character pushed back, what the looks keep, what the stream has
 // buffered) come first, and the terminal is not touched for them. On a
 // terminal the read is made with line editing and echo switched off, and
