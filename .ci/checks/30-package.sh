@@ -21,7 +21,9 @@
 #      run on inputs whose output is known. sum: the
 #      literal syntax, a sum beyond 32 bits, the 64-bit bounds, the end of
 #      input, and a malformed number, a number beyond 64 bits and a sum
-#      that would leave the range, each reported with its line. hex, from a disk file and through a
+#      that would leave the range, each reported with its line (counted
+#      across a page mark), and a file whose lines end with CR LF read
+#      with --crlf. hex, from a disk file and through a
 #      pipe: the literal forms written in base 16, blank lines, trailing
 #      blanks and no last line mark, and a malformed or out-of-range number
 #      at the start, in the middle and at the end of a line, each reported
@@ -177,6 +179,15 @@ check_sum() {
     "sum: line 2: not an integer from $range\\n" 1
   check "$label: a sum beyond 64 bits, never wrapped" "$sum" '9223372036854775807\n0\n1\n' '' \
     "sum: line 3: the sum leaves the range $range\\n" 1
+  check "$label: a page mark before the bad line, lines counted across it" "$sum" \
+    '1\n2\n3\n4\n\f5\n6\nx\n' '' "sum: line 7: not an integer from $range\\n" 1
+  check "$label: CR LF line ends with --crlf" "$sum" '1\r\n2\r\n\r\n 3\r\n4' '10\n' '' 0 --crlf
+  check "$label: CR LF line ends with --crlf, a malformed number on its line" "$sum" \
+    '1\r\n2\r\nx\r\n' '' "sum: line 3: not an integer from $range\\n" 1 --crlf
+  check "$label: CR LF line ends without --crlf" "$sum" '1\r\n2\r\n' '' \
+    "sum: line 1: not an integer from $range\\n" 1
+  check "$label: --help" "$sum" '' \
+    'usage: sum [--crlf]\nReads integers from standard input, separated by blanks and line ends,\nand writes their sum.\n  --crlf  the input'"'"'s lines end with CR LF (a Windows text file)\n  --help  writes this and ends\n' '' 0 --help
 }
 
 # check_hex LABEL PROGRAM: the cases of examples/hex. A malformed number is
@@ -205,6 +216,11 @@ check_hex() {
     "line 1: unexpected ':' at column 6\nline 2: unexpected '_' at column 3\nline 3: not an Integer, ending at column 2\nline 4: not an Integer, ending at column 6\nline 6: unexpected 'a' at column 3\n" 1
   check "$label: lines ending with CR LF" "$hex" '12\r\n13\r\n' '16#C#\n16#D#\n' \
     'line 1: unexpected character 13 at column 3\nline 2: unexpected character 13 at column 3\n' 1
+  check "$label: lines ending with CR LF, read with --crlf" "$hex" \
+    '12 14\r\n\r\n13\r\n1x\r\n7' '16#C#\n16#E#\n16#D#\n16#1#\n16#7#\n' \
+    "line 4: unexpected 'x' at column 2\n" 1 --crlf
+  check "$label: --help" "$hex" '' \
+    'usage: hex [--crlf]\nWrites each integer of standard input in base 16, one on a line.\n  --crlf  the input'"'"'s lines end with CR LF (a Windows text file)\n  --help  writes this and ends\n' '' 0 --help
 }
 
 # check_numbered LABEL PROGRAM: the cases of examples/numbered, on files
@@ -324,9 +340,12 @@ for compiler in g++ clang++; do
   # hex reads a disk file by seeking back after a look ahead, and a pipe by
   # keeping what it read ahead: both roads, with the same cases.
   hex=$work/hex-$compiler/hex
-  printf '#!/bin/sh\ncat | "%s"\n' "$hex" >"$work/hex-pipe-$compiler"
+  printf '#!/bin/sh\ncat | "%s" "$@"\n' "$hex" >"$work/hex-pipe-$compiler"
   chmod +x "$work/hex-pipe-$compiler"
   check_hex "hex ($compiler)" "$hex"
+  # From a disk file an FF is a page mark, and lines are counted across it.
+  check "hex ($compiler): a page mark before the bad line" "$hex" '1\n\f2 x\n3' \
+    '16#1#\n16#2#\n16#3#\n' "line 2: unexpected 'x' at column 3\n" 1
   check_hex "hex ($compiler), through a pipe" "$work/hex-pipe-$compiler"
   check_numbered "numbered ($compiler)" "$work/numbered-$compiler/numbered"
 done

@@ -17,16 +17,23 @@
 //         the number ("x", "-x", "1__0", "16#FF:");
 //     line 3: unexpected character 13 at column 5
 //         the same, for a character that is not printable (here the
-//         carriage return of a line that ends with CR LF);
+//         carriage return of a line that ends with CR LF, read without
+//         --crlf);
 //     line 4: not an Integer, ending at column 10
 //         the text up to the blank, the end of the line or the end of the
 //         input is no Integer: cut short ("16#", "12_", "1E") or out of
 //         range ("2147483648").
 //
+// Lines are counted from the start of the input, across page marks. With
+// --crlf, standard input is read as a file whose lines end with CR LF (as
+// a Windows editor writes them): each CR LF is one line mark. --help says
+// so.
+//
 // The exit status is 0 when every line was well formed and 1 when any was
 // not. Any other failure (a read error, say) is not handled here: it ends
 // the run through runtime::run with the termination report and status 1.
 #include <cstdint>
+#include <string_view>
 
 #include "failures/failure.hpp"
 #include "runtime/run.hpp"
@@ -60,7 +67,7 @@ void report_malformed() {
     text_io::look_ahead(input, stopped_at, line_ends);
 
     text_io::put(errors, "line ");
-    text_io::integer_text_io::put(errors, text_io::line(input), 0);
+    text_io::integer_text_io::put(errors, text_io::line_in_file(input), 0);
     if (line_ends || is_blank(stopped_at)) {
         // What was read ends just before the column the read stopped at.
         text_io::put(errors, ": not an Integer, ending at column ");
@@ -117,6 +124,44 @@ void convert_input() {
         failures::set_exit_status(1);
 }
 
+// What --help writes, a line at a time (put_line ends each one, so the
+// run's end adds no line mark of its own).
+constexpr std::string_view usage[] = {
+    "usage: hex [--crlf]",
+    "Writes each integer of standard input in base 16, one on a line.",
+    "  --crlf  the input's lines end with CR LF (a Windows text file)",
+    "  --help  writes this and ends",
+};
+
 }  // namespace
 
-int main(int argc, char** argv) { return runtime::run(argc, argv, convert_input); }
+int main(int argc, char** argv) {
+    // The options are read before the run starts: --crlf says how standard
+    // input is set up.
+    runtime::run_options options;
+    std::string_view wrong;
+    bool help = false;
+    for (int at = 1; at < argc; ++at) {
+        const std::string_view given = argv[at];
+        if (given == "--crlf")
+            options.standard_input_line_end = text_io::line_end::crlf;
+        else if (given == "--help")
+            help = true;
+        else if (wrong.empty())
+            wrong = given;
+    }
+    return runtime::run(argc, argv, options, [&] {
+        if (!wrong.empty()) {
+            const text_io::file_type errors = text_io::standard_error();
+            text_io::put(errors, "hex: no option \"");
+            text_io::put(errors, wrong);
+            text_io::put_line(errors, "\" (hex --help tells what it takes)");
+            failures::set_exit_status(1);
+        } else if (help) {
+            for (const std::string_view line : usage)
+                text_io::put_line(line);
+        } else {
+            convert_input();
+        }
+    });
+}

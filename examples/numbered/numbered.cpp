@@ -87,9 +87,11 @@ void copy_numbered_line(text_io::file_type from, std::int32_t number) {
 // last line, if there is one: get passes it over, counted, and then meets
 // the end of the input.
 void number_lines(text_io::file_type from) {
-    std::int32_t number = 0;
+    // Each line is numbered with the line of the file it starts on,
+    // counted across pages: an empty page's line counts, a page mark after
+    // a line mark does not.
     while (!text_io::end_of_file(from))
-        copy_numbered_line(from, ++number);
+        copy_numbered_line(from, text_io::line_in_file(from));
     const text_io::count page = text_io::page(from);
     try {
         static_cast<void>(text_io::get(from));

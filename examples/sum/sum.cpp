@@ -6,8 +6,14 @@
 // marks ("16#FF#", "-1_000", "2#1#E3", "4294967295"). The sum stays within
 // the 64-bit range or is refused: it never wraps around.
 //
+// With --crlf, standard input is read as a file whose lines end with CR LF
+// (as a Windows editor writes them): each CR LF is one line mark. Without
+// it a CR is no blank, and a number followed by one is refused. --help
+// says so, and what else sum does.
+//
 // What the program cannot take is reported on standard error with the line
-// it stands on, and the run ends with exit status 1 and no sum written:
+// of the input it stands on, counted from the start across page marks, and
+// the run ends with exit status 1 and no sum written:
 //
 //     sum: line 3: not an integer from -9223372036854775808 to 9223372036854775807
 //         a literal that is malformed ("x", "1__0", "16#FF") or out of range;
@@ -49,11 +55,11 @@ bool get_next(std::int64_t& item) {
 
 // Writes "sum: line N: <what>" and the range on standard error, N being
 // the line of the input the last read stood on (a number never spans a
-// line mark), and sets the exit status to 1.
+// line mark), counted across pages, and sets the exit status to 1.
 void report(std::string_view what) {
     const text_io::file_type errors = text_io::standard_error();
     text_io::put(errors, "sum: line ");
-    number_io::put(errors, text_io::line(text_io::current_input()), 0);
+    number_io::put(errors, text_io::line_in_file(text_io::current_input()), 0);
     text_io::put(errors, what);
     number_io::put(errors, smallest, 0);
     text_io::put(errors, " to ");
@@ -82,6 +88,45 @@ void sum_input() {
     text_io::new_line();
 }
 
+// What --help writes, a line at a time (put_line ends each one, so the
+// run's end adds no line mark of its own).
+constexpr std::string_view usage[] = {
+    "usage: sum [--crlf]",
+    "Reads integers from standard input, separated by blanks and line ends,",
+    "and writes their sum.",
+    "  --crlf  the input's lines end with CR LF (a Windows text file)",
+    "  --help  writes this and ends",
+};
+
 }  // namespace
 
-int main(int argc, char** argv) { return runtime::run(argc, argv, sum_input); }
+int main(int argc, char** argv) {
+    // The options are read before the run starts: --crlf says how standard
+    // input is set up.
+    runtime::run_options options;
+    std::string_view wrong;
+    bool help = false;
+    for (int at = 1; at < argc; ++at) {
+        const std::string_view given = argv[at];
+        if (given == "--crlf")
+            options.standard_input_line_end = text_io::line_end::crlf;
+        else if (given == "--help")
+            help = true;
+        else if (wrong.empty())
+            wrong = given;
+    }
+    return runtime::run(argc, argv, options, [&] {
+        if (!wrong.empty()) {
+            const text_io::file_type errors = text_io::standard_error();
+            text_io::put(errors, "sum: no option \"");
+            text_io::put(errors, wrong);
+            text_io::put_line(errors, "\" (sum --help tells what it takes)");
+            failures::set_exit_status(1);
+        } else if (help) {
+            for (const std::string_view line : usage)
+                text_io::put_line(line);
+        } else {
+            sum_input();
+        }
+    });
+}

@@ -16,6 +16,8 @@ void append(exception_occurrence& occurrence, const char* text) {
 // No what and where: the occurrence is filled for a new failure.
 void clear_what_and_where(exception_occurrence& occurrence) {
     occurrence.line = 0;
+    occurrence.page = 0;
+    occurrence.line_in_page = 0;
     occurrence.col = 0;
     occurrence.position = 0;
     occurrence.file_name_length = 0;
@@ -147,6 +149,8 @@ void set_kind_and_message(exception_occurrence& occurrence, exception_id kind,
 
 void set_what_and_where(exception_occurrence& occurrence, const what_and_where& about) noexcept {
     occurrence.line = about.line;
+    occurrence.page = about.page;
+    occurrence.line_in_page = about.line_in_page;
     occurrence.col = about.col;
     occurrence.position = about.position;
     occurrence.reason_length = copy_cut(occurrence.reason_text, about.reason, max_reason_length);
@@ -175,6 +179,8 @@ void save_occurrence(exception_occurrence& target, const exception_occurrence& s
     target.msg_length = source.msg_length;
     std::memcpy(target.msg, source.msg, static_cast<std::size_t>(source.msg_length));
     target.line = source.line;
+    target.page = source.page;
+    target.line_in_page = source.line_in_page;
     target.col = source.col;
     target.position = source.position;
     target.file_name_length = source.file_name_length;
@@ -190,6 +196,8 @@ std::string_view failure::name() const noexcept { return occurrence_of(*this).na
 std::string_view failure::message() const noexcept { return occurrence_of(*this).message(); }
 std::string_view failure::file_name() const noexcept { return occurrence_of(*this).file_name(); }
 std::int32_t failure::line() const noexcept { return occurrence_of(*this).line; }
+std::int32_t failure::page() const noexcept { return occurrence_of(*this).page; }
+std::int32_t failure::line_in_page() const noexcept { return occurrence_of(*this).line_in_page; }
 std::int32_t failure::col() const noexcept { return occurrence_of(*this).col; }
 std::int32_t failure::position() const noexcept { return occurrence_of(*this).position; }
 std::string_view failure::reason() const noexcept { return occurrence_of(*this).reason(); }

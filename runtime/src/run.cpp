@@ -70,9 +70,12 @@ void end_as_the_reader_left() {
 // from its first operation; then the text layer, which sets up standard
 // input, output and error as text files and registers their closing with
 // the shut-down.
+// How standard input's lines end, as the run's options say.
+text_io::line_end standard_input_line_end = text_io::line_end::lf;
+
 void start_units() {
     failures::start();
-    text_io::open_standard_files();
+    text_io::open_standard_files(standard_input_line_end);
 }
 
 // A fixed place where a debugger can stop before the body starts.
@@ -87,8 +90,10 @@ int run_body(int argc, char** argv, char** envp, const run_options& options, bod
              void* context) {
     // Set before anything can fail, and left alone by a second run, which
     // raises below.
-    if (!has_run)
+    if (!has_run) {
         failures::set_report_what_and_where(options.report_reason);
+        standard_input_line_end = options.standard_input_line_end;
+    }
     return run_body(argc, argv, envp, body, context);
 }
 

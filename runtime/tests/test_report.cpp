@@ -233,6 +233,54 @@ TEST(ReportOption, ReasonAndPlaceOnASecondLine) {
     ::unlink(path);
 }
 
+// Standard input read with CR LF line ends, as the run's options ask, from
+// a disk file that has a page mark: the reads pass each CR LF as one line
+// mark, and the report names the line of the file, counted across the
+// page mark, not the line of the page. Without the option the first CR is
+// refused, and the reason says how to read it.
+TEST(ReportOption, StandardInputLineEndsAndTheLineOfTheFile) {
+    char path[] = "/tmp/report_crlf_XXXXXX";
+    const int descriptor = ::mkstemp(path);
+    ASSERT_GE(descriptor, 0);
+    ASSERT_TRUE(test_support::write_all(descriptor, "1\r\n2\r\n\f x\r\n"));
+    ::close(descriptor);
+    const auto run_on_file = [&](text_io::line_end ends) {
+        return test_support::run_in_child([&] {
+            const int input = ::open(path, O_RDONLY);
+            if (input < 0 || ::dup2(input, 0) < 0)
+                return 3;
+            char name[] = "program";
+            char* arguments[] = {name, nullptr};
+            runtime::run_options options;
+            options.report_reason = true;
+            options.standard_input_line_end = ends;
+            try {
+                return runtime::run(1, arguments, options, [] {
+                    put_stdout(std::string(text_io::form(text_io::standard_input())) + "|");
+                    for (std::int32_t item = 0;;) {
+                        text_io::integer_text_io::get(item);
+                        put_stdout(std::to_string(item) + "|");
+                    }
+                });
+            } catch (...) {
+                std::terminate();
+            }
+        });
+    };
+    // The message of get from the current input.
+    const std::string data_error =
+        "\nraised RUNTIME.IO_EXCEPTIONS.DATA_ERROR : a-tiinio:89 instantiated at a-inteio:18\n";
+    const child_result crlf = run_on_file(text_io::line_end::crlf);
+    expect_report(crlf, data_error + "unexpected 'x', at line 3, column 2 of \"*stdin\"\n");
+    EXPECT_EQ(crlf.out, "line_end=crlf|1|2|");
+    const child_result lf = run_on_file(text_io::line_end::lf);
+    expect_report(lf, data_error +
+                          "unexpected carriage return (open with \"line_end=crlf\" to read CR LF "
+                          "line ends), at line 1, column 2 of \"*stdin\"\n");
+    EXPECT_EQ(lf.out, "|1|");
+    ::unlink(path);
+}
+
 // ---------------------------------------------------------------------------
 // Any exception that leaves the body, or the function of a thread started
 // in it, ends the run as a failure does.

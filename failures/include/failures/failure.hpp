@@ -94,7 +94,7 @@ struct failure_access;
 
 // The room a failure keeps for its occurrence (checked by the failure
 // layer against the record it builds there).
-inline constexpr std::size_t occurrence_size = 592;
+inline constexpr std::size_t occurrence_size = 600;
 // The room a failure keeps for its text in plain words, its NUL included:
 // a reason of 100 characters with the place of a file of 255 (some 400 in
 // all), or a message of 200.
@@ -123,8 +123,11 @@ public:
     // file's name ("*stdin" for standard input, the full name of a file
     // opened by name, empty for a file over a stream of the program's own;
     // a name over 255 characters keeps its start and its end, with "..."
-    // between), and the line and column where the operation failed,
-    // counted from 1; a read from a string gives the position in the
+    // between), and the place where the operation failed: line(), the
+    // line counted from the start of the file across its pages, and
+    // page(), line_in_page() and col() beside it, each counted from 1 (a
+    // file without page marks has line_in_page() == line() on page 1); a
+    // read from a string gives the position in the
     // string, counted from 1. The reason is in plain words, at most 100
     // characters: "unexpected 'x'", "base 17 is outside 2 to 16", "end of
     // input". The message stays the system's own text.
@@ -138,6 +141,8 @@ public:
     //     }
     std::string_view file_name() const noexcept;
     std::int32_t line() const noexcept;
+    std::int32_t page() const noexcept;
+    std::int32_t line_in_page() const noexcept;
     std::int32_t col() const noexcept;
     std::int32_t position() const noexcept;
     std::string_view reason() const noexcept;

@@ -52,16 +52,19 @@ inline constexpr std::int32_t max_reason_length = 100;
 
 // What went wrong and where, as a raise gives it: `reason` in plain words
 // ("unexpected 'x'"), and the place, either a file (`file_name`, empty for
-// a file that has none, and `line` and `col`, counted from 1) or a string
-// (`position`, counted from 1). What does not apply is empty or 0. The
-// characters are only read while the occurrence is filled: they may be the
-// raiser's own, on its stack or in a file's record.
+// a file that has none, and `line`, the line counted from the start of the
+// file across its pages, `page`, `line_in_page` and `col`, each counted
+// from 1) or a string (`position`, counted from 1). What does not apply is
+// empty or 0. The characters are only read while the occurrence is filled:
+// they may be the raiser's own, on its stack or in a file's record.
 struct what_and_where {
     std::string_view file_name;
     std::int32_t line = 0;
     std::int32_t col = 0;
     std::int32_t position = 0;
     std::string_view reason;
+    std::int32_t page = 0;
+    std::int32_t line_in_page = 0;
 };
 
 struct exception_occurrence {
@@ -71,6 +74,8 @@ struct exception_occurrence {
 
     // What and where (see what_and_where); 0 where they do not apply.
     std::int32_t line = 0;
+    std::int32_t page = 0;
+    std::int32_t line_in_page = 0;
     std::int32_t col = 0;
     std::int32_t position = 0;
     // The file's name and the reason in use: their first

@@ -115,6 +115,7 @@
 // The failures a body raises and handles, and failures::set_exit_status,
 // which sets the status of a normal end.
 #include "failures/failure.hpp"
+#include "text_io/file_type.hpp"
 
 namespace runtime {
 
@@ -133,6 +134,14 @@ struct run_options {
     // string), when the failure has a reason. Off, the report is the
     // run-time's own line alone.
     bool report_reason = true;
+    // How the lines of standard input end. text_io::line_end::crlf reads a
+    // file written with CR LF line ends, as a file opened with the form
+    // "line_end=crlf" is read: each CR LF is one line mark, and a CR with
+    // no LF after it an ordinary character; form(standard_input()) is then
+    // "line_end=crlf". The default, lf, reads a CR as any other character
+    // (a number read refuses it: DATA_ERROR). Standard output and error
+    // write LF line ends either way.
+    text_io::line_end standard_input_line_end = text_io::line_end::lf;
 };
 
 // run_body with `options`.

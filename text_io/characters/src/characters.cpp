@@ -20,10 +20,8 @@ void raise_on_file(failures::exception_data& kind, std::string_view message,
         // file's, after the shut-down), but no place: it reads and writes
         // nothing.
         about.file_name = file->name;
-        if (file_io::is_open(file)) {
-            about.line = file->line;
-            about.col = file->col;
-        }
+        if (file_io::is_open(file))
+            set_place(about, file);
     }
     failures::raise_failure(kind, message, about);
 }
@@ -49,7 +47,27 @@ void raise_push_back_refused(std::string_view refused, file_type file) {
     raise_on_file(failures::DEVICE_ERROR, refused, file, messages::push_back_refused_reason);
 }
 
-int take_look_ahead(file_type file) { return kept_ahead::take_first(*file); }
+int take_look_ahead(file_type file) {
+    const int code = kept_ahead::take_first(*file);
+    // A CR kept last may still be the start of a CR LF: the stream says.
+    if (code == carriage_return && kept_ahead::count(*file) == 0)
+        return join_line_end(file);
+    return code;
+}
+
+int join_line_end(file_type file) {
+    if (file->line_ends != text_io::line_end::crlf)
+        return carriage_return;
+    const int after = runtime::platform::fgetc(file->stream);
+    if (after == line_mark)
+        return line_mark;
+    // The end of the input is not kept: the next read asks the stream
+    // again, and meets it (or the read error) there. Another CR is kept
+    // last, where the read that takes it joins it with what follows.
+    if (after != end_of_input)
+        kept_ahead::add_last(*file, after);
+    return carriage_return;
+}
 
 void keep_in_look_ahead(int code, file_type file, std::string_view refused) {
     // The code just read came from the front of what is kept, or was the

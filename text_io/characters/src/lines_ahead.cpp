@@ -9,11 +9,50 @@
 
 namespace text_io::characters {
 
+namespace {
+
+// True when the record keeps a CR last on a file whose lines end with CR
+// LF: whether an LF follows it is still the stream's to say.
+bool last_is_unsettled(file_type file) {
+    const std::uint8_t kept = kept_ahead::count(*file);
+    return kept != 0 && file->line_ends == text_io::line_end::crlf &&
+           kept_ahead::at(*file, static_cast<std::uint8_t>(kept - 1)) == carriage_return;
+}
+
+// Takes a file whose last kept code is unsettled; reads the code after
+// it: an LF makes the two one line mark, kept in the CR's place; another
+// code is kept after it. False at the end of the input.
+bool settle_last(file_type file, std::string_view read_error) {
+    const int after = runtime::platform::fgetc(file->stream);
+    if (after == line_mark) {
+        kept_ahead::replace_last(*file, line_mark);
+        return true;
+    }
+    if (after == end_of_input) {
+        check_end_of_input(file, read_error);
+        return false;
+    }
+    kept_ahead::add_last(*file, after);
+    return true;
+}
+
+}  // namespace
+
 int code_ahead(file_type file, int index, std::string_view read_error) {
     // The codes up to `index` are kept in the record, in the order they
     // come; the stream gives the missing ones (a character pushed back on
-    // it first). The end of the input is not kept: it is asked again.
-    while (kept_ahead::count(*file) <= index) {
+    // it first). The end of the input is not kept: it is asked again. A CR
+    // kept at or before `index` is settled before anything is given: so at
+    // most one code past `index` is kept, four in all for the deepest look.
+    for (;;) {
+        const int kept = kept_ahead::count(*file);
+        if (kept != 0 && kept - 1 <= index && last_is_unsettled(file)) {
+            if (!settle_last(file, read_error))
+                return kept - 1 == index ? carriage_return : end_of_input;
+            continue;
+        }
+        if (kept > index)
+            return kept_ahead::at(*file, static_cast<std::uint8_t>(index));
         const int code = runtime::platform::fgetc(file->stream);
         if (code == end_of_input) {
             check_end_of_input(file, read_error);
@@ -21,7 +60,6 @@ int code_ahead(file_type file, int index, std::string_view read_error) {
         }
         kept_ahead::add_last(*file, code);
     }
-    return kept_ahead::at(*file, static_cast<std::uint8_t>(index));
 }
 
 bool line_ends_ahead(file_type file, int& next, std::string_view read_error) {

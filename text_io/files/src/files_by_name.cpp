@@ -53,32 +53,66 @@ runtime::platform::access access_for(file_mode mode) {
     }
 }
 
-// The buffering a form asks for; false for a form that is not understood.
-bool buffering_of(std::string_view form, runtime::platform::buffering& kind) {
-    if (form.empty() || form == "buffering=full")
-        kind = runtime::platform::buffering::full;
-    else if (form == "buffering=line")
-        kind = runtime::platform::buffering::line;
-    else if (form == "buffering=none")
-        kind = runtime::platform::buffering::none;
+// What a form asks for: the stream's buffering and how the lines end.
+struct form_settings {
+    runtime::platform::buffering buffering = runtime::platform::buffering::full;
+    text_io::line_end line_ends = text_io::line_end::lf;
+};
+
+// Takes one setting of a form; sets what it asks for in `settings`, or
+// gives false for a setting that is not understood.
+bool take_setting(std::string_view setting, form_settings& settings) {
+    if (setting == "buffering=full")
+        settings.buffering = runtime::platform::buffering::full;
+    else if (setting == "buffering=line")
+        settings.buffering = runtime::platform::buffering::line;
+    else if (setting == "buffering=none")
+        settings.buffering = runtime::platform::buffering::none;
+    else if (setting == "line_end=lf")
+        settings.line_ends = text_io::line_end::lf;
+    else if (setting == "line_end=crlf")
+        settings.line_ends = text_io::line_end::crlf;
     else
         return false;
     return true;
 }
 
+// What `form` asks for: its settings, separated by commas, each of them
+// at most once ("buffering=line,line_end=crlf"); the empty form asks for
+// the defaults. False for a form that is not understood: an unknown or
+// empty setting, or one said twice.
+bool settings_of(std::string_view form, form_settings& settings) {
+    settings = form_settings{};
+    if (form.empty())
+        return true;
+    bool buffering_said = false;
+    bool line_end_said = false;
+    for (;;) {
+        const std::size_t comma = form.find(',');
+        const std::string_view setting = form.substr(0, comma);
+        bool& said = setting.starts_with("buffering=") ? buffering_said : line_end_said;
+        if (said || !take_setting(setting, settings))
+            return false;
+        said = true;
+        if (comma == std::string_view::npos)
+            return true;
+        form.remove_prefix(comma + 1);
+    }
+}
+
 // What create and open refuse before they touch the file system: an open
 // handle, a mode a text file is not opened in, a form not understood.
-// Gives the buffering that the form asks for.
-runtime::platform::buffering check_opening(file_type file, file_mode mode, std::string_view name,
-                                  std::string_view form, std::string_view what) {
+// Gives what the form asks for.
+form_settings check_opening(file_type file, file_mode mode, std::string_view name,
+                            std::string_view form, std::string_view what) {
     // Opening over an open record would lose its stream and what it holds.
     if (file_io::is_open(file))
         messages::raise_about_file(failures::STATUS_ERROR, "", file->name,
                                    messages::is_open_already);
     if (mode == file_mode::INOUT_FILE)
         messages::raise_about_file(failures::USE_ERROR, what, name, messages::read_and_write);
-    runtime::platform::buffering kind{};
-    if (!buffering_of(form, kind)) {
+    form_settings kind;
+    if (!settings_of(form, kind)) {
         std::string why(messages::form_refused_start);
         why += form;
         why += messages::form_refused_end;
@@ -108,13 +142,14 @@ struct stream_guard {
 // `file` to it; the record keeps the folder the file was opened in and its
 // name there.
 void take_opened(file_type& file, stream_guard& guard, file_mode mode,
-                 runtime::platform::buffering kind, std::string full_name, std::string_view form,
+                 const form_settings& settings, std::string full_name, std::string_view form,
                  bool temporary, held_folder folder, std::string base_name) {
     const runtime::platform::stream opened = guard.held;
     // Before the first read or write, as the platform requires. A refused
     // setting leaves the platform's own buffering, which loses nothing. A
     // fully buffered file reads and writes in blocks of 64 KiB, so that a
     // filter over a large file makes few system calls.
+    const runtime::platform::buffering kind = settings.buffering;
     std::unique_ptr<char[]> buffer;
     if (kind == runtime::platform::buffering::full)
         buffer.reset(new char[file_storage::buffer_size]);
@@ -123,6 +158,7 @@ void take_opened(file_type& file, stream_guard& guard, file_mode mode,
     auto* storage = new file_storage(opened, mode, std::move(full_name), form, temporary,
                                      std::move(folder), std::move(base_name));
     storage->buffer = std::move(buffer);
+    storage->record.line_ends = settings.line_ends;
     guard.held = nullptr;
     file_io::chain_file(&storage->record);
     file = &storage->record;
@@ -165,7 +201,7 @@ place_of_file cut_at_last_slash(std::string_view path) {
 // delete_file removes the file that a link led to, as it always has, and
 // that of the name given otherwise: a file still to be made, or one whose
 // full name is too long for the system.
-void open_by_name(file_type& file, file_mode mode, runtime::platform::buffering kind,
+void open_by_name(file_type& file, file_mode mode, const form_settings& kind,
                   std::string_view name, std::string_view form, std::string_view what,
                   bool create) {
     check_no_nul(name, what);
@@ -190,8 +226,7 @@ void open_by_name(file_type& file, file_mode mode, runtime::platform::buffering 
 }  // namespace
 
 void create(file_type& file, file_mode mode, std::string_view name, std::string_view form) {
-    const runtime::platform::buffering kind =
-        check_opening(file, mode, name, form, messages::cannot_create);
+    const form_settings kind = check_opening(file, mode, name, form, messages::cannot_create);
     if (!name.empty()) {
         open_by_name(file, mode, kind, name, form, messages::cannot_create, true);
         return;
@@ -215,8 +250,7 @@ void create(file_type& file, file_mode mode, std::string_view name, std::string_
 }
 
 void open(file_type& file, file_mode mode, std::string_view name, std::string_view form) {
-    const runtime::platform::buffering kind =
-        check_opening(file, mode, name, form, messages::cannot_open);
+    const form_settings kind = check_opening(file, mode, name, form, messages::cannot_open);
     if (name.empty())
         messages::raise_about_file(failures::NAME_ERROR, messages::cannot_open, name,
                                    messages::empty_name);
@@ -353,9 +387,9 @@ void reset(file_type file, file_mode mode) {
         mode != file_mode::IN_FILE, error);
     if (opened == nullptr)
         raise_with_reason(failures::NAME_ERROR, messages::cannot_reopen, file->name, error);
-    runtime::platform::buffering kind{};
-    static_cast<void>(buffering_of(storage->form, kind));
-    static_cast<void>(runtime::platform::set_buffering(opened, kind));
+    form_settings kind;
+    static_cast<void>(settings_of(storage->form, kind));
+    static_cast<void>(runtime::platform::set_buffering(opened, kind.buffering));
     // The lock goes with the old stream.
     hold.release();
     const int close_error = runtime::platform::close_stream(file->stream);

@@ -108,17 +108,17 @@ void get_immediate(file_type file, char& item) {
     const file_io::operation_hold hold(file);
     file_io::check_poll_status(file);
     if (has_read_ahead(file)) {
-        item = take(file, characters::read(file));
+        item = take(file, characters::read_as_typed(file));
         return;
     }
     int code = characters::end_of_input;
     if (is_polled(file)) {
         // Held raw between the polls, and left so after this read.
         poll(file);
-        code = characters::read(file);
+        code = characters::read_as_typed(file);
     } else {
         const raw_terminal raw(file);
-        code = characters::read(file);
+        code = characters::read_as_typed(file);
     }
     item = take(file, code);
 }
@@ -133,7 +133,7 @@ void get_immediate(file_type file, char& item, bool& available) {
     // whole lines has nothing ready until Enter, even with keys typed.
     poll(file);
     if (has_read_ahead(file)) {
-        item = take(file, characters::read(file));
+        item = take(file, characters::read_as_typed(file));
         available = true;
         return;
     }
@@ -147,7 +147,7 @@ void get_immediate(file_type file, char& item, bool& available) {
     }
     // Something is there (a byte, the end, an error): the read does not
     // wait for it.
-    item = take(file, characters::read(file));
+    item = take(file, characters::read_as_typed(file));
     available = true;
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <limits>
 #include <string_view>
 
 #include "characters/characters.hpp"
@@ -69,6 +70,15 @@ void put_blanks(file_type file, count blanks) {
 // DEVICE_ERROR `new_page could not write to "name"`.
 void put_mark(file_type file, char mark) { write_block(file, &mark, 1, new_page_not_written); }
 
+// Takes a file that may be written; writes one line mark as its lines end
+// (CR LF on a file whose lines end so), in one block, as put_mark writes.
+void put_line_end(file_type file) {
+    if (file->line_ends == text_io::line_end::crlf)
+        write_block(file, "\r\n", 2, new_page_not_written);
+    else
+        put_mark(file, '\n');
+}
+
 // skip_page's discarding, with the messages of the operation that runs it.
 // The counters move only once the page is skipped: a failure leaves them
 // as they were.
@@ -77,6 +87,11 @@ void skip_to_next_page(file_type file, std::string_view end_message,
     // A page under way (past its first column) has had something: when
     // the input ends in it, it was the last page, without its mark.
     bool has_anything = file->line > 1 || file->col > 1;
+    // The lines of the file the rest of the page holds: one for each line
+    // mark, and one for a line under way where the page ends (its page
+    // mark, or the end of the input, ends it as its line mark would).
+    characters::line_place place = characters::place_of(file);
+    std::size_t lines_passed = 0;
     for (;;) {
         const int code = characters::next(file, read_error);
         if (code == end_of_input) {
@@ -88,8 +103,20 @@ void skip_to_next_page(file_type file, std::string_view end_message,
         if (characters::is_page_mark(file, code))
             break;
         has_anything = true;
+        if (code == line_mark) {
+            ++lines_passed;
+            place = characters::line_place::after_line_mark;
+        } else {
+            place = characters::line_place::under_way;
+        }
     }
-    characters::count_one(file->page);
+    if (characters::page_mark_ends_line(place))
+        ++lines_passed;
+    // Every counter checked before any moves.
+    if (file->page == std::numeric_limits<count>::max())
+        characters::raise_counter_overflow();
+    characters::count_up(file->line_in_file, lines_passed);
+    ++file->page;
     file->line = 1;
     file->col = 1;
 }
@@ -167,6 +194,14 @@ count line(file_type file) {
 
 count line() { return line(current_out); }
 
+count line_in_file(file_type file) {
+    const file_io::operation_hold hold(file);
+    check_file(file, use::any, line_in_file_of);
+    return file->line_in_file;
+}
+
+count line_in_file() { return line_in_file(current_out); }
+
 count page(file_type file) {
     const file_io::operation_hold hold(file);
     check_file(file, use::any, page_of);
@@ -217,9 +252,8 @@ void new_page(file_type file) {
     // An open line is ended; so is an empty page, which gets an empty
     // line: a page is never without one.
     if (file->col != 1 || file->line == 1) {
-        put_mark(file, '\n');
-        characters::count_one(file->line);
-        file->col = 1;
+        put_line_end(file);
+        characters::pass_line_mark(file);
     }
     put_mark(file, '\f');
     characters::count_one(file->page);

@@ -47,6 +47,7 @@ void skip_lines(file_type file, positive_count spacing, std::string_view end_mes
         // it stay counted: they were read, and input is never set back.
         const count page_before = file->page;
         const count line_before = file->line;
+        const count line_in_file_before = file->line_in_file;
         for (;;) {
             const int code = characters::next(file, read_error);
             if (code == line_mark) {
@@ -57,7 +58,7 @@ void skip_lines(file_type file, positive_count spacing, std::string_view end_mes
                 // Not under way, the column is 1: the line is empty, and
                 // the page mark ends it unless a line mark just did.
                 const bool ends_line = under_way || file->line == 1;
-                characters::pass_page_mark(file);
+                characters::pass_page_mark(file, ends_line);
                 if (ends_line)
                     break;
                 continue;
@@ -66,6 +67,7 @@ void skip_lines(file_type file, positive_count spacing, std::string_view end_mes
                 if (!under_way) {
                     file->page = page_before;
                     file->line = line_before;
+                    file->line_in_file = line_in_file_before;
                     characters::raise_on_file(failures::END_ERROR, end_message, file,
                                               characters::messages::end_of_input_reason);
                 }
@@ -127,6 +129,7 @@ constexpr std::size_t no_line_left = static_cast<std::size_t>(-1);
     // counters again with the END_ERROR, as skip_line takes them off.
     const count page_before = file->page;
     const count line_before = file->line;
+    const count line_in_file_before = file->line_in_file;
     std::size_t length = 0;
     while (length < size) {
         // The characters the stream holds are copied a run at a time; the
@@ -142,7 +145,7 @@ constexpr std::size_t no_line_left = static_cast<std::size_t>(-1);
         if (characters::is_page_mark(file, code)) {
             const bool ends_line =
                 characters::page_mark_ends_line(characters::place_of(file));
-            characters::pass_page_mark(file);
+            characters::pass_page_mark(file, ends_line);
             if (ends_line)
                 return length;
             continue;
@@ -152,6 +155,7 @@ constexpr std::size_t no_line_left = static_cast<std::size_t>(-1);
             if (file->col == 1) {
                 file->page = page_before;
                 file->line = line_before;
+                file->line_in_file = line_in_file_before;
                 if (at_end == at_the_end::tell)
                     return no_line_left;
                 characters::raise_on_file(failures::END_ERROR, get_line_end, file,

@@ -105,7 +105,8 @@ inline constexpr std::string_view name_holds_nul = ": the name holds a NUL chara
 inline constexpr std::string_view read_and_write = ": a text file is read or written, not both";
 inline constexpr std::string_view form_refused_start = " with the form \"";
 inline constexpr std::string_view form_refused_end =
-    "\": a form is empty, buffering=full, buffering=line or buffering=none";
+    "\": a form is empty or one or both of buffering=full|line|none and line_end=lf|crlf, "
+    "separated by a comma";
 inline constexpr std::string_view not_by_name = ": it was not opened by name";
 inline constexpr std::string_view not_by_name_other_mode = " to another mode: it was not opened by name";
 inline constexpr std::string_view cannot_go_back = ": it cannot go back to its start";
@@ -144,6 +145,7 @@ inline constexpr std::string_view which_is_an_input_file = ", which is an input 
 inline constexpr std::string_view which_is_an_output_file = ", which is an output file";
 inline constexpr std::string_view col_of = "col of ";
 inline constexpr std::string_view line_of = "line of ";
+inline constexpr std::string_view line_in_file_of = "line_in_file of ";
 inline constexpr std::string_view page_of = "page of ";
 inline constexpr std::string_view line_length_of = "line_length of ";
 inline constexpr std::string_view page_length_of = "page_length of ";

@@ -219,6 +219,7 @@ void Text_AFCB::start_over() {
     page = 1;
     line = 1;
     col = 1;
+    line_in_file = 1;
     line_length = 0;
     page_length = 0;
     characters::kept_ahead::forget(*this);

@@ -147,8 +147,10 @@ void end_full_page(file_type file) {
 
 [[gnu::noinline]] void new_lines_in_pages(file_type file, positive_count spacing) {
     for (positive_count mark = 0; mark < spacing; ++mark) {
+        if (file->line_ends == text_io::line_end::crlf)
+            putc('\r', file);
         putc('\n', file);
-        characters::count_one(file->line);
+        characters::pass_line_mark(file);
         end_full_page(file);
     }
     file->col = 1;
@@ -195,13 +197,16 @@ constexpr std::size_t staged_characters = 512;
         file_io::write_buf(file, item.data(), head);
         item.remove_prefix(head);
     }
-    char staging[staged_characters + 1];
+    char staging[staged_characters + 2];
     std::copy(item.begin(), item.end(), staging);
-    staging[item.size()] = '\n';
+    std::size_t staged = item.size();
+    if (file->line_ends == text_io::line_end::crlf) [[unlikely]]
+        staging[staged++] = '\r';
+    staging[staged++] = '\n';
     // Counted before the write: a failed final write leaves the line
     // counted and the column where it was.
-    characters::count_one(file->line);
-    file_io::write_buf(file, staging, item.size() + 1);
+    characters::count_line_mark(file);
+    file_io::write_buf(file, staging, staged);
     file->col = 1;
 }
 
@@ -247,13 +252,13 @@ constexpr std::size_t staged_characters = 512;
     if (spacing < 1)
         failures::rcheck_04(characters::messages::checks_unit, messages::spacing_check_line);
     file_io::check_write_status(file);
-    if (file->page_length != 0) [[unlikely]] {
+    if (file->page_length != 0 || file->line_ends == text_io::line_end::crlf) [[unlikely]] {
         new_lines_in_pages(file, spacing);
         return;
     }
     for (positive_count mark = 0; mark < spacing; ++mark) {
         write_mark('\n', file);
-        characters::count_one(file->line);
+        characters::count_line_mark(file);
     }
     file->col = 1;
 }

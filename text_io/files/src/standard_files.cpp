@@ -124,7 +124,7 @@ void write_out(Text_AFCB& file) {
                                   write_failure_reason(file, error));
 }
 
-void open_standard_files() {
+void open_standard_files(line_end input_line_ends) {
     if (started)
         return;
     started = true;
@@ -136,6 +136,9 @@ void open_standard_files() {
 
     standard_err_afcb.attach(runtime::platform::standard_error());
     standard_in_afcb.attach(runtime::platform::standard_input());
+    standard_in_afcb.line_ends = input_line_ends;
+    if (input_line_ends == line_end::crlf)
+        standard_in_afcb.form = "line_end=crlf";
     standard_out_afcb.attach(runtime::platform::standard_output());
 
     // Chained oldest first, so the chain (and the shut-down) runs standard

@@ -143,10 +143,8 @@ void raise_about_file(failures::exception_data& kind, std::string_view what, fil
                       std::string_view why) {
     const std::string_view name = file == nullptr ? std::string_view() : file->name;
     failures::what_and_where place;
-    if (file_io::is_open(file)) {
-        place.line = file->line;
-        place.col = file->col;
-    }
+    if (file_io::is_open(file))
+        characters::set_place(place, file);
     raise_about_file(kind, what, name, why, place);
 }
 

@@ -999,14 +999,15 @@ TEST(LookAhead, EveryLaterReadSeesTheKeptCodes) {
          "\n\f4",
          {1, 1, 2},
          "42\nend"},
-        {"a second push-back in front of three kept codes has no room",
+        {"a third push-back in front of three kept codes has no room",
          [=](file_type f) {
              text_io::ungetc('y', f);
-             return raised([&] { text_io::ungetc('z', f); }).text();
+             text_io::ungetc('z', f);
+             return raised([&] { text_io::ungetc('w', f); }).text();
          },
          failure(failures::DEVICE_ERROR, "a-textio:1792").text(),
          {1, 1, 2},
-         "y\n\f42\nend"},
+         "zy\n\f42\nend"},
         {"integer get",
          [](file_type f) {
              std::int32_t item = 0;

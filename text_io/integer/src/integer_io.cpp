@@ -61,7 +61,7 @@ text_io::count column_of(file_type file, int stop, int index) {
                                                     std::string_view reason) {
     failures::what_and_where about;
     about.file_name = file->name;
-    about.line = file->line;
+    text_io::characters::set_place(about, file);
     about.col = column_of(file, stop, index);
     about.reason = reason;
     failures::raise_failure(kind, message, about);
@@ -78,6 +78,23 @@ int string_skip(file_type file, const char* text, int length) {
     return first;
 }
 
+// Takes the reason of a literal refused from `file`; when it is an
+// unexpected carriage return and the file's lines end with LF alone, adds
+// how to read its CR LF line ends: most such files were written with them.
+void add_line_end_hint(refusal::reason_text& reason, file_type file) {
+    static_assert(integer_messages::unexpected.size() +
+                      integer_messages::named_carriage_return.size() +
+                      integer_messages::line_end_hint.size() <=
+                  failures::max_reason_length);
+    const std::string_view given = reason.view();
+    if (file->line_ends == text_io::line_end::lf &&
+        given.size() == integer_messages::unexpected.size() +
+                            integer_messages::named_carriage_return.size() &&
+        given.starts_with(integer_messages::unexpected) &&
+        given.ends_with(integer_messages::named_carriage_return))
+        reason.add(integer_messages::line_end_hint);
+}
+
 // DATA_ERROR `message` for the loaded character at `index`, which the
 // number did not use: "unexpected '#'".
 [[noreturn]] void raise_unused(file_type file, const load_buffer& buffer, int stop, int index,
@@ -86,6 +103,7 @@ int string_skip(file_type file, const char* text, int length) {
     refusal::reason_text reason(room);
     reason.add(integer_messages::unexpected);
     refusal::add_character(reason, static_cast<unsigned char>(buffer.text[index]));
+    add_line_end_hint(reason, file);
     raise_about_literal(failures::DATA_ERROR, message, file, stop, index, reason.view());
 }
 
@@ -187,8 +205,7 @@ template <class Num>
     // the column, known with the reason, last.
     failures::what_and_where about;
     about.file_name = file->name;
-    about.line = file->line;
-    about.col = file->col;
+    text_io::characters::set_place(about, file);
     failures::exception_occurrence& refused = failures::detail::scratch_occurrence();
     failures::set_what_and_where(refused, about);
     refusal::reason_text reason(refused.reason_text);
@@ -209,6 +226,7 @@ template <class Num>
                                                status, static_cast<std::size_t>(position),
                                                buffer.ended_by};
         const std::size_t index = refusal::describe(literal, reason);
+        generic_aux::add_line_end_hint(reason, file);
         refused.col = generic_aux::column_of(file, stop, static_cast<int>(index));
     }
     refused.reason_length = static_cast<std::int32_t>(reason.length);
@@ -273,8 +291,7 @@ template <class Num>
 [[gnu::noinline]] [[gnu::cold]] void prepare_count_refusal(file_type file) {
     failures::what_and_where about;
     about.file_name = file->name;
-    about.line = file->line;
-    about.col = file->col;
+    text_io::characters::set_place(about, file);
     about.reason = integer_messages::count_past_largest;
     failures::set_what_and_where(failures::detail::scratch_occurrence(), about);
 }

@@ -43,6 +43,10 @@ inline constexpr std::string_view image_longer_than_buffer =
 inline constexpr std::string_view unexpected = "unexpected ";
 inline constexpr std::string_view named_line_mark = "end of line";
 inline constexpr std::string_view named_carriage_return = "carriage return";
+// Added to "unexpected carriage return" from a file whose lines end with
+// LF alone: what reads the file's CR LF line ends as line marks.
+inline constexpr std::string_view line_end_hint =
+    " (open with \"line_end=crlf\" to read CR LF line ends)";
 inline constexpr std::string_view named_blank = "blank";
 inline constexpr std::string_view named_tab = "tab";
 inline constexpr std::string_view named_page_mark = "form feed";

@@ -9,7 +9,15 @@
 //
 // The fast paths are inline and end in the platform's one-character read;
 // everything rare (a read that gave nothing, a refused push-back, an
-// overflowing counter, characters kept back in the record) is out of line.
+// overflowing counter, characters kept back in the record, a carriage
+// return) is out of line.
+//
+// A file whose lines end with CR LF (text_io::line_end::crlf) is read here
+// as if each CR LF were a line feed alone: the read that meets the CR
+// takes the LF with it and gives the line mark, so every layer above sees
+// one line mark and counts it once (column 1 after it). A CR that no LF
+// follows is given as itself; the character after it is read to know
+// that, and kept in the record for the next read.
 #pragma once
 
 #include <cstddef>
@@ -20,6 +28,7 @@
 
 #include "characters/messages.hpp"
 #include "failures/exception_data.hpp"
+#include "failures/exception_occurrence.hpp"
 #include "platform/stream.hpp"
 #include "text_io/text_afcb.hpp"
 
@@ -30,6 +39,7 @@ namespace text_io::characters {
 inline constexpr int end_of_input = -1;
 inline constexpr int line_mark = '\n';
 inline constexpr int page_mark = '\f';
+inline constexpr int carriage_return = '\r';
 
 // Out of line: the failures, and the look-ahead kept in the record.
 
@@ -40,6 +50,16 @@ inline constexpr int page_mark = '\f';
 // raise of every failure of an operation on a text file.
 [[noreturn]] void raise_on_file(failures::exception_data& kind, std::string_view message,
                                 const Text_AFCB* file, std::string_view reason);
+
+// Takes an open file; sets the place in `about` to where it stands: its
+// line in the file, page, line in the page and column. The one place every
+// failure about a file's position takes it from.
+inline void set_place(failures::what_and_where& about, const Text_AFCB* file) {
+    about.line = file->line_in_file;
+    about.page = file->page;
+    about.line_in_page = file->line;
+    about.col = file->col;
+}
 
 // CONSTRAINT_ERROR "a-textio overflow check failed".
 [[noreturn]] void raise_counter_overflow();
@@ -53,6 +73,12 @@ void check_end_of_input(file_type file, std::string_view read_error);
 [[noreturn]] void raise_push_back_refused(std::string_view refused, file_type file);
 // The next code of a file whose record holds characters read ahead.
 int take_look_ahead(file_type file);
+// Takes an open file whose stream just gave a carriage return, and whose
+// record keeps nothing read ahead; gives what the read gives: the line
+// mark when the file's lines end with CR LF and a line feed follows (both
+// taken), else the carriage return, the character after it (if one was
+// read) kept in the record.
+int join_line_end(file_type file);
 // Takes a character code just read from a file whose record still holds
 // characters read ahead; puts it back in front of them, or raises
 // DEVICE_ERROR `refused` when the record has no room left.
@@ -81,6 +107,10 @@ inline void count_one(count& counter) {
 
 // The characters a record keeps read ahead of its stream, oldest first:
 // what the reads take before the stream's. Never the end of the input.
+// They are kept as the reads give them (a CR LF as its line mark), but for
+// a carriage return kept last on a file whose lines end with CR LF: the
+// character after it is still the stream's, and the read that takes it,
+// or the look that reaches it, asks the stream whether an LF follows.
 struct kept_ahead {
     static constexpr std::uint8_t room = Text_AFCB::kept_room;
     static std::uint8_t count(const Text_AFCB& file) { return file.kept_count; }
@@ -106,6 +136,10 @@ struct kept_ahead {
             file.kept[place] = file.kept[place + 1];
         return code;
     }
+    // Takes an open file that keeps a code; the last one becomes `code`.
+    static void replace_last(Text_AFCB& file, int code) {
+        file.kept[file.kept_count - 1] = static_cast<unsigned char>(code);
+    }
     // Takes an open file; keeps nothing any more.
     static void forget(Text_AFCB& file) { file.kept_count = 0; }
 };
@@ -121,12 +155,25 @@ inline bool has_look_ahead(const Text_AFCB* file) { return kept_ahead::count(*fi
 inline int read(file_type file) {
     if (has_look_ahead(file)) [[unlikely]]
         return take_look_ahead(file);
+    const int code = runtime::platform::fgetc(file->stream);
+    if (code == carriage_return) [[unlikely]]
+        return join_line_end(file);
+    return code;
+}
+
+// read, for a read of one key as it was typed (get_immediate): a carriage
+// return is given as itself, whatever the file's line ends, so that a key
+// never waits for the one after it.
+inline int read_as_typed(file_type file) {
+    if (has_look_ahead(file)) [[unlikely]]
+        return kept_ahead::take_first(*file);
     return runtime::platform::fgetc(file->stream);
 }
 
 // Takes an open file and room for `room` characters at `out`; copies there
 // the characters of the line that the stream holds read ahead, up to the
-// first line mark (or page mark of a disk file), the end of what it holds,
+// first line mark (or page mark of a disk file, or carriage return of a
+// file whose lines end with CR LF), the end of what it holds,
 // `room` characters or the column counter's limit, whichever comes first,
 // reads and counts them as columns, and gives how many. The marks, the end
 // of the input and everything rare are left to the reads one character at
@@ -143,6 +190,11 @@ inline std::size_t take_line_characters(file_type file, char* out, std::size_t r
         taken = static_cast<std::size_t>(static_cast<const char*>(mark) - from);
     if (file->is_regular_file)
         if (const void* mark = std::memchr(from, page_mark, taken))
+            taken = static_cast<std::size_t>(static_cast<const char*>(mark) - from);
+    // A CR is left to the read of one character, which joins it with the
+    // LF after it, even when that LF is not in the stream's buffer yet.
+    if (file->line_ends == text_io::line_end::crlf)
+        if (const void* mark = std::memchr(from, carriage_return, taken))
             taken = static_cast<std::size_t>(static_cast<const char*>(mark) - from);
     const auto columns_left =
         static_cast<std::size_t>(std::numeric_limits<count>::max() - file->col);
@@ -193,9 +245,21 @@ inline int peek(file_type file, std::string_view read_error, std::string_view re
     return code;
 }
 
-// The counting of a line mark read: the next line starts, at column 1.
+// The counting of a line mark read or written in the line counters, the
+// line of the page and the line of the file: both checked before either
+// moves, so that a failure leaves them as they were.
+inline void count_line_mark(file_type file) {
+    constexpr count last = std::numeric_limits<count>::max();
+    if (file->line == last || file->line_in_file == last) [[unlikely]]
+        raise_counter_overflow();
+    ++file->line;
+    ++file->line_in_file;
+}
+
+// The counting of a line mark read or written: the next line starts, at
+// column 1.
 inline void pass_line_mark(file_type file) {
-    count_one(file->line);
+    count_line_mark(file);
     file->col = 1;
 }
 
@@ -208,19 +272,30 @@ inline bool is_page_mark(file_type file, int code) {
 
 // The counting of a page mark read: the next page starts, at line 1,
 // column 1. A page mark inside a line ends that line as well, so the
-// column starts again there too.
-inline void pass_page_mark(file_type file) {
+// column starts again there too. `ends_line` says whether the mark ends a
+// line as well as the page (characters/lines_ahead.hpp: all but a page mark
+// right after a line mark): then the line of the file moves on too.
+inline void pass_page_mark(file_type file, bool ends_line) {
+    if (ends_line) {
+        // Both counters checked before either moves: a failure leaves
+        // them as they were.
+        if (file->page == std::numeric_limits<count>::max()) [[unlikely]]
+            raise_counter_overflow();
+        count_one(file->line_in_file);
+    }
     count_one(file->page);
     file->line = 1;
     file->col = 1;
 }
 
 // Takes a code read other than a line mark; passes it over (counted) and
-// gives true when it is a page mark of `file`, gives false otherwise.
+// gives true when it is a page mark of `file`, gives false otherwise. The
+// counters say where the reader stands: it ends a line unless it comes
+// right after a line mark (column 1 of a line past the first).
 inline bool passes_page_mark(file_type file, int code) {
     if (!is_page_mark(file, code))
         return false;
-    pass_page_mark(file);
+    pass_page_mark(file, file->col > 1 || file->line == 1);
     return true;
 }
 

@@ -20,8 +20,10 @@
 // a terminal or a pipe an FF is an ordinary character, and there are no
 // pages.
 //
-// Looking ahead reads at most three characters, and keeps them in the
-// record (characters::kept_ahead) for the reads that follow: nothing is
+// Looking ahead reads at most three characters (and, on a file whose lines
+// end with CR LF, the one after a lone CR among them: four), and keeps them
+// in the record (characters::kept_ahead) for the reads that follow,
+// as the reads give them (a CR LF as one line mark): nothing is
 // pushed back on the stream or sought back to, so a look costs no system
 // call of its own and cannot be refused.
 #pragma once

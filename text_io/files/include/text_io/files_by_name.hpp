@@ -38,9 +38,20 @@ namespace text_io {
 // process that ends without the shut-down (killed by a signal, or by
 // std::exit from inside runtime::run) leaves it behind, as it leaves the
 // buffers of its files unwritten.
-// The file is buffered as `form` says: empty or "buffering=full" (the
-// default: written out when the buffer is full, on flush and on close),
-// "buffering=line" (at every line mark too) or "buffering=none". The file
+// `form` holds settings separated by a comma, each at most once, or
+// nothing for the defaults; form(file) gives it back as it was given.
+// The file is buffered as it says: "buffering=full" (the default: written
+// out when the buffer is full, on flush and on close), "buffering=line"
+// (at every line mark too) or "buffering=none". Its lines end as it says
+// (text_io::line_end): "line_end=lf" (the default), or "line_end=crlf",
+// for a file whose lines end with CR LF: reading it, each CR LF is one
+// line mark (get_line leaves the CR out, end_of_line is true at the CR,
+// a number ends there, skip_line passes both, and the counters count the
+// pair as one mark), and a CR with no LF after it is an ordinary
+// character; writing it, each line mark (put_line, new_line, new_page,
+// the end of the last line at close) is written as CR LF. So
+// "buffering=line,line_end=crlf" writes out each line with its CR LF. The
+// file
 // is chained, so the shut-down closes it if the caller does not; `file` is
 // set to it. The file, and the folder held beside it, are opened
 // close-on-exec: a program started by the process (std::system, a spawn)
@@ -48,7 +59,8 @@ namespace text_io {
 // Failures, `file` left as it was and nothing made:
 //   STATUS_ERROR `"…/data.txt" is open already`: `file` is open;
 //   USE_ERROR for mode INOUT_FILE (a text file is read or written, not
-//     both), and for a form other than those above;
+//     both), and for a form other than those above (an unknown setting,
+//     or one given twice);
 //   NAME_ERROR `cannot create "notes.txt": permission denied` (or the
 //     words for whatever the system refused) when the file cannot be made
 //     or opened, or its folder cannot be held open beside it (`too many

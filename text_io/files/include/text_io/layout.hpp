@@ -5,9 +5,10 @@
 //
 // Each operation without a file argument works on a current file: the
 // output operations on current_out, the input ones (skip_page,
-// end_of_page) on current_in. The queries col, line and page without a
-// file answer for current_out, as a C programmer asking "where am I
-// writing" expects; ask col(current_in) for the reading position.
+// end_of_page) on current_in. The queries col, line, line_in_file and
+// page without a file answer for current_out, as a C programmer asking
+// "where am I writing" expects; ask col(current_in) for the reading
+// position.
 // set_col and set_line work on both kinds of file; without a file they
 // move current_out.
 //
@@ -24,12 +25,21 @@
 namespace text_io {
 
 // The column, line and page of the next character to be read or written,
-// each from 1. Any open file; STATUS_ERROR `col of "name", which is not
-// open` (line of, page of) otherwise.
+// each from 1. line is the line within the page; line_in_file the line
+// counted from the start of the file across its pages (for an output file,
+// from the start of what it wrote): every line mark moves it on, and so
+// does a page mark that ends a line, so an empty page counts its empty
+// line. Reading "a\nb\n\fc\n", the "c" stands at page 2, line 1, line
+// in file 3. Any open file; STATUS_ERROR `col of "name", which is not
+// open` (line of, line_in_file of, page of) otherwise. A file of more than
+// 2147483647 lines raises CONSTRAINT_ERROR at the line mark past that, as
+// the other counters do.
 count col(file_type file);
 count col();
 count line(file_type file);
 count line();
+count line_in_file(file_type file);
+count line_in_file();
 count page(file_type file);
 count page();
 

@@ -118,6 +118,11 @@ void new_line(positive_count spacing = 1);
 // get_line, read_line, lines, look_ahead, end_of_line, end_of_page,
 // end_of_file, skip_line, skip_page, set_col and set_line all read by these
 // rules, so any loop built of them reads the same lines on the same pages.
+// A file whose lines end with CR LF (opened with the form "line_end=crlf",
+// text_io::line_end) is read by the same rules with each CR LF as its line
+// mark: the CR is never given, and a CR with no LF after it is an ordinary
+// character. The lines are counted within the page (line) and from the
+// start of the file (line_in_file, "text_io/layout.hpp").
 //
 // A disk file that grows after its end was met (another handle, another
 // process appends to it) is asked again by the next read or question, so a
@@ -203,7 +208,9 @@ void get(std::span<char> item);
 // and not echoed. A line mark is given as '\n', not passed over, and is
 // counted as get counts a line mark it passes (line up by one, col 1); a
 // page mark of a disk file likewise is given as '\f' (page up by one, line
-// 1); every other character is a column. Characters already read ahead (a
+// 1); every other character is a column. A CR is given as '\r' even on a
+// file whose lines end with CR LF: a key is given as it was typed, never
+// held back for the key after it. Characters already read ahead (a
 // character pushed back, what the looks keep, what the stream has
 // buffered) come first, and the terminal is not touched for them. On a
 // terminal the read is made with line editing and echo switched off, and
@@ -328,8 +335,11 @@ bool end_of_line();
 // marks that end pages with nothing more. A line mark at the start of a
 // line is an empty line still to read, so "a\n\n" holds two lines, "a" and
 // "", as cat -n and awk count them. Reads nothing, and no counter moves:
-// at most three characters are looked at, and they are kept in the
-// record, in front of the stream, for the reads that follow: they are
+// at most three characters are looked at (on a file whose lines end with
+// CR LF, and the one after a CR among them, to tell a CR alone from a CR
+// LF: four), and they are
+// kept in the record, in front of the stream, for the reads that follow:
+// they are
 // read from the stream's buffer as any read takes them, the stream is
 // never set back, and a look cannot be refused. C stdio reads of the same stream do not see what the record
 // keeps: after a look they start after the characters looked at.

@@ -40,8 +40,10 @@ extern std::atomic<file_type> current_err;
 // standard output too on a terminal, elsewhere left with the C library's
 // buffer and written out wherever something may wait on it (see
 // write_out); the ending of their open lines registered for an end of the
-// run by a signal.
-void open_standard_files();
+// run by a signal. Standard input's lines end as `input_line_ends` says
+// (text_io::line_end; its form is then "line_end=crlf" for crlf), the
+// other two's with LF alone.
+void open_standard_files(line_end input_line_ends = line_end::lf);
 
 // Takes a record; writes out what its stream holds when it keeps written
 // bytes for a reader (standard output off a terminal: tracks_unwritten),

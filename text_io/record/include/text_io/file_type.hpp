@@ -23,6 +23,16 @@ using file_type = Text_AFCB*;
 enum class file_mode : std::uint8_t { IN_FILE = 0, INOUT_FILE = 1, OUT_FILE = 2, APPEND_FILE = 3 };
 using enum file_mode;
 
+// How the lines of a text file end. `lf`, the default: a line feed alone
+// is a line mark, and a carriage return is an ordinary character. `crlf`:
+// a carriage return followed by a line feed is one line mark, read as a
+// line feed is (the reads never give the carriage return, and count the
+// pair as one mark), and each line mark written is the pair; a carriage
+// return that no line feed follows is still an ordinary character. A file
+// opened or created with the form "line_end=crlf" has `crlf`, and so does
+// standard input when runtime::run's options ask for it.
+enum class line_end : std::uint8_t { lf, crlf };
+
 using count = std::int32_t;           // 0 .. 2147483647
 using positive_count = std::int32_t;  // 1 .. 2147483647
 

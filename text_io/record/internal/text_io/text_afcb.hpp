@@ -61,6 +61,16 @@ public:
     count page = 1;
     count line = 1;
     count col = 1;
+    // The line counted from the start of the file, across pages: every
+    // line mark read or written moves it on, and so does a page mark that
+    // ends a line (one right after a line mark ends the page alone). Never
+    // below `line`, so a counter that can take one more line can give
+    // `line` one more too.
+    count line_in_file = 1;
+    // How the file's lines end: on `crlf`, CR LF read is one line mark and
+    // each line mark is written as CR LF (text_io::line_end). Set by the
+    // opener; kept across start_over, as the form it comes from is.
+    text_io::line_end line_ends = text_io::line_end::lf;
     // The longest line that output may write, 0 for unbounded: a longer
     // text is broken into lines of this length, and put of a number ends a
     // line that its image would not fit. Set by set_line_length.
@@ -97,11 +107,15 @@ private:
     // back, so it costs no system call of its own; the end of the input is
     // never kept, so that it is asked of the stream again (a disk file may
     // have grown since). The deepest look-ahead of the line operations is
-    // three characters; the fourth place takes one character pushed back
-    // in front of them. The character layer alone reads and writes them,
-    // through characters::kept_ahead.
+    // three characters; on a file whose lines end with CR LF, a carriage
+    // return among them is only known to be an ordinary character once the
+    // character after it is read, and that one is kept too: a fourth
+    // place. The fifth takes one character pushed back in front of them.
+    // Kept characters are as the reads give them: a CR LF is kept as the
+    // one line feed it reads as. The character layer alone reads and
+    // writes them, through characters::kept_ahead.
     friend struct characters::kept_ahead;
-    static constexpr std::uint8_t kept_room = 4;
+    static constexpr std::uint8_t kept_room = 5;
     std::uint8_t kept_count = 0;
     unsigned char kept[kept_room] = {};
 };
