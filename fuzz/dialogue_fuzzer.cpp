@@ -100,7 +100,8 @@ int memory_file(const char* name) {
     char* arguments[] = {program_name, nullptr};
     // The program's main, word for word: the run-time's start, the
     // dialogue, the shut-down or the termination report.
-    end_child(runtime::run(1, arguments, environ, [] { seq_search::use_seq_search(); }));
+    end_child(runtime::run(1, arguments, environ, {.report_reason = false},
+                           [] { seq_search::use_seq_search(); }));
 }
 
 const char* full_name_of(fuzz_model::failure_kind kind) {

@@ -84,6 +84,9 @@ void start_units() {
 // Set by the first run; a process runs once.
 bool has_run = false;
 
+// The run itself, once the options are set.
+int run_once(int argc, char** argv, char** envp, body_function body, void* context);
+
 }  // namespace
 
 int run_body(int argc, char** argv, char** envp, const run_options& options, body_function body,
@@ -94,10 +97,18 @@ int run_body(int argc, char** argv, char** envp, const run_options& options, bod
         failures::set_report_what_and_where(options.report_reason);
         standard_input_line_end = options.standard_input_line_end;
     }
-    return run_body(argc, argv, envp, body, context);
+    return run_once(argc, argv, envp, body, context);
 }
 
+// Without options, a run does what run_options says by default: the same
+// run as with run_options{}.
 int run_body(int argc, char** argv, char** envp, body_function body, void* context) {
+    return run_body(argc, argv, envp, run_options{}, body, context);
+}
+
+namespace {
+
+int run_once(int argc, char** argv, char** envp, body_function body, void* context) {
     if (has_run)
         failures::raise_failure(failures::PROGRAM_ERROR,
                                 "runtime::run: the run-time runs once in a process");
@@ -144,5 +155,7 @@ int run_body(int argc, char** argv, char** envp, body_function body, void* conte
         failures::last_chance_handler(other);
     failures::last_chance_handler(unhandled);
 }
+
+}  // namespace
 
 }  // namespace runtime

@@ -224,8 +224,10 @@ TEST(ReportOption, ReasonAndPlaceOnASecondLine) {
     };
     for (const row& each : rows) {
         SCOPED_TRACE(each.shows);
-        // The line in plain words is there by default.
+        // The line in plain words is there by default, with options and
+        // without.
         expect_report(run_with_options({}, each.body), each.report);
+        expect_report(run_as_program(each.body), each.report);
     }
     // With the option off, the usual report alone.
     expect_report(run_with_options({.report_reason = false}, rows[0].body),

@@ -62,7 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
         // where an unhandled broken-pipe signal would have ended the process
         // with no report; the program it started did not inherit that.
         run_case{"broken_pipe_in_a_started_program", "at its default there\n",
-                 "\nraised RUNTIME.IO_EXCEPTIONS.DEVICE_ERROR : s-fileio:1083\n", 1},
+                 "\nraised RUNTIME.IO_EXCEPTIONS.DEVICE_ERROR : s-fileio:1083\n"
+                 "could not write, at line 1, column 1\n", 1},
         // The frames are left innermost first, each cleaned up, the handler
         // whose body the failure leaves among them; then the shut-down,
         // then the report of the failure that left the body.

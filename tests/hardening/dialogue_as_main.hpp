@@ -14,7 +14,7 @@ namespace hardening {
 // status 1 instead of coming back here.
 template <class Before>
 int run_dialogue_as_main(int argc, char** argv, Before before) {
-    return runtime::run(argc, argv, [&] {
+    return runtime::run(argc, argv, {.report_reason = false}, [&] {
         before();
         seq_search::use_seq_search();
     });

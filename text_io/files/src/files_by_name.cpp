@@ -116,7 +116,9 @@ form_settings check_opening(file_type file, file_mode mode, std::string_view nam
         std::string why(messages::form_refused_start);
         why += form;
         why += messages::form_refused_end;
-        messages::raise_about_file(failures::USE_ERROR, what, name, why);
+        failures::what_and_where place;
+        place.reason = messages::form_refused_reason;
+        messages::raise_about_file(failures::USE_ERROR, what, name, why, place);
     }
     return kind;
 }

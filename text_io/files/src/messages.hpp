@@ -31,7 +31,8 @@ namespace text_io::messages {
 // open, its line and column as data too.
 [[noreturn]] void raise_about_file(failures::exception_data& kind, std::string_view what,
                                    file_type file, std::string_view why);
-// The same with `place`'s line, column and position as data.
+// The same with `place`'s line, column and position as data, and its
+// reason, when it has one, in place of `why` in the failure's reason.
 [[noreturn]] void raise_about_file(failures::exception_data& kind, std::string_view what,
                                    std::string_view name, std::string_view why,
                                    failures::what_and_where place);
@@ -107,6 +108,10 @@ inline constexpr std::string_view form_refused_start = " with the form \"";
 inline constexpr std::string_view form_refused_end =
     "\": a form is empty or one or both of buffering=full|line|none and line_end=lf|crlf, "
     "separated by a comma";
+// The same without the form, which the message quotes: the reason stays
+// whole, however long the form.
+inline constexpr std::string_view form_refused_reason =
+    ": a form is buffering=full|line|none, line_end=lf|crlf or both";
 inline constexpr std::string_view not_by_name = ": it was not opened by name";
 inline constexpr std::string_view not_by_name_other_mode = " to another mode: it was not opened by name";
 inline constexpr std::string_view cannot_go_back = ": it cannot go back to its start";

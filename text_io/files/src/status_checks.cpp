@@ -155,7 +155,10 @@ void raise_about_file(failures::exception_data& kind, std::string_view what, std
     // reason is the same words about "the file", its name being data of
     // its own.
     const file_words<failures::max_message_length> message(what, name, why);
-    const file_words<failures::max_reason_length> reason(what, {}, why);
+    // A reason given in `place` stands for `why` there: the words of a
+    // `why` that quotes what the caller gave may not fit a reason.
+    const file_words<failures::max_reason_length> reason(
+        what, {}, place.reason.empty() ? why : place.reason);
     place.file_name = name;
     place.reason = reason.view();
     failures::raise_failure(kind, message.view(), place);

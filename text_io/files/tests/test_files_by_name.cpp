@@ -1171,6 +1171,17 @@ TEST_F(FilesByName, FailuresNameFileLineColumnReason) {
         EXPECT_EQ(carried_by([&] { each.use(file.handle()); }), each.expected);
     }
 
+    // A form refused: the message quotes it, the reason leaves it out, so
+    // that the settings a form takes are said whole, however long it is.
+    file_type unused = nullptr;
+    EXPECT_EQ(carried_by([&] {
+                  text_io::open(unused, text_io::IN_FILE, data,
+                                "line_end=cr" + std::string(200, ' '));
+              }),
+              (carried{&failures::USE_ERROR, data, 0, 0, 0,
+                       "cannot open the file: a form is buffering=full|line|none, "
+                       "line_end=lf|crlf or both"}));
+
     // A write that the device refuses, as it comes.
     text_io::text_file full;
     full.open(text_io::OUT_FILE, "/dev/full", "buffering=none");
