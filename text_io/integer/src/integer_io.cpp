@@ -1,5 +1,5 @@
 // One read and one write of an integer on a file, for the signed and the
-// unsigned types of 8, 16, 32 and 64 bits: the checks on the parameters,
+// unsigned integer types, 8 to 64 bits: the checks on the parameters,
 // the loaders and the scanner with the checks on the loaded field
 // (get_int), and the image builders with the check that the image fits the
 // line (put_int). The signed 32-bit instance is the one integer_text_io
@@ -393,13 +393,16 @@ void integer_io<Num>::put(file_type file, Num item, field width, number_base bas
     file_io::with_file_held<&integer_aux::put_int<Num>>(file, item, width, base);
 }
 
-template class integer_io<std::int8_t>;
-template class integer_io<std::int16_t>;
-template class integer_io<std::int32_t>;
-template class integer_io<std::int64_t>;
-template class integer_io<std::uint8_t>;
-template class integer_io<std::uint16_t>;
-template class integer_io<std::uint32_t>;
-template class integer_io<std::uint64_t>;
+// Every standard integer type; the fixed-width names are among them.
+template class integer_io<signed char>;
+template class integer_io<short>;
+template class integer_io<int>;
+template class integer_io<long>;
+template class integer_io<long long>;
+template class integer_io<unsigned char>;
+template class integer_io<unsigned short>;
+template class integer_io<unsigned int>;
+template class integer_io<unsigned long>;
+template class integer_io<unsigned long long>;
 
 }  // namespace text_io

@@ -1,5 +1,5 @@
 // Reads and writes of an integer in memory, for the signed and the unsigned
-// types of 8, 16, 32 and 64 bits: the literal at the start of a string,
+// integer types, 8 to 64 bits: the literal at the start of a string,
 // taken by the loaders' rules and valued by the value scanner in place, and
 // the image built by the image builders right-aligned in a buffer. A read from a
 // string and a read from a file holding that string agree on every input:
@@ -199,7 +199,7 @@ std::size_t integer_io<Num>::get(std::string_view from, Num& item) {
         magnitude = magnitude * 10 + digit;
         ++at;
     }
-    if constexpr (std::is_same_v<Num, std::uint64_t>) {
+    if constexpr (std::is_unsigned_v<Num> && sizeof(Num) == sizeof(std::uint64_t)) {
         // A 20th digit, taken when the value stays within 64 bits.
         if (at == digits_limit && at < size) {
             const unsigned digit = static_cast<unsigned char>(text[at]) - unsigned{'0'};
@@ -257,14 +257,16 @@ std::size_t integer_io<Num>::put_shortest(char* to, Num item, number_base base) 
     template void integer_io<Num>::put(std::span<char>, Num, number_base); \
     template std::size_t integer_io<Num>::put_shortest(char*, Num, number_base);
 
-TEXT_IO_INTEGER_IN_MEMORY(std::int8_t)
-TEXT_IO_INTEGER_IN_MEMORY(std::int16_t)
-TEXT_IO_INTEGER_IN_MEMORY(std::int32_t)
-TEXT_IO_INTEGER_IN_MEMORY(std::int64_t)
-TEXT_IO_INTEGER_IN_MEMORY(std::uint8_t)
-TEXT_IO_INTEGER_IN_MEMORY(std::uint16_t)
-TEXT_IO_INTEGER_IN_MEMORY(std::uint32_t)
-TEXT_IO_INTEGER_IN_MEMORY(std::uint64_t)
+TEXT_IO_INTEGER_IN_MEMORY(signed char)
+TEXT_IO_INTEGER_IN_MEMORY(short)
+TEXT_IO_INTEGER_IN_MEMORY(int)
+TEXT_IO_INTEGER_IN_MEMORY(long)
+TEXT_IO_INTEGER_IN_MEMORY(long long)
+TEXT_IO_INTEGER_IN_MEMORY(unsigned char)
+TEXT_IO_INTEGER_IN_MEMORY(unsigned short)
+TEXT_IO_INTEGER_IN_MEMORY(unsigned int)
+TEXT_IO_INTEGER_IN_MEMORY(unsigned long)
+TEXT_IO_INTEGER_IN_MEMORY(unsigned long long)
 
 #undef TEXT_IO_INTEGER_IN_MEMORY
 

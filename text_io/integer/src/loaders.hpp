@@ -108,7 +108,8 @@ inline constexpr int full_range_digits_limit = plain_digits_limit + 1;
 
 template <class Num>
 inline constexpr int plain_digits_of =
-    std::is_same_v<Num, std::uint64_t> ? full_range_digits_limit : plain_digits_limit;
+    std::is_unsigned_v<Num> && sizeof(Num) == sizeof(std::uint64_t) ? full_range_digits_limit
+                                                                    : plain_digits_limit;
 
 // What loading found out about a literal on the way. `plain` says that the
 // loaded text is a sign or none, then 1 to plain_digits_limit digits (or

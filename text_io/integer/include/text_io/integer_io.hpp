@@ -1,6 +1,6 @@
-// Integer text input and output for the signed and the unsigned integer
-// types of 8, 16, 32 and 64 bits, with the same literal syntax, images and
-// failures; unsigned_io, below, names the unsigned instances. The signed
+// Integer text input and output for every standard signed and unsigned
+// integer type (8, 16, 32 and 64 bits), with the same literal syntax,
+// images and failures; unsigned_io, below, names the unsigned instances. The signed
 // 32-bit instance is the one integer_text_io presents; its DATA_ERROR
 // messages end with " instantiated at a-inteio:18" ("a-tiinio:69
 // instantiated at a-inteio:18"), the other signed ones' do not
@@ -28,15 +28,18 @@ using field = int;
 // A base for integer images and literals, 2 .. 16.
 using number_base = int;
 
-// The types integer_io reads and writes: the signed and the unsigned
-// integers of 8, 16, 32 and 64 bits. Any other type (bool, a character
-// type, long long where int64_t is long) does not compile.
+// The types integer_io reads and writes: every standard signed and
+// unsigned integer type, signed char and unsigned char to long long and
+// unsigned long long, and so every fixed-width one (std::int64_t,
+// std::uint8_t). They read and write numbers, signed char and unsigned char
+// included: "65" reads as 65, never as the character 'A'. bool and the
+// character types (char, wchar_t, char8_t, char16_t, char32_t) do not
+// compile: a truth value and a character are not numbers.
 template <class Num>
 concept io_integer =
-    std::same_as<Num, std::int8_t> || std::same_as<Num, std::int16_t> ||
-    std::same_as<Num, std::int32_t> || std::same_as<Num, std::int64_t> ||
-    std::same_as<Num, std::uint8_t> || std::same_as<Num, std::uint16_t> ||
-    std::same_as<Num, std::uint32_t> || std::same_as<Num, std::uint64_t>;
+    std::integral<Num> && std::same_as<std::remove_cv_t<Num>, Num> && !std::same_as<Num, bool> &&
+    !std::same_as<Num, char> && !std::same_as<Num, wchar_t> && !std::same_as<Num, char8_t> &&
+    !std::same_as<Num, char16_t> && !std::same_as<Num, char32_t>;
 
 template <io_integer Num>
 class integer_io {
@@ -231,19 +234,22 @@ private:
     static const std::string_view not_a_number_on_current_in;
 };
 
-extern template class integer_io<std::int8_t>;
-extern template class integer_io<std::int16_t>;
-extern template class integer_io<std::int32_t>;
-extern template class integer_io<std::int64_t>;
-extern template class integer_io<std::uint8_t>;
-extern template class integer_io<std::uint16_t>;
-extern template class integer_io<std::uint32_t>;
-extern template class integer_io<std::uint64_t>;
+extern template class integer_io<signed char>;
+extern template class integer_io<short>;
+extern template class integer_io<int>;
+extern template class integer_io<long>;
+extern template class integer_io<long long>;
+extern template class integer_io<unsigned char>;
+extern template class integer_io<unsigned short>;
+extern template class integer_io<unsigned int>;
+extern template class integer_io<unsigned long>;
+extern template class integer_io<unsigned long long>;
 
 // The unsigned instances under the name that says so: unsigned_io<Num> is
-// integer_io<Num> for std::uint8_t, std::uint16_t, std::uint32_t and
-// std::uint64_t, with every operation above, on files and in memory, over
-// the whole range of the type (0 to 16#FFFF_FFFF_FFFF_FFFF# for 64 bits).
+// integer_io<Num> for every unsigned integer type, unsigned char to
+// unsigned long long (std::uint8_t to std::uint64_t), with every operation
+// above, on files and in memory, over the whole range of the type (0 to
+// 16#FFFF_FFFF_FFFF_FFFF# for 64 bits).
 // The literal syntax is the signed one without the sign: "+1" and "-0" are
 // refused, as DATA_ERROR, rather than wrapped around as strtoul would. The
 // images are those of a signed value that is not negative. A signed type
