@@ -6,7 +6,9 @@
 // presents.
 #include "text_io/integer_io.hpp"
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <type_traits>
 
@@ -15,6 +17,7 @@
 #include "image_builders.hpp"
 #include "loaders.hpp"
 #include "characters/characters.hpp"
+#include "characters/messages.hpp"
 #include "memory_literal.hpp"
 #include "messages.hpp"
 #include "parameter_checks.hpp"
@@ -52,58 +55,62 @@ text_io::count column_of(file_type file, int stop, int index) {
     return static_cast<text_io::count>(std::int64_t{file->col} - stop + index);
 }
 
-// Raises `kind` with `message` about a literal of `stop` characters just
-// loaded from `file`, its character at `index` the wrong one: the reason,
-// and the file's name, line and that character's column, as data.
-[[noreturn]] [[gnu::cold]] void raise_about_literal(failures::exception_data& kind,
-                                                    std::string_view message, file_type file,
-                                                    int stop, int index,
-                                                    std::string_view reason) {
+// Prepares `kind` with `message` about a literal of `stop` characters
+// just loaded from `file`, its character at `index` the wrong one, in the
+// thread's occurrence for refusals: the reason, and the file's name, line
+// and that character's column, as data.
+[[gnu::noinline]] [[gnu::cold]] void prepare_about_literal(failures::exception_data& kind,
+                                                           std::string_view message,
+                                                           file_type file, int stop, int index,
+                                                           std::string_view reason) {
     failures::what_and_where about;
     about.file_name = file->name;
     about.line = file->line;
     about.col = column_of(file, stop, index);
     about.reason = reason;
-    failures::raise_failure(kind, message, about);
+    failures::exception_occurrence& prepared = failures::detail::scratch_occurrence();
+    failures::set_kind_and_message(prepared, &kind, message);
+    failures::set_what_and_where(prepared, about);
 }
 
-// Takes loaded text of `length` characters from `file`; gives the index of
-// its first non-blank. END_ERROR "a-tigeau:452" when there is none: an
-// empty field or one of blanks only.
-int string_skip(file_type file, const char* text, int length) {
-    const int first = first_non_blank(text, 0, length);
-    if (first == length)
-        raise_about_literal(failures::END_ERROR, integer_messages::empty_field, file, length, 0,
-                            integer_messages::blank_field);
-    return first;
+// Takes loaded text of `length` characters from `file`, an empty field or
+// one of blanks only; prepares END_ERROR "a-tigeau:452" for it.
+[[gnu::cold]] void prepare_empty_field(file_type file, int length) {
+    prepare_about_literal(failures::END_ERROR, integer_messages::empty_field, file, length, 0,
+                          integer_messages::blank_field);
 }
 
-// DATA_ERROR `message` for the loaded character at `index`, which the
-// number did not use: "unexpected '#'".
-[[noreturn]] void raise_unused(file_type file, const load_buffer& buffer, int stop, int index,
-                               std::string_view message) {
+// Prepares DATA_ERROR `message` for the loaded character at `index`, which
+// the number did not use: "unexpected '#'".
+[[gnu::noinline]] [[gnu::cold]] void prepare_unused(file_type file, const load_buffer& buffer,
+                                                    int stop, int index,
+                                                    std::string_view message) {
     char room[failures::max_reason_length];
     refusal::reason_text reason(room);
     reason.add(integer_messages::unexpected);
     refusal::add_character(reason, static_cast<unsigned char>(buffer.text[index]));
-    raise_about_literal(failures::DATA_ERROR, message, file, stop, index, reason.view());
+    prepare_about_literal(failures::DATA_ERROR, message, file, stop, index, reason.view());
 }
 
 // Takes the load buffer, stop (the number of characters loaded), the scan
-// position after a successful scan, and the width of the read. Passes when
+// position after a successful scan, and the width of the read. True when
 // the scan used all the loaded text. Otherwise, for width 0, DATA_ERROR
 // "a-tigeau:59"; for a width above 0 the rest must be blanks, else
-// DATA_ERROR "a-tigeau:64".
-void check_end_of_field(file_type file, const load_buffer& buffer, int stop, int position,
+// DATA_ERROR "a-tigeau:64": prepared, and false.
+bool check_end_of_field(file_type file, const load_buffer& buffer, int stop, int position,
                         int width) {
     if (position >= stop)
-        return;
+        return true;
     // Loaded text the scan did not use: "16#", "5##", "1E-1" with width 0.
-    if (width == 0)
-        raise_unused(file, buffer, stop, position, integer_messages::unused_text);
+    if (width == 0) {
+        prepare_unused(file, buffer, stop, position, integer_messages::unused_text);
+        return false;
+    }
     const int unused = first_non_blank(buffer.text, position, stop);
-    if (unused != stop)
-        raise_unused(file, buffer, stop, unused, integer_messages::unused_field_text);
+    if (unused == stop)
+        return true;
+    prepare_unused(file, buffer, stop, unused, integer_messages::unused_field_text);
+    return false;
 }
 
 // Takes a file and the length of an image about to be written. Checks that
@@ -156,33 +163,38 @@ inline void put_item(file_type file, std::string_view image) {
 namespace text_io::integer_aux {
 namespace {
 
+using read_engine::read_report;
+using read_engine::read_status;
+
 // Takes the load buffer, stop, the scan position where the number starts
 // and the width of the read. Scans the loaded text and checks that the
 // scan used the field. Gives the value, or a failed status for text that
-// does not scan or does not fit Num; raises DATA_ERROR "a-tigeau:59" /
-// "a-tigeau:64" from the end-of-field check. Out of line: a plain decimal
+// does not scan or does not fit Num; sets `text_left` when the scan left
+// loaded text that the end-of-field check refuses, its DATA_ERROR
+// "a-tigeau:59" / "a-tigeau:64" prepared. Out of line: a plain decimal
 // literal, the common case, never needs it.
 template <class Num>
 [[gnu::noinline]] val_util::scan_result<Num> scan_loaded(file_type file, const load_buffer& buffer,
-                                                         int stop, int position, int width) {
+                                                         int stop, int position, int width,
+                                                         bool& text_left) {
     const val_util::scan_result<Num> scanned =
         val_num::scan_literal<Num>(buffer.text, position, stop - 1);
-    if (!scanned.failed())
-        generic_aux::check_end_of_field(file, buffer, stop, scanned.position, width);
+    text_left = !scanned.failed() &&
+                !generic_aux::check_end_of_field(file, buffer, stop, scanned.position, width);
     return scanned;
 }
 
 // Takes a file, the literal of `stop` characters just loaded from it that
-// get refuses, and the scan's result (plain_position for a plain literal).
-// Gives get's DATA_ERROR with `message`, prepared for get to raise, with
-// the reason and the column of the wrong character as data. A literal
+// get refuses, the scan's result (plain_position for a plain literal) and
+// get's message for it. Prepares get's DATA_ERROR with `message`, with the
+// reason and the column of the wrong character as data. A literal
 // taken whole and then refused (out of range, too long, a sign before an
 // unsigned number) is placed where the read stopped, after it: the
 // character the next read meets.
 template <class Num>
 [[gnu::noinline]] [[gnu::cold]] void prepare_refusal(file_type file, const load_buffer& buffer,
                                                      int stop, val_util::scan_status status,
-                                                     int position) {
+                                                     int position, std::string_view message) {
     // The occurrence first, so that the reason is written straight into it;
     // the column, known with the reason, last.
     failures::what_and_where about;
@@ -190,11 +202,12 @@ template <class Num>
     about.line = file->line;
     about.col = file->col;
     failures::exception_occurrence& refused = failures::detail::scratch_occurrence();
+    failures::set_kind_and_message(refused, &failures::DATA_ERROR, message);
     failures::set_what_and_where(refused, about);
     refusal::reason_text reason(refused.reason_text);
     const int first = generic_aux::first_non_blank(buffer.text, 0, stop);
     const bool plain = position == generic_aux::plain_position;
-    if (buffer.overflowed) {
+    if (buffer.past_room != 0) {
         reason.add(integer_messages::too_long);
     } else if (status == val_util::scan_status::OUT_OF_RANGE) {
         reason.add(integer_messages::out_of_range);
@@ -214,26 +227,36 @@ template <class Num>
     refused.reason_length = static_cast<std::int32_t>(reason.length);
 }
 
-// Takes a file, a width 0..255 and the item. Loads one literal (width 0) or
-// one field (width above 0), scans it and checks that the scan used the
-// field. Stores the value in `item` and gives true; for a literal that does
-// not scan, that does not fit Num, or that is longer than the 255
-// characters of the load buffer, gives false, the reason and place of get's
-// DATA_ERROR prepared in the thread's occurrence for refusals. Raises
-// DATA_ERROR "a-tigeau:59" / "a-tigeau:64" from the end-of-field check,
-// END_ERROR "a-tigeau:452" for an empty field, and whatever the loaders
-// raise. Always inline in the read, so that the value of a plain literal
-// goes from load_integer to the item without a call or a copy between, and
-// the load buffer stays the read's own.
+// Takes a file, a width 0..255, the item and get's message for a literal
+// that does not read. Loads one literal (width 0) or one field (width
+// above 0), scans it and checks that the scan used the field. Stores the
+// value in `item` and gives read; for a literal that does not scan, that
+// does not fit Num, that is longer than the 255 characters of the load
+// buffer, or whose loaded text the number did not use, gives refused, the
+// DATA_ERROR prepared in the thread's occurrence for refusals; at the end
+// of the input before a literal (width 0) or for a field of blanks alone,
+// gives ended, the END_ERROR prepared there ("a-textio:409",
+// "a-tigeau:452"). With each, the characters taken from the file. Raises
+// whatever the loaders raise. Always inline in the read, so that the value
+// of a plain literal goes from load_integer to the item without a call or
+// a copy between, and the load buffer stays the read's own.
 template <class Num>
-[[gnu::always_inline]] inline bool get_int(file_type file, int width, Num& item) {
+[[gnu::always_inline]] inline read_report get_int(file_type file, int width, Num& item,
+                                                  std::string_view not_a_number) {
     load_buffer buffer;
     int stop = 0;
+    std::size_t consumed = 0;
+    bool text_left = false;
     val_util::scan_result<Num> read;
     if (width != 0) {
         generic_aux::load_width(file, width, buffer, stop);
-        read = scan_loaded<Num>(file, buffer, stop,
-                                generic_aux::string_skip(file, buffer.text, stop), width);
+        consumed = static_cast<std::size_t>(stop);
+        const int first = generic_aux::first_non_blank(buffer.text, 0, stop);
+        if (first == stop) [[unlikely]] {
+            generic_aux::prepare_empty_field(file, stop);
+            return {read_status::ended, consumed};
+        }
+        read = scan_loaded<Num>(file, buffer, stop, first, width, text_left);
     } else {
         plain_decimal literal;
         // A plain literal leaves `stop` alone and gives the position
@@ -243,40 +266,53 @@ template <class Num>
         // dearly.
         const int loaded = load_integer<plain_digits_of<Num>>(file, buffer, 0, literal);
         if (literal.plain) [[likely]] {
+            consumed = literal.passed + static_cast<std::size_t>(loaded);
             read = val_num::plain_value<Num>(literal.sign, literal.minus, literal.magnitude,
                                              generic_aux::plain_position);
         } else {
             stop = loaded;
-            if (buffer.overflowed) {
+            consumed = literal.passed + static_cast<std::size_t>(stop) + buffer.past_room;
+            if (buffer.past_room != 0) {
                 // All of an overlong literal is consumed, but what the buffer
                 // holds is not the literal (see store_char): refuse it as
                 // unscannable.
                 read = val_util::scan_failed<Num>(stop);
+            } else if (stop == 0 && buffer.ended_by == text_io::characters::end_of_input) {
+                // Nothing but blanks and marks before the end of the input.
+                text_io::characters::prepare_on_file(
+                    failures::END_ERROR, text_io::characters::messages::end_of_input, file,
+                    text_io::characters::messages::end_of_input_reason);
+                return {read_status::ended, consumed};
             } else if (stop == 0 ||
                        (stop == 1 && (buffer.text[0] == '+' || buffer.text[0] == '-'))) {
                 // A sign alone, or nothing: no digit came, which no scan takes.
                 read = val_util::scan_failed<Num>(0);
             } else {
-                read = scan_loaded<Num>(file, buffer, stop, 0, 0);
+                read = scan_loaded<Num>(file, buffer, stop, 0, 0, text_left);
             }
         }
     }
+    if (text_left) [[unlikely]]
+        return {read_status::refused, consumed};
     if (read.failed()) [[unlikely]] {
-        prepare_refusal<Num>(file, buffer, stop, read.status, read.position);
-        return false;
+        prepare_refusal<Num>(file, buffer, stop, read.status, read.position, not_a_number);
+        return {read_status::refused, consumed};
     }
     item = read.value;
-    return true;
+    return {read_status::read, consumed};
 }
 
 // The same for a read cut short by a counter past its largest value.
-[[gnu::noinline]] [[gnu::cold]] void prepare_count_refusal(file_type file) {
+[[gnu::noinline]] [[gnu::cold]] void prepare_count_refusal(file_type file,
+                                                           std::string_view message) {
     failures::what_and_where about;
     about.file_name = file->name;
     about.line = file->line;
     about.col = file->col;
     about.reason = integer_messages::count_past_largest;
-    failures::set_what_and_where(failures::detail::scratch_occurrence(), about);
+    failures::exception_occurrence& refused = failures::detail::scratch_occurrence();
+    failures::set_kind_and_message(refused, &failures::DATA_ERROR, message);
+    failures::set_what_and_where(refused, about);
 }
 
 // A field width lies in 0..255; the load and image buffers are sized by
@@ -346,46 +382,77 @@ static_assert(text_io::mem_lit::full_range_digits == text_io::integer_aux::full_
 
 namespace text_io {
 
-template <io_integer Num>
-const std::string_view integer_io<Num>::not_a_number_with_file =
-    integer_messages::not_a_number<Num>::with_file;
-
-template <io_integer Num>
-const std::string_view integer_io<Num>::not_a_number_on_current_in =
-    integer_messages::not_a_number<Num>::on_current_in;
-
 namespace integer_aux {
 namespace {
 
 // A read of the file held (or of the one thread's file): see read.
 template <io_integer Num>
-[[gnu::noinline]] bool read_held(file_type file, Num* item, field width) {
+[[gnu::noinline]] read_report read_held(file_type file, Num* item, field width,
+                                        bool on_current_in) {
     check_width(width);
+    const std::string_view not_a_number = on_current_in
+                                              ? integer_messages::not_a_number<Num>::on_current_in
+                                              : integer_messages::not_a_number<Num>::with_file;
     // A CONSTRAINT_ERROR from the read (a page, line or column counted past
     // its largest value) fails the read, nothing of it carried over; every
-    // other failure passes through unchanged.
+    // other failure passes through unchanged. What it took is not known
+    // there.
     try {
-        return get_int<Num>(file, width, *item);
+        return get_int<Num>(file, width, *item, not_a_number);
     } catch (const failures::failure_of<failures::CONSTRAINT_ERROR>&) {
     }
-    prepare_count_refusal(file);
-    return false;
+    prepare_count_refusal(file, not_a_number);
+    return {read_status::refused, 0};
 }
 
 }  // namespace
 }  // namespace integer_aux
 
 template <io_integer Num>
-bool integer_io<Num>::read(file_type file, Num& item, field width) {
-    return file_io::with_file_held<&integer_aux::read_held<Num>>(file, &item, width);
+read_engine::read_report integer_io<Num>::read(file_type file, Num& item, field width,
+                                               bool on_current_in) {
+    return file_io::with_file_held<&integer_aux::read_held<Num>>(file, &item, width,
+                                                                 on_current_in);
 }
 
 template <io_integer Num>
-const failures::exception_occurrence& integer_io<Num>::refusal(std::string_view message) {
-    failures::exception_occurrence& refused = failures::detail::scratch_occurrence();
-    // The message alone: what and where stay as the read prepared them.
-    failures::set_kind_and_message(refused, &failures::DATA_ERROR, message);
-    return refused;
+const failures::exception_occurrence& integer_io<Num>::prepared() {
+    return failures::detail::scratch_occurrence();
+}
+
+// A result keeps as long a reason as a failure does.
+static_assert(read_result<int>::max_reason_length == failures::max_reason_length);
+
+template <io_integer Num>
+void integer_io<Num>::take_prepared(read_result<Num>& result) {
+    const failures::exception_occurrence& failed = failures::detail::scratch_occurrence();
+    result.kind = failed.id;
+    result.line = failed.line;
+    result.col = failed.col;
+    result.position = failed.position;
+    result.reason_length_ = failed.reason_length;
+    std::memcpy(result.reason_text_, failed.reason_text,
+                static_cast<std::size_t>(failed.reason_length));
+}
+
+template <io_integer Num>
+read_result<Num> integer_io<Num>::try_get(file_type file, field width) {
+    read_result<Num> result;
+    const read_engine::read_report done = read(file, result.value, width, false);
+    result.consumed = done.consumed;
+    if (done.status != read_engine::read_status::read) [[unlikely]]
+        take_prepared(result);
+    return result;
+}
+
+template <io_integer Num>
+read_result<Num> integer_io<Num>::try_get(field width) {
+    read_result<Num> result;
+    const read_engine::read_report done = read(current_input(), result.value, width, true);
+    result.consumed = done.consumed;
+    if (done.status != read_engine::read_status::read) [[unlikely]]
+        take_prepared(result);
+    return result;
 }
 
 template <io_integer Num>

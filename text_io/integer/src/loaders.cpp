@@ -19,17 +19,17 @@ namespace {
 
 // Takes a file, a character code, the load buffer and the load position.
 // Counts the character in the file's column and stores it. Once all 255
-// places are taken the position stays at 255, each further character goes
-// to the 255th place, and the buffer is marked overflowed. Worked example,
-// 254 zeros then "12": the zeros take places 1..254, "1" place 255, and
-// "2" finds the position at 255, replaces the "1" and sets the mark, so
-// the read can refuse the literal instead of taking it for 2.
+// places are taken the position stays at 255, and each further character
+// goes to the 255th place and is counted in past_room. Worked example, 254
+// zeros then "12": the zeros take places 1..254, "1" place 255, and "2"
+// finds the position at 255, replaces the "1" and is counted, so the read
+// can refuse the literal instead of taking it for 2.
 void store_char(file_type file, int code, load_buffer& buffer, int& position) {
     text_io::characters::count_one(file->col);
     if (position < field_last)
         ++position;
     else
-        buffer.overflowed = true;
+        ++buffer.past_room;
     buffer.text[position - 1] = static_cast<char>(code);
 }
 

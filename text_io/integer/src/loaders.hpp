@@ -15,11 +15,13 @@
 // loaders.cpp.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <type_traits>
 
 #include "characters/characters.hpp"
+#include "characters/messages.hpp"
 #include "digits.hpp"
 #include "messages.hpp"
 #include "text_io/file_io.hpp"
@@ -37,9 +39,10 @@ inline constexpr int field_last = 255;
 // stored is text[position - 1].
 struct load_buffer {
     char text[field_last];
-    // A character was loaded while all 255 places were taken: the literal
-    // is longer than any the buffer can hold, so its value cannot be known.
-    bool overflowed = false;
+    // The characters loaded while all 255 places were taken, each in place
+    // of the 255th: above 0, the literal is longer than any the buffer can
+    // hold, so its value cannot be known.
+    std::size_t past_room = 0;
     // What ended a literal that is not a plain decimal one, for the reason
     // of its refusal: the code pushed back (or -1, the end of the input),
     // or -2 for a field read to its whole width. Set where loading ends
@@ -62,20 +65,24 @@ struct load_buffer {
 // Takes a file. Checks that it may be read (STATUS_ERROR "s-fileio:174",
 // MODE_ERROR "s-fileio:176"), then passes over blanks, line marks and (on a
 // regular file) page marks, each counted as the text layer's get of a
-// character counts it, with get's failures: END_ERROR "a-textio:409" at the
-// end of the input, DEVICE_ERROR "a-textio:778" on a read error. Gives the
-// first other character as the look-ahead; it is counted in col when it is
-// stored, but a column already at 2147483647 cannot take it, and that
-// raises now, as get would when it read it. A polled terminal is put back
-// in line mode first, by the status check, as for every read that may
-// wait.
-inline int load_skip(file_type file) {
+// character counts it and in `passed`, with get's DEVICE_ERROR
+// "a-textio:778" on a read error. Gives the first other character as the
+// look-ahead, or end_of_input at the end of the input, where get would
+// raise END_ERROR "a-textio:409": the read says so as get does, or gives it
+// as a value. The look-ahead is counted in col when it is stored, but a
+// column already at 2147483647 cannot take it, and that raises now, as get
+// would when it read it. A polled terminal is put back in line mode first,
+// by the status check, as for every read that may wait.
+inline int load_skip(file_type file, std::size_t& passed) {
     if (!file_io::is_open(file) ||
         (file->mode != text_io::file_mode::IN_FILE &&
          file->mode != text_io::file_mode::INOUT_FILE) ||
         file_io::polling()) [[unlikely]]
         file_io::check_read_status(file);
-    const int code = text_io::characters::get_past_marks<true>(file);
+    const int code = text_io::characters::next_past_marks<true>(
+        file, text_io::characters::messages::read_error, passed);
+    if (code == text_io::characters::end_of_input) [[unlikely]]
+        return code;
     if (file->col == std::numeric_limits<text_io::count>::max()) [[unlikely]]
         text_io::characters::raise_counter_overflow();
     return code;
@@ -116,11 +123,13 @@ inline constexpr int plain_digits_of =
 // to full_range_digits_limit) and nothing else; `sign`, `minus` and
 // `magnitude` then give its value exactly, as the scanner would find it,
 // so the text need not be scanned again.
+// `passed` counts the blanks and marks passed over before the literal.
 struct plain_decimal {
     bool plain = false;
     bool sign = false;
     bool minus = false;
     std::uint64_t magnitude = 0;
+    std::size_t passed = 0;
 };
 
 // Takes the code that ended a plain decimal run; true when the literal may
@@ -145,7 +154,8 @@ int load_rest_after_digits(file_type file, load_buffer& buffer, int position, in
                            std::uint64_t magnitude, int next);
 
 // Takes a file, the load buffer and the load position (0). Passes over
-// blanks and line marks (load_skip), then loads [sign] digits, and only
+// blanks and line marks (load_skip; at the end of the input nothing is
+// loaded and the buffer is ended by end_of_input), then loads [sign] digits, and only
 // after digits a based part (mark, extended digits, the same mark again)
 // and an exponent part (mark, [sign], digits). The first character that
 // cannot continue the literal is pushed back. Gives the new load position,
@@ -159,7 +169,7 @@ template <int Plain_digits = plain_digits_limit>
                                                plain_decimal& literal) {
     static_assert(Plain_digits == plain_digits_limit || Plain_digits == full_range_digits_limit);
     literal.plain = false;
-    int code = generic_aux::load_skip(file);
+    int code = generic_aux::load_skip(file, literal.passed);
     literal.minus = code == '-';
     literal.sign = literal.minus || code == '+';
     if (literal.sign) {

@@ -42,6 +42,79 @@ concept io_integer =
     !std::same_as<Num, char16_t> && !std::same_as<Num, char32_t>;
 
 template <io_integer Num>
+class integer_io;
+
+// What a read gives, the one under get and try_get: read (the item
+// assigned), refused (DATA_ERROR) or ended (END_ERROR), the failure
+// prepared in the calling thread's occurrence for refusals; and how many
+// characters it took from its input. Returned in two registers.
+namespace read_engine {
+enum class read_status : std::uint8_t { read, refused, ended };
+struct read_report {
+    read_status status;
+    std::size_t consumed;
+};
+}  // namespace read_engine
+
+// The result of try_get, in the shape of std::from_chars_result: what
+// get gives or raises, as a value. A failure of the literal or of the end
+// of the input costs no more than a few times a number read; the failures
+// of the file itself (STATUS_ERROR, MODE_ERROR, DEVICE_ERROR) and of a
+// width outside 0..255 (CONSTRAINT_ERROR) are still raised.
+//
+//     value     the number read; 0 when the read failed. "  42" gives 42.
+//     consumed  the characters the read took: those passed over before
+//               the literal (blanks, line marks, page marks) and the
+//               literal's, or the field's for a read with a width; the
+//               character that ended the literal is not taken. "\n 42\n"
+//               gives 4 (the line mark, the blank, "42"), and the next
+//               read starts at the second line mark. A failed read takes
+//               exactly what get takes before it raises: "-x" takes the
+//               sign, 1; "12_" takes 3; at the end of the input, all the
+//               blanks and marks that were left. For a string it is where
+//               the next read of the string starts, the index after the
+//               literal, failed or not, as from a file holding the string.
+//     kind      null on success; &failures::DATA_ERROR for a literal that
+//               does not read ("12#3", "-x", a number outside Num, a sign
+//               before an unsigned number, text left in a field),
+//               &failures::END_ERROR at the end of the input or for a
+//               field of blanks alone.
+//     reason()  what get's failure gives as failure::reason(), in plain
+//               words: "unexpected 'x'", "number out of range", "end of
+//               input". Empty on success. The result keeps its own copy.
+//     line, col where get's failure places it on a file (failure::line(),
+//               col()): for "-x" the column of the "x"; 0 for a string.
+//     position  where get's failure places it in a string
+//               (failure::position(), counted from 1); 0 for a file.
+//
+// `if (result)` is true on success.
+template <class Num>
+class read_result {
+public:
+    // The longest reason a result keeps: as long as a failure's.
+    static constexpr std::size_t max_reason_length = 100;
+
+    Num value = 0;
+    std::size_t consumed = 0;
+    failures::exception_id kind = nullptr;
+    std::int32_t line = 0;
+    std::int32_t col = 0;
+    std::int32_t position = 0;
+
+    std::string_view reason() const noexcept {
+        return {reason_text_, static_cast<std::size_t>(reason_length_)};
+    }
+    explicit operator bool() const noexcept { return kind == nullptr; }
+
+private:
+    template <io_integer>
+    friend class integer_io;
+
+    std::int32_t reason_length_ = 0;
+    char reason_text_[max_reason_length];
+};
+
+template <io_integer Num>
 class integer_io {
 public:
     using field = text_io::field;
@@ -106,13 +179,53 @@ public:
     // right there. (Merely inline, the compiler moves the cold raise into a
     // part of its own, one frame more.)
     [[gnu::always_inline]] static void get(file_type file, Num& item, field width = 0) {
-        if (!read(file, item, width)) [[unlikely]]
-            failures::raise<failures::DATA_ERROR>(refusal(not_a_number_with_file));
+        const read_engine::read_report done = read(file, item, width, false);
+        if (done.status != read_engine::read_status::read) [[unlikely]]
+            raise_prepared(done.status);
     }
     [[gnu::always_inline]] static void get(Num& item, field width = 0) {
-        if (!read(current_input(), item, width)) [[unlikely]]
-            failures::raise<failures::DATA_ERROR>(refusal(not_a_number_on_current_in));
+        const read_engine::read_report done = read(current_input(), item, width, true);
+        if (done.status != read_engine::read_status::read) [[unlikely]]
+            raise_prepared(done.status);
     }
+
+    // Takes a file (or reads current_in) and a width 0..255; reads as get
+    // reads, and gives what get gives or raises as a read_result (above),
+    // with no raise for a literal that does not read or the end of the
+    // input. It takes exactly the characters get takes, and leaves unread
+    // what get leaves: after a DATA_ERROR, the character where the literal
+    // stopped ("x" of "-x"), so that a caller skips the rest of the line
+    // (text_io::skip_line) or reads on. Raises what get raises for the file
+    // itself: STATUS_ERROR, MODE_ERROR, DEVICE_ERROR, and CONSTRAINT_ERROR
+    // for a width outside 0..255. Allocates nothing.
+    //
+    // Example:
+    //
+    //     #include <cstdint>
+    //     #include <cstdio>
+    //     #include "text_io/integer_io.hpp"
+    //     #include "text_io/text_io.hpp"
+    //
+    //     // The sum of the numbers of a file, one a line; a line that is no
+    //     // number is reported and passed over.
+    //     std::int64_t sum_of(text_io::file_type file) {
+    //         using io = text_io::integer_io<std::int64_t>;
+    //         std::int64_t sum = 0;
+    //         for (;;) {
+    //             const text_io::read_result<std::int64_t> read = io::try_get(file);
+    //             if (read) {
+    //                 sum += read.value;
+    //             } else if (read.kind == &failures::END_ERROR) {
+    //                 return sum;
+    //             } else {
+    //                 std::printf("line %d: %.*s\n", int(read.line), int(read.reason().size()),
+    //                             read.reason().data());
+    //                 text_io::skip_line(file);
+    //             }
+    //         }
+    //     }
+    static read_result<Num> try_get(file_type file, field width = 0);
+    static read_result<Num> try_get(field width = 0);
 
     // Takes a file (or writes current_out), the item, a width 0..255 and a
     // base 2..16. Writes the image right-aligned in the width, B#digits#
@@ -167,6 +280,28 @@ public:
     //     }
     static std::size_t get(std::string_view from, Num& item);
 
+    // Takes a string; reads one literal at its start as get from a string
+    // reads it, and gives what that get gives or raises as a read_result:
+    // the value and the characters read, or the kind, the reason and the
+    // position of its failure, with `consumed` the index after the
+    // literal as a read from a file holding the string would take it (all
+    // of the string for one of blanks alone). Raises nothing. Allocates
+    // nothing.
+    //
+    // Example:
+    //
+    //     #include <cstdint>
+    //     #include <string_view>
+    //     #include "text_io/integer_io.hpp"
+    //
+    //     // The port of a setting such as "8080", or 0 when it holds no
+    //     // number a port can be, or more than the number.
+    //     std::uint16_t port_of(std::string_view setting) {
+    //         const auto read = text_io::unsigned_io<std::uint16_t>::try_get(setting);
+    //         return read && read.consumed == setting.size() ? read.value : 0;
+    //     }
+    static read_result<Num> try_get(std::string_view from);
+
     // Takes a buffer, the item and a base 2..16. Writes the image of `item`
     // as put writes it to a file with width 0 (B#digits# for a base other
     // than 10), right-aligned in the whole buffer with blanks before it: the
@@ -220,18 +355,24 @@ private:
     // longest_based_image characters; gives its length.
     static std::size_t put_shortest(char* to, Num item, number_base base);
 
-    // The read of get, out of line: true when it read `item`; false for a
-    // literal that get refuses, whose reason and place it has prepared in
-    // the thread's occurrence for refusals. Every other failure is raised
-    // inside.
-    static bool read(file_type file, Num& item, field width);
-    // That occurrence, with `message` set: the DATA_ERROR for get to raise
-    // (it lasts until the thread's next refused read).
-    static const failures::exception_occurrence& refusal(std::string_view message);
-
-    // The messages of that DATA_ERROR, from the integer layer's table.
-    static const std::string_view not_a_number_with_file;
-    static const std::string_view not_a_number_on_current_in;
+    // The read of get and try_get, out of line: reads `item` from `file`,
+    // or prepares the DATA_ERROR or END_ERROR it gives, with the message
+    // of the form on current_in or of the form with a file, in the thread's
+    // occurrence for refusals. Every other failure is raised inside.
+    static read_engine::read_report read(file_type file, Num& item, field width,
+                                         bool on_current_in);
+    // The failure the last read of the thread prepared (it lasts until the
+    // thread's next refused read), raised from the caller's frame as the
+    // kind `status` says.
+    static const failures::exception_occurrence& prepared();
+    [[noreturn]] [[gnu::always_inline]] static void raise_prepared(
+        read_engine::read_status status) {
+        if (status == read_engine::read_status::ended)
+            failures::raise<failures::END_ERROR>(prepared());
+        failures::raise<failures::DATA_ERROR>(prepared());
+    }
+    // A result of try_get that failed as the last read prepared.
+    static void take_prepared(read_result<Num>& result);
 };
 
 extern template class integer_io<signed char>;
