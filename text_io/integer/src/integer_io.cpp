@@ -184,17 +184,48 @@ template <class Num>
     return scanned;
 }
 
+// The same for a literal loaded with width 0 whose first digits the plain
+// path valued and left unwritten (plain_decimal): scanned from where they
+// end.
+template <class Num>
+[[gnu::noinline]] val_util::scan_result<Num> scan_valued(file_type file,
+                                                         const load_buffer& buffer, int stop,
+                                                         const plain_decimal& literal,
+                                                         bool& text_left) {
+    const int sign_length = literal.sign ? 1 : 0;
+    const val_util::scan_result<Num> scanned = val_num::scan_literal_valued<Num>(
+        buffer.text, stop - 1, literal.sign, literal.minus,
+        {sign_length + literal.digits, literal.magnitude});
+    text_left = !scanned.failed() &&
+                !generic_aux::check_end_of_field(file, buffer, stop, scanned.position, 0);
+    return scanned;
+}
+
+// Takes what loading found out about a literal and its load buffer; writes
+// the digits the plain path valued and left unwritten, if any: the text of
+// the literal is then whole.
+inline void write_valued_digits(plain_decimal& literal, load_buffer& buffer) {
+    if (literal.digits == 0)
+        return;
+    integer_aux::store_valued_digits(buffer.text + (literal.sign ? 1 : 0), literal.digits,
+                                     literal.magnitude);
+    literal.digits = 0;
+}
+
 // Takes a file, the literal of `stop` characters just loaded from it that
-// get refuses, the scan's result (plain_position for a plain literal) and
-// get's message for it. Prepares get's DATA_ERROR with `message`, with the
-// reason and the column of the wrong character as data. A literal
+// get refuses, the scan's result (plain_position for a plain literal), and
+// what loading found out about it when its first digits may be left
+// unwritten (plain_decimal), or null. Prepares get's DATA_ERROR but for
+// its message, which the form of get gives, with the reason and the column
+// of the wrong character as data; the digits are written when the reason
+// quotes the literal's text. A literal
 // taken whole and then refused (out of range, too long, a sign before an
 // unsigned number) is placed where the read stopped, after it: the
 // character the next read meets.
 template <class Num>
-[[gnu::noinline]] [[gnu::cold]] void prepare_refusal(file_type file, const load_buffer& buffer,
+[[gnu::noinline]] [[gnu::cold]] void prepare_refusal(file_type file, load_buffer& buffer,
                                                      int stop, val_util::scan_status status,
-                                                     int position, std::string_view message) {
+                                                     int position, plain_decimal* unwritten) {
     // The occurrence first, so that the reason is written straight into it;
     // the column, known with the reason, last.
     failures::what_and_where about;
@@ -202,22 +233,30 @@ template <class Num>
     about.line = file->line;
     about.col = file->col;
     failures::exception_occurrence& refused = failures::detail::scratch_occurrence();
-    failures::set_kind_and_message(refused, &failures::DATA_ERROR, message);
+    refused.id = &failures::DATA_ERROR;
     failures::set_what_and_where(refused, about);
     refusal::reason_text reason(refused.reason_text);
-    const int first = generic_aux::first_non_blank(buffer.text, 0, stop);
     const bool plain = position == generic_aux::plain_position;
+    // A literal that starts with a sign, after the blanks of a field.
+    const auto signed_literal = [&] {
+        if (unwritten != nullptr)
+            return unwritten->sign;
+        const int first = generic_aux::first_non_blank(buffer.text, 0, stop);
+        return first < stop && (buffer.text[first] == '+' || buffer.text[first] == '-');
+    };
     if (buffer.past_room != 0) {
         reason.add(integer_messages::too_long);
     } else if (status == val_util::scan_status::OUT_OF_RANGE) {
         reason.add(integer_messages::out_of_range);
-    } else if (std::is_unsigned_v<Num> &&
-               (plain || (first < stop && (buffer.text[first] == '+' ||
-                                           buffer.text[first] == '-')))) {
+    } else if (std::is_unsigned_v<Num> && (plain || signed_literal())) {
         // Loaded whole as for a signed type, then refused: the sign says
         // more than what follows it.
         reason.add(integer_messages::sign_before_unsigned);
     } else {
+        // Every reason but that of an underscore that no digit follows
+        // may quote the text.
+        if (unwritten != nullptr && status != val_util::scan_status::DANGLING_UNDERSCORE)
+            write_valued_digits(*unwritten, buffer);
         const refusal::refused_literal literal{buffer.text, static_cast<std::size_t>(stop),
                                                status, static_cast<std::size_t>(position),
                                                buffer.ended_by};
@@ -227,91 +266,121 @@ template <class Num>
     refused.reason_length = static_cast<std::int32_t>(reason.length);
 }
 
-// Takes a file, a width 0..255, the item and get's message for a literal
-// that does not read. Loads one literal (width 0) or one field (width
-// above 0), scans it and checks that the scan used the field. Stores the
-// value in `item` and gives read; for a literal that does not scan, that
-// does not fit Num, that is longer than the 255 characters of the load
-// buffer, or whose loaded text the number did not use, gives refused, the
-// DATA_ERROR prepared in the thread's occurrence for refusals; at the end
-// of the input before a literal (width 0) or for a field of blanks alone,
-// gives ended, the END_ERROR prepared there ("a-textio:409",
-// "a-tigeau:452"). With each, the characters taken from the file. Raises
-// whatever the loaders raise. Always inline in the read, so that the value
-// of a plain literal goes from load_integer to the item without a call or
-// a copy between, and the load buffer stays the read's own.
+// Takes a file, a width 1..255, the load buffer and the item. Loads one
+// field, scans it and checks that the scan used the field, as get_int
+// below reads it.
 template <class Num>
-[[gnu::always_inline]] inline read_report get_int(file_type file, int width, Num& item,
-                                                  std::string_view not_a_number) {
-    load_buffer buffer;
+[[gnu::noinline]] read_report read_field(file_type file, int width, load_buffer& buffer,
+                                         Num& item) {
     int stop = 0;
-    std::size_t consumed = 0;
+    generic_aux::load_width(file, width, buffer, stop);
+    const auto consumed = static_cast<std::size_t>(stop);
+    const int first = generic_aux::first_non_blank(buffer.text, 0, stop);
+    if (first == stop) [[unlikely]] {
+        generic_aux::prepare_empty_field(file, stop);
+        return {read_status::ended, consumed};
+    }
+    bool text_left = false;
+    const val_util::scan_result<Num> read =
+        scan_loaded<Num>(file, buffer, stop, first, width, text_left);
+    if (text_left)
+        return {read_status::refused, consumed};
+    if (read.failed()) {
+        prepare_refusal<Num>(file, buffer, stop, read.status, read.position, nullptr);
+        return {read_status::not_a_number, consumed};
+    }
+    item = read.value;
+    return {read_status::read, consumed};
+}
+
+// Takes a file, the load buffer holding a literal of `stop` characters
+// that is not a plain decimal one (or none: the end of the input, or
+// nothing that starts a literal), what loading found out about it, and the
+// item. Scans it and checks that the scan used it, as get_int below reads
+// it.
+template <class Num>
+[[gnu::noinline]] read_report read_loaded(file_type file, load_buffer& buffer, int stop,
+                                          plain_decimal& literal, Num& item) {
+    const std::size_t consumed =
+        literal.passed + static_cast<std::size_t>(stop) + buffer.past_room;
     bool text_left = false;
     val_util::scan_result<Num> read;
-    if (width != 0) {
-        generic_aux::load_width(file, width, buffer, stop);
-        consumed = static_cast<std::size_t>(stop);
-        const int first = generic_aux::first_non_blank(buffer.text, 0, stop);
-        if (first == stop) [[unlikely]] {
-            generic_aux::prepare_empty_field(file, stop);
-            return {read_status::ended, consumed};
-        }
-        read = scan_loaded<Num>(file, buffer, stop, first, width, text_left);
+    if (buffer.past_room != 0) {
+        // All of an overlong literal is consumed, but what the buffer holds
+        // is not the literal (see store_char): refuse it as unscannable.
+        read = val_util::scan_failed<Num>(stop);
+    } else if (stop == 0 && buffer.ended_by == text_io::characters::end_of_input) {
+        // Nothing but blanks and marks before the end of the input.
+        text_io::characters::prepare_on_file(failures::END_ERROR,
+                                             text_io::characters::messages::end_of_input, file,
+                                             text_io::characters::messages::end_of_input_reason);
+        return {read_status::ended, consumed};
+    } else if (stop == 0 || (stop == 1 && (buffer.text[0] == '+' || buffer.text[0] == '-'))) {
+        // A sign alone, or nothing: no digit came, which no scan takes.
+        read = val_util::scan_failed<Num>(0);
+    } else if (literal.digits != 0 &&
+               val_uns::holds<val_uns::accumulator_of<Num>>(literal.magnitude)) {
+        read = scan_valued<Num>(file, buffer, stop, literal, text_left);
     } else {
-        plain_decimal literal;
-        // A plain literal leaves `stop` alone and gives the position
-        // plain_position: its refusal (out of range, or a sign before an
-        // unsigned number) is placed where the read stopped, and the plain
-        // path's own count, kept for it, would cost the unrolled digit loop
-        // dearly.
-        const int loaded = load_integer<plain_digits_of<Num>>(file, buffer, 0, literal);
-        if (literal.plain) [[likely]] {
-            consumed = literal.passed + static_cast<std::size_t>(loaded);
-            read = val_num::plain_value<Num>(literal.sign, literal.minus, literal.magnitude,
-                                             generic_aux::plain_position);
-        } else {
-            stop = loaded;
-            consumed = literal.passed + static_cast<std::size_t>(stop) + buffer.past_room;
-            if (buffer.past_room != 0) {
-                // All of an overlong literal is consumed, but what the buffer
-                // holds is not the literal (see store_char): refuse it as
-                // unscannable.
-                read = val_util::scan_failed<Num>(stop);
-            } else if (stop == 0 && buffer.ended_by == text_io::characters::end_of_input) {
-                // Nothing but blanks and marks before the end of the input.
-                text_io::characters::prepare_on_file(
-                    failures::END_ERROR, text_io::characters::messages::end_of_input, file,
-                    text_io::characters::messages::end_of_input_reason);
-                return {read_status::ended, consumed};
-            } else if (stop == 0 ||
-                       (stop == 1 && (buffer.text[0] == '+' || buffer.text[0] == '-'))) {
-                // A sign alone, or nothing: no digit came, which no scan takes.
-                read = val_util::scan_failed<Num>(0);
-            } else {
-                read = scan_loaded<Num>(file, buffer, stop, 0, 0, text_left);
-            }
-        }
+        write_valued_digits(literal, buffer);
+        read = scan_loaded<Num>(file, buffer, stop, 0, 0, text_left);
     }
-    if (text_left) [[unlikely]]
+    if (text_left)
         return {read_status::refused, consumed};
+    if (read.failed()) {
+        prepare_refusal<Num>(file, buffer, stop, read.status, read.position, &literal);
+        return {read_status::not_a_number, consumed};
+    }
+    item = read.value;
+    return {read_status::read, consumed};
+}
+
+// Takes a file, a width 0..255 and the item. Loads one literal (width 0) or
+// one field (width above 0), scans it and checks that the scan used the
+// field. Stores the value in `item` and gives read; for a literal that
+// does not scan, that does not fit Num or that is longer than the 255
+// characters of the load buffer, gives not_a_number, and for loaded text
+// the number did not use, refused, the DATA_ERROR prepared in the thread's
+// occurrence for refusals; at the end of the input before a literal (width
+// 0) or for a field of blanks alone, gives ended, the END_ERROR prepared
+// there ("a-textio:409", "a-tigeau:452"). With each, the characters taken
+// from the file. Raises whatever the loaders raise. Always inline in the
+// read, so that the value of a plain literal goes from load_integer to the
+// item without a call or a copy between, and the load buffer stays the
+// read's own; every other literal is read out of line.
+template <class Num>
+[[gnu::always_inline]] inline read_report get_int(file_type file, int width, Num& item) {
+    load_buffer buffer;
+    if (width != 0)
+        return read_field<Num>(file, width, buffer, item);
+    plain_decimal literal;
+    const int loaded = load_integer<plain_digits_of<Num>>(file, buffer, 0, literal);
+    if (!literal.plain) [[unlikely]]
+        return read_loaded<Num>(file, buffer, loaded, literal, item);
+    const std::size_t consumed = literal.passed + static_cast<std::size_t>(loaded);
+    // A plain literal gives the position plain_position: its refusal (out
+    // of range, or a sign before an unsigned number) is placed where the
+    // read stopped, and the plain path's own count, kept for it, would cost
+    // the unrolled digit loop dearly.
+    const val_util::scan_result<Num> read = val_num::plain_value<Num>(
+        literal.sign, literal.minus, literal.magnitude, generic_aux::plain_position);
     if (read.failed()) [[unlikely]] {
-        prepare_refusal<Num>(file, buffer, stop, read.status, read.position, not_a_number);
-        return {read_status::refused, consumed};
+        prepare_refusal<Num>(file, buffer, 0, read.status, read.position, nullptr);
+        return {read_status::not_a_number, consumed};
     }
     item = read.value;
     return {read_status::read, consumed};
 }
 
 // The same for a read cut short by a counter past its largest value.
-[[gnu::noinline]] [[gnu::cold]] void prepare_count_refusal(file_type file,
-                                                           std::string_view message) {
+[[gnu::noinline]] [[gnu::cold]] void prepare_count_refusal(file_type file) {
     failures::what_and_where about;
     about.file_name = file->name;
     about.line = file->line;
     about.col = file->col;
     about.reason = integer_messages::count_past_largest;
     failures::exception_occurrence& refused = failures::detail::scratch_occurrence();
-    failures::set_kind_and_message(refused, &failures::DATA_ERROR, message);
+    refused.id = &failures::DATA_ERROR;
     failures::set_what_and_where(refused, about);
 }
 
@@ -387,37 +456,48 @@ namespace {
 
 // A read of the file held (or of the one thread's file): see read.
 template <io_integer Num>
-[[gnu::noinline]] read_report read_held(file_type file, Num* item, field width,
-                                        bool on_current_in) {
+[[gnu::noinline]] read_report read_held(file_type file, Num* item, field width) {
     check_width(width);
-    const std::string_view not_a_number = on_current_in
-                                              ? integer_messages::not_a_number<Num>::on_current_in
-                                              : integer_messages::not_a_number<Num>::with_file;
     // A CONSTRAINT_ERROR from the read (a page, line or column counted past
     // its largest value) fails the read, nothing of it carried over; every
     // other failure passes through unchanged. What it took is not known
     // there.
     try {
-        return get_int<Num>(file, width, *item, not_a_number);
+        return get_int<Num>(file, width, *item);
     } catch (const failures::failure_of<failures::CONSTRAINT_ERROR>&) {
     }
-    prepare_count_refusal(file, not_a_number);
-    return {read_status::refused, 0};
+    prepare_count_refusal(file);
+    return {read_status::not_a_number, 0};
 }
 
 }  // namespace
 }  // namespace integer_aux
 
 template <io_integer Num>
-read_engine::read_report integer_io<Num>::read(file_type file, Num& item, field width,
-                                               bool on_current_in) {
-    return file_io::with_file_held<&integer_aux::read_held<Num>>(file, &item, width,
-                                                                 on_current_in);
+const std::string_view integer_io<Num>::not_a_number_with_file =
+    integer_messages::not_a_number<Num>::with_file;
+
+template <io_integer Num>
+const std::string_view integer_io<Num>::not_a_number_on_current_in =
+    integer_messages::not_a_number<Num>::on_current_in;
+
+template <io_integer Num>
+read_engine::read_report integer_io<Num>::read(file_type file, Num& item, field width) {
+    return file_io::with_file_held<&integer_aux::read_held<Num>>(file, &item, width);
 }
 
 template <io_integer Num>
 const failures::exception_occurrence& integer_io<Num>::prepared() {
     return failures::detail::scratch_occurrence();
+}
+
+template <io_integer Num>
+const failures::exception_occurrence& integer_io<Num>::prepared(std::string_view message) {
+    failures::exception_occurrence& refused = failures::detail::scratch_occurrence();
+    // The message alone: the kind, what and where stay as the read
+    // prepared them.
+    failures::set_kind_and_message(refused, &failures::DATA_ERROR, message);
+    return refused;
 }
 
 // A result keeps as long a reason as a failure does.
@@ -431,14 +511,15 @@ void integer_io<Num>::take_prepared(read_result<Num>& result) {
     result.col = failed.col;
     result.position = failed.position;
     result.reason_length_ = failed.reason_length;
-    std::memcpy(result.reason_text_, failed.reason_text,
-                static_cast<std::size_t>(failed.reason_length));
+    // All the room, in one copy of a size known here, rather than a call
+    // for the characters in use.
+    std::memcpy(result.reason_text_, failed.reason_text, sizeof result.reason_text_);
 }
 
 template <io_integer Num>
 read_result<Num> integer_io<Num>::try_get(file_type file, field width) {
     read_result<Num> result;
-    const read_engine::read_report done = read(file, result.value, width, false);
+    const read_engine::read_report done = read(file, result.value, width);
     result.consumed = done.consumed;
     if (done.status != read_engine::read_status::read) [[unlikely]]
         take_prepared(result);
@@ -448,7 +529,7 @@ read_result<Num> integer_io<Num>::try_get(file_type file, field width) {
 template <io_integer Num>
 read_result<Num> integer_io<Num>::try_get(field width) {
     read_result<Num> result;
-    const read_engine::read_report done = read(current_input(), result.value, width, true);
+    const read_engine::read_report done = read(current_input(), result.value, width);
     result.consumed = done.consumed;
     if (done.status != read_engine::read_status::read) [[unlikely]]
         take_prepared(result);

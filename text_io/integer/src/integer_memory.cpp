@@ -244,7 +244,7 @@ template <io_integer Num>
 std::size_t integer_io<Num>::get(std::string_view from, Num& item) {
     const read_engine::read_report done = integer_aux::read_string(from, item);
     if (done.status != read_engine::read_status::read) [[unlikely]]
-        raise_prepared(done.status);
+        raise_prepared(done.status, {});
     return done.consumed;
 }
 

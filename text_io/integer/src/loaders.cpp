@@ -119,17 +119,6 @@ void load_width(file_type file, int width, load_buffer& buffer, int& position) {
 namespace text_io::integer_aux {
 namespace {
 
-// Takes where a run of `count` decimal digits goes (1 to
-// full_range_digits_limit of them) and their value; writes them: as many
-// leading zeros as the value's own image leaves room for, then the image.
-// Worked: 3 digits of value 7 are "007".
-void store_digits(char* first, int count, std::uint64_t value) {
-    const int significant = img_util::decimal_digit_count(value);
-    for (int zero = 0; zero < count - significant; ++zero)
-        first[zero] = '0';
-    img_util::write_decimal(value, first + count - significant, significant);
-}
-
 // The based part and the exponent part, after a decimal run that loaded
 // something, with `next` the look-ahead that ended the run.
 void load_based_and_exponent(file_type file, load_buffer& buffer, int& position, int& next) {
@@ -158,12 +147,17 @@ int load_rest(file_type file, load_buffer& buffer, int position, int next) {
     return position;
 }
 
-int load_rest_after_digits(file_type file, load_buffer& buffer, int position, int count,
-                           std::uint64_t magnitude, int next) {
-    // The loaders and the scanner need the digits as text: the value and
-    // the count give them back exactly, leading zeros first.
-    store_digits(buffer.text + position, count, magnitude);
-    return load_rest(file, buffer, position + count, next);
+int end_without_digit(file_type file, load_buffer& buffer, int position, int next) {
+    buffer.ended_by = next;
+    text_io::characters::push_back(next, file, integer_messages::push_back_refused);
+    return position;
+}
+
+void store_valued_digits(char* first, int count, std::uint64_t value) {
+    const int significant = img_util::decimal_digit_count(value);
+    for (int zero = 0; zero < count - significant; ++zero)
+        first[zero] = '0';
+    img_util::write_decimal(value, first + count - significant, significant);
 }
 
 }  // namespace text_io::integer_aux

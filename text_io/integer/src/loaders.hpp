@@ -124,11 +124,18 @@ inline constexpr int plain_digits_of =
 // `magnitude` then give its value exactly, as the scanner would find it,
 // so the text need not be scanned again.
 // `passed` counts the blanks and marks passed over before the literal.
+// A literal that goes on past its plain start (an underscore, a base mark,
+// an exponent mark, a digit past the plain digits) is loaded by the
+// loaders, but its first `digits` digits, after the sign, are left
+// unwritten in the load buffer, with `magnitude` their value: a scan that
+// is given them does not read them again (val_num::scan_literal_valued),
+// and store_valued_digits writes them when the text is wanted.
 struct plain_decimal {
     bool plain = false;
     bool sign = false;
     bool minus = false;
     std::uint64_t magnitude = 0;
+    int digits = 0;
     std::size_t passed = 0;
 };
 
@@ -148,10 +155,17 @@ constexpr bool may_go_on(int code) {
 // character that ends it, and gives the new load position.
 int load_rest(file_type file, load_buffer& buffer, int position, int next);
 
-// The same, after the plain path read `count` digits of the value
-// `magnitude` without storing them: they are stored first.
-int load_rest_after_digits(file_type file, load_buffer& buffer, int position, int count,
-                           std::uint64_t magnitude, int next);
+// Takes over from load_integer when no digit came after the blanks and the
+// sign: `next` is what came instead (end_of_input at the end of the
+// input). Pushes it back as what ended the literal, and gives `position`.
+// Out of line: a number is what a read nearly always meets.
+int end_without_digit(file_type file, load_buffer& buffer, int position, int next);
+
+// Takes where a run of `count` decimal digits goes (1 to
+// full_range_digits_limit of them) and their value; writes them: as many
+// leading zeros as the value's own image leaves room for, then the image.
+// Worked: 3 digits of value 7 are "007".
+void store_valued_digits(char* first, int count, std::uint64_t value);
 
 // Takes a file, the load buffer and the load position (0). Passes over
 // blanks and line marks (load_skip; at the end of the input nothing is
@@ -181,11 +195,9 @@ template <int Plain_digits = plain_digits_limit>
         code = text_io::characters::next(file, integer_messages::read_error);
     }
     unsigned digit = static_cast<unsigned>(code) - '0';
-    if (digit > 9) {
+    if (digit > 9) [[unlikely]] {
         // No digit: nothing else is loaded, and the scan will refuse what was.
-        buffer.ended_by = code;
-        text_io::characters::push_back(code, file, integer_messages::push_back_refused);
-        return position;
+        return end_without_digit(file, buffer, position, code);
     }
 
     // The decimal run, valued as it is read while nothing asks for
@@ -229,10 +241,13 @@ template <int Plain_digits = plain_digits_limit>
     file->col += stored;
     text_io::characters::check_read(file, code, integer_messages::read_error);
 
-    if (may_go_on(code))
-        return load_rest_after_digits(file, buffer, position, stored, magnitude, code);
-    literal.plain = true;
     literal.magnitude = magnitude;
+    if (may_go_on(code)) {
+        // The digits keep their room, unwritten: see plain_decimal.
+        literal.digits = stored;
+        return load_rest(file, buffer, position + stored, code);
+    }
+    literal.plain = true;
     text_io::characters::push_back(code, file, integer_messages::push_back_refused);
     return position + stored;
 }

@@ -46,10 +46,13 @@ class integer_io;
 
 // What a read gives, the one under get and try_get: read (the item
 // assigned), refused (DATA_ERROR) or ended (END_ERROR), the failure
-// prepared in the calling thread's occurrence for refusals; and how many
-// characters it took from its input. Returned in two registers.
+// prepared in the calling thread's occurrence for refusals, or not_a_number
+// (the DATA_ERROR of a literal that does not read or does not fit, prepared
+// but for its message, which differs from one form of get to the other and
+// which try_get does not need); and how many characters it took from its
+// input. Returned in two registers.
 namespace read_engine {
-enum class read_status : std::uint8_t { read, refused, ended };
+enum class read_status : std::uint8_t { read, refused, not_a_number, ended };
 struct read_report {
     read_status status;
     std::size_t consumed;
@@ -179,14 +182,14 @@ public:
     // right there. (Merely inline, the compiler moves the cold raise into a
     // part of its own, one frame more.)
     [[gnu::always_inline]] static void get(file_type file, Num& item, field width = 0) {
-        const read_engine::read_report done = read(file, item, width, false);
+        const read_engine::read_report done = read(file, item, width);
         if (done.status != read_engine::read_status::read) [[unlikely]]
-            raise_prepared(done.status);
+            raise_prepared(done.status, not_a_number_with_file);
     }
     [[gnu::always_inline]] static void get(Num& item, field width = 0) {
-        const read_engine::read_report done = read(current_input(), item, width, true);
+        const read_engine::read_report done = read(current_input(), item, width);
         if (done.status != read_engine::read_status::read) [[unlikely]]
-            raise_prepared(done.status);
+            raise_prepared(done.status, not_a_number_on_current_in);
     }
 
     // Takes a file (or reads current_in) and a width 0..255; reads as get
@@ -356,21 +359,26 @@ private:
     static std::size_t put_shortest(char* to, Num item, number_base base);
 
     // The read of get and try_get, out of line: reads `item` from `file`,
-    // or prepares the DATA_ERROR or END_ERROR it gives, with the message
-    // of the form on current_in or of the form with a file, in the thread's
+    // or prepares the DATA_ERROR or END_ERROR it gives in the thread's
     // occurrence for refusals. Every other failure is raised inside.
-    static read_engine::read_report read(file_type file, Num& item, field width,
-                                         bool on_current_in);
+    static read_engine::read_report read(file_type file, Num& item, field width);
     // The failure the last read of the thread prepared (it lasts until the
-    // thread's next refused read), raised from the caller's frame as the
-    // kind `status` says.
+    // thread's next refused read); with `message` set, for not_a_number.
     static const failures::exception_occurrence& prepared();
+    static const failures::exception_occurrence& prepared(std::string_view message);
+    // Raises it from the caller's frame, as the kind `status` says, with
+    // `not_a_number` as the message of a not_a_number refusal.
     [[noreturn]] [[gnu::always_inline]] static void raise_prepared(
-        read_engine::read_status status) {
+        read_engine::read_status status, std::string_view not_a_number) {
         if (status == read_engine::read_status::ended)
             failures::raise<failures::END_ERROR>(prepared());
+        if (status == read_engine::read_status::not_a_number)
+            failures::raise<failures::DATA_ERROR>(prepared(not_a_number));
         failures::raise<failures::DATA_ERROR>(prepared());
     }
+    // The messages of that DATA_ERROR, from the integer layer's table.
+    static const std::string_view not_a_number_with_file;
+    static const std::string_view not_a_number_on_current_in;
     // A result of try_get that failed as the last read prepared.
     static void take_prepared(read_result<Num>& result);
 };
