@@ -55,22 +55,35 @@ text_io::count column_of(file_type file, int stop, int index) {
     return static_cast<text_io::count>(std::int64_t{file->col} - stop + index);
 }
 
+// The failures a read gives as a value are prepared in the thread's
+// occurrence for refusals with their reason and their place on the file,
+// its line and column, and without the file's name: try_get has no use for
+// it, and the read names the file (name_refusal) only when get is to raise
+// the failure, while it still holds the file.
+
+// Takes the thread's occurrence for refusals and the place of a failure on
+// a file; sets the place, no name and no reason yet.
+inline void place_refusal(failures::exception_occurrence& refused, text_io::count line,
+                          text_io::count col) {
+    refused.line = line;
+    refused.col = col;
+    refused.position = 0;
+    refused.file_name_length = 0;
+    refused.reason_length = 0;
+}
+
 // Prepares `kind` with `message` about a literal of `stop` characters
-// just loaded from `file`, its character at `index` the wrong one, in the
-// thread's occurrence for refusals: the reason, and the file's name, line
-// and that character's column, as data.
+// just loaded from `file`, its character at `index` the wrong one: the
+// reason, and the file's line and that character's column, as data.
 [[gnu::noinline]] [[gnu::cold]] void prepare_about_literal(failures::exception_data& kind,
                                                            std::string_view message,
                                                            file_type file, int stop, int index,
                                                            std::string_view reason) {
-    failures::what_and_where about;
-    about.file_name = file->name;
-    about.line = file->line;
-    about.col = column_of(file, stop, index);
-    about.reason = reason;
     failures::exception_occurrence& prepared = failures::detail::scratch_occurrence();
     failures::set_kind_and_message(prepared, &kind, message);
-    failures::set_what_and_where(prepared, about);
+    place_refusal(prepared, file->line, column_of(file, stop, index));
+    prepared.reason_length = static_cast<std::int32_t>(
+        reason.copy(prepared.reason_text, static_cast<std::size_t>(failures::max_reason_length)));
 }
 
 // Takes loaded text of `length` characters from `file`, an empty field or
@@ -228,13 +241,9 @@ template <class Num>
                                                      int position, plain_decimal* unwritten) {
     // The occurrence first, so that the reason is written straight into it;
     // the column, known with the reason, last.
-    failures::what_and_where about;
-    about.file_name = file->name;
-    about.line = file->line;
-    about.col = file->col;
     failures::exception_occurrence& refused = failures::detail::scratch_occurrence();
     refused.id = &failures::DATA_ERROR;
-    failures::set_what_and_where(refused, about);
+    generic_aux::place_refusal(refused, file->line, file->col);
     refusal::reason_text reason(refused.reason_text);
     const bool plain = position == generic_aux::plain_position;
     // A literal that starts with a sign, after the blanks of a field.
@@ -375,12 +384,23 @@ template <class Num>
 // The same for a read cut short by a counter past its largest value.
 [[gnu::noinline]] [[gnu::cold]] void prepare_count_refusal(file_type file) {
     failures::what_and_where about;
-    about.file_name = file->name;
     about.line = file->line;
     about.col = file->col;
     about.reason = integer_messages::count_past_largest;
     failures::exception_occurrence& refused = failures::detail::scratch_occurrence();
     refused.id = &failures::DATA_ERROR;
+    failures::set_what_and_where(refused, about);
+}
+
+// Takes the file of a read whose failure get is to raise; names it in the
+// failure prepared, which keeps its place and reason.
+[[gnu::noinline]] [[gnu::cold]] void name_refusal(file_type file) {
+    failures::exception_occurrence& refused = failures::detail::scratch_occurrence();
+    failures::what_and_where about;
+    about.file_name = file->name;
+    about.line = refused.line;
+    about.col = refused.col;
+    about.reason = refused.reason();
     failures::set_what_and_where(refused, about);
 }
 
@@ -455,19 +475,23 @@ namespace integer_aux {
 namespace {
 
 // A read of the file held (or of the one thread's file): see read.
+// `named`: the failure is for get to raise, with the file's name.
 template <io_integer Num>
-[[gnu::noinline]] read_report read_held(file_type file, Num* item, field width) {
+[[gnu::noinline]] read_report read_held(file_type file, Num* item, field width, bool named) {
     check_width(width);
+    read_report done{read_status::not_a_number, 0};
     // A CONSTRAINT_ERROR from the read (a page, line or column counted past
     // its largest value) fails the read, nothing of it carried over; every
     // other failure passes through unchanged. What it took is not known
     // there.
     try {
-        return get_int<Num>(file, width, *item);
+        done = get_int<Num>(file, width, *item);
     } catch (const failures::failure_of<failures::CONSTRAINT_ERROR>&) {
+        prepare_count_refusal(file);
     }
-    prepare_count_refusal(file);
-    return {read_status::not_a_number, 0};
+    if (done.status != read_status::read && named) [[unlikely]]
+        name_refusal(file);
+    return done;
 }
 
 }  // namespace
@@ -482,8 +506,9 @@ const std::string_view integer_io<Num>::not_a_number_on_current_in =
     integer_messages::not_a_number<Num>::on_current_in;
 
 template <io_integer Num>
-read_engine::read_report integer_io<Num>::read(file_type file, Num& item, field width) {
-    return file_io::with_file_held<&integer_aux::read_held<Num>>(file, &item, width);
+read_engine::read_report integer_io<Num>::read(file_type file, Num& item, field width,
+                                               bool named) {
+    return file_io::with_file_held<&integer_aux::read_held<Num>>(file, &item, width, named);
 }
 
 template <io_integer Num>
@@ -519,7 +544,7 @@ void integer_io<Num>::take_prepared(read_result<Num>& result) {
 template <io_integer Num>
 read_result<Num> integer_io<Num>::try_get(file_type file, field width) {
     read_result<Num> result;
-    const read_engine::read_report done = read(file, result.value, width);
+    const read_engine::read_report done = read(file, result.value, width, false);
     result.consumed = done.consumed;
     if (done.status != read_engine::read_status::read) [[unlikely]]
         take_prepared(result);
@@ -529,7 +554,7 @@ read_result<Num> integer_io<Num>::try_get(file_type file, field width) {
 template <io_integer Num>
 read_result<Num> integer_io<Num>::try_get(field width) {
     read_result<Num> result;
-    const read_engine::read_report done = read(current_input(), result.value, width);
+    const read_engine::read_report done = read(current_input(), result.value, width, false);
     result.consumed = done.consumed;
     if (done.status != read_engine::read_status::read) [[unlikely]]
         take_prepared(result);

@@ -182,12 +182,12 @@ public:
     // right there. (Merely inline, the compiler moves the cold raise into a
     // part of its own, one frame more.)
     [[gnu::always_inline]] static void get(file_type file, Num& item, field width = 0) {
-        const read_engine::read_report done = read(file, item, width);
+        const read_engine::read_report done = read(file, item, width, true);
         if (done.status != read_engine::read_status::read) [[unlikely]]
             raise_prepared(done.status, not_a_number_with_file);
     }
     [[gnu::always_inline]] static void get(Num& item, field width = 0) {
-        const read_engine::read_report done = read(current_input(), item, width);
+        const read_engine::read_report done = read(current_input(), item, width, true);
         if (done.status != read_engine::read_status::read) [[unlikely]]
             raise_prepared(done.status, not_a_number_on_current_in);
     }
@@ -360,8 +360,9 @@ private:
 
     // The read of get and try_get, out of line: reads `item` from `file`,
     // or prepares the DATA_ERROR or END_ERROR it gives in the thread's
-    // occurrence for refusals. Every other failure is raised inside.
-    static read_engine::read_report read(file_type file, Num& item, field width);
+    // occurrence for refusals, with the file's name when `named` (for get
+    // to raise). Every other failure is raised inside.
+    static read_engine::read_report read(file_type file, Num& item, field width, bool named);
     // The failure the last read of the thread prepared (it lasts until the
     // thread's next refused read); with `message` set, for not_a_number.
     static const failures::exception_occurrence& prepared();
