@@ -356,14 +356,15 @@ template <class Num>
 // from the file. Raises whatever the loaders raise. Always inline in the
 // read, so that the value of a plain literal goes from load_integer to the
 // item without a call or a copy between, and the load buffer stays the
-// read's own; every other literal is read out of line.
-template <class Num>
+// read's own; every other literal is read out of line. The characters
+// taken are counted when Counting (try_get) and are 0 otherwise (get).
+template <class Num, bool Counting>
 [[gnu::always_inline]] inline read_report get_int(file_type file, int width, Num& item) {
     load_buffer buffer;
     if (width != 0)
         return read_field<Num>(file, width, buffer, item);
     plain_decimal literal;
-    const int loaded = load_integer<plain_digits_of<Num>>(file, buffer, 0, literal);
+    const int loaded = load_integer<plain_digits_of<Num>, Counting>(file, buffer, 0, literal);
     if (!literal.plain) [[unlikely]]
         return read_loaded<Num>(file, buffer, loaded, literal, item);
     const std::size_t consumed = literal.passed + static_cast<std::size_t>(loaded);
@@ -475,9 +476,16 @@ namespace integer_aux {
 namespace {
 
 // A read of the file held (or of the one thread's file): see read.
-// `named`: the failure is for get to raise, with the file's name.
-template <io_integer Num>
-[[gnu::noinline]] read_report read_held(file_type file, Num* item, field width, bool named) {
+// For_get: the read of get, whose failure is raised with the file's name,
+// and which has no use for the count of the characters taken; otherwise
+// the read of try_get, which counts them and needs no name. Flattened:
+// every inline step of a plain literal's read (the skip, the character
+// reads, the push-back) is compiled into it, whatever the compiler would
+// decide for a unit that holds the reads of every integer type twice;
+// what is out of line stays so.
+template <io_integer Num, bool For_get>
+[[gnu::noinline]] [[gnu::flatten]] read_report read_held(file_type file, Num* item,
+                                                         field width) {
     check_width(width);
     read_report done{read_status::not_a_number, 0};
     // A CONSTRAINT_ERROR from the read (a page, line or column counted past
@@ -485,12 +493,14 @@ template <io_integer Num>
     // other failure passes through unchanged. What it took is not known
     // there.
     try {
-        done = get_int<Num>(file, width, *item);
+        done = get_int<Num, !For_get>(file, width, *item);
     } catch (const failures::failure_of<failures::CONSTRAINT_ERROR>&) {
         prepare_count_refusal(file);
     }
-    if (done.status != read_status::read && named) [[unlikely]]
-        name_refusal(file);
+    if constexpr (For_get) {
+        if (done.status != read_status::read) [[unlikely]]
+            name_refusal(file);
+    }
     return done;
 }
 
@@ -506,9 +516,13 @@ const std::string_view integer_io<Num>::not_a_number_on_current_in =
     integer_messages::not_a_number<Num>::on_current_in;
 
 template <io_integer Num>
-read_engine::read_report integer_io<Num>::read(file_type file, Num& item, field width,
-                                               bool named) {
-    return file_io::with_file_held<&integer_aux::read_held<Num>>(file, &item, width, named);
+read_engine::read_report integer_io<Num>::read(file_type file, Num& item, field width) {
+    return file_io::with_file_held<&integer_aux::read_held<Num, true>>(file, &item, width);
+}
+
+template <io_integer Num>
+read_engine::read_report integer_io<Num>::read_counted(file_type file, Num& item, field width) {
+    return file_io::with_file_held<&integer_aux::read_held<Num, false>>(file, &item, width);
 }
 
 template <io_integer Num>
@@ -544,7 +558,7 @@ void integer_io<Num>::take_prepared(read_result<Num>& result) {
 template <io_integer Num>
 read_result<Num> integer_io<Num>::try_get(file_type file, field width) {
     read_result<Num> result;
-    const read_engine::read_report done = read(file, result.value, width, false);
+    const read_engine::read_report done = read_counted(file, result.value, width);
     result.consumed = done.consumed;
     if (done.status != read_engine::read_status::read) [[unlikely]]
         take_prepared(result);
@@ -554,7 +568,7 @@ read_result<Num> integer_io<Num>::try_get(file_type file, field width) {
 template <io_integer Num>
 read_result<Num> integer_io<Num>::try_get(field width) {
     read_result<Num> result;
-    const read_engine::read_report done = read(current_input(), result.value, width, false);
+    const read_engine::read_report done = read_counted(current_input(), result.value, width);
     result.consumed = done.consumed;
     if (done.status != read_engine::read_status::read) [[unlikely]]
         take_prepared(result);

@@ -72,15 +72,23 @@ struct load_buffer {
 // as a value. The look-ahead is counted in col when it is stored, but a
 // column already at 2147483647 cannot take it, and that raises now, as get
 // would when it read it. A polled terminal is put back in line mode first,
-// by the status check, as for every read that may wait.
+// by the status check, as for every read that may wait. `passed` is
+// counted only when Counting: get has no use for it, and its skip, which
+// runs before every number, stays as lean as it can be.
+template <bool Counting>
 inline int load_skip(file_type file, std::size_t& passed) {
     if (!file_io::is_open(file) ||
         (file->mode != text_io::file_mode::IN_FILE &&
          file->mode != text_io::file_mode::INOUT_FILE) ||
         file_io::polling()) [[unlikely]]
         file_io::check_read_status(file);
-    const int code = text_io::characters::next_past_marks<true>(
-        file, text_io::characters::messages::read_error, passed);
+    int code = 0;
+    if constexpr (Counting)
+        code = text_io::characters::next_past_marks<true>(
+            file, text_io::characters::messages::read_error, passed);
+    else
+        code = text_io::characters::next_past_marks<true>(
+            file, text_io::characters::messages::read_error);
     if (code == text_io::characters::end_of_input) [[unlikely]]
         return code;
     if (file->col == std::numeric_limits<text_io::count>::max()) [[unlikely]]
@@ -174,16 +182,17 @@ void store_valued_digits(char* first, int count, std::uint64_t value);
 // and an exponent part (mark, [sign], digits). The first character that
 // cannot continue the literal is pushed back. Gives the new load position,
 // stop, and fills `literal`, plain for a run of up to Plain_digits digits
-// (plain_digits_of the type read). Raises as load_skip and the loaders do.
+// (plain_digits_of the type read), and the characters passed over before
+// it when Counting. Raises as load_skip and the loaders do.
 //
 // Always inline in the read that calls it: a plain literal then goes from
 // the file to its value with no call but the platform's push-back.
-template <int Plain_digits = plain_digits_limit>
+template <int Plain_digits = plain_digits_limit, bool Counting = true>
 [[gnu::always_inline]] inline int load_integer(file_type file, load_buffer& buffer, int position,
                                                plain_decimal& literal) {
     static_assert(Plain_digits == plain_digits_limit || Plain_digits == full_range_digits_limit);
     literal.plain = false;
-    int code = generic_aux::load_skip(file, literal.passed);
+    int code = generic_aux::load_skip<Counting>(file, literal.passed);
     literal.minus = code == '-';
     literal.sign = literal.minus || code == '+';
     if (literal.sign) {

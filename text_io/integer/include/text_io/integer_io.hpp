@@ -182,12 +182,12 @@ public:
     // right there. (Merely inline, the compiler moves the cold raise into a
     // part of its own, one frame more.)
     [[gnu::always_inline]] static void get(file_type file, Num& item, field width = 0) {
-        const read_engine::read_report done = read(file, item, width, true);
+        const read_engine::read_report done = read(file, item, width);
         if (done.status != read_engine::read_status::read) [[unlikely]]
             raise_prepared(done.status, not_a_number_with_file);
     }
     [[gnu::always_inline]] static void get(Num& item, field width = 0) {
-        const read_engine::read_report done = read(current_input(), item, width, true);
+        const read_engine::read_report done = read(current_input(), item, width);
         if (done.status != read_engine::read_status::read) [[unlikely]]
             raise_prepared(done.status, not_a_number_on_current_in);
     }
@@ -358,11 +358,13 @@ private:
     // longest_based_image characters; gives its length.
     static std::size_t put_shortest(char* to, Num item, number_base base);
 
-    // The read of get and try_get, out of line: reads `item` from `file`,
-    // or prepares the DATA_ERROR or END_ERROR it gives in the thread's
-    // occurrence for refusals, with the file's name when `named` (for get
-    // to raise). Every other failure is raised inside.
-    static read_engine::read_report read(file_type file, Num& item, field width, bool named);
+    // The read of get, out of line: reads `item` from `file`, or prepares
+    // the DATA_ERROR or END_ERROR it gives, with the file's name, in the
+    // thread's occurrence for refusals; the characters taken are not
+    // counted. Every other failure is raised inside. read_counted is the
+    // same read for try_get: it counts them, and names no file.
+    static read_engine::read_report read(file_type file, Num& item, field width);
+    static read_engine::read_report read_counted(file_type file, Num& item, field width);
     // The failure the last read of the thread prepared (it lasts until the
     // thread's next refused read); with `message` set, for not_a_number.
     static const failures::exception_occurrence& prepared();
