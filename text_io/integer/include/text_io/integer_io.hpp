@@ -50,7 +50,8 @@ class integer_io;
 // (the DATA_ERROR of a literal that does not read or does not fit, prepared
 // but for its message, which differs from one form of get to the other and
 // which try_get does not need); and how many characters it took from its
-// input. Returned in two registers.
+// input (counted for try_get only: 0 from get's read of a file). Returned
+// in two registers.
 namespace read_engine {
 enum class read_status : std::uint8_t { read, refused, not_a_number, ended };
 struct read_report {
@@ -60,8 +61,8 @@ struct read_report {
 }  // namespace read_engine
 
 // The result of try_get, in the shape of std::from_chars_result: what
-// get gives or raises, as a value. A failure of the literal or of the end
-// of the input costs no more than a few times a number read; the failures
+// get gives or raises, as a value, with nothing raised: a line that does
+// not read costs at most twice one that does (make bench). The failures
 // of the file itself (STATUS_ERROR, MODE_ERROR, DEVICE_ERROR) and of a
 // width outside 0..255 (CONSTRAINT_ERROR) are still raised.
 //
@@ -74,9 +75,11 @@ struct read_report {
 //               read starts at the second line mark. A failed read takes
 //               exactly what get takes before it raises: "-x" takes the
 //               sign, 1; "12_" takes 3; at the end of the input, all the
-//               blanks and marks that were left. For a string it is where
-//               the next read of the string starts, the index after the
-//               literal, failed or not, as from a file holding the string.
+//               blanks and marks that were left. (A read stopped by a
+//               page, line or column counter past 2147483647 gives 0.)
+//               For a string it is where the next read of the string
+//               starts, the index after the literal, failed or not, as
+//               from a file holding the string.
 //     kind      null on success; &failures::DATA_ERROR for a literal that
 //               does not read ("12#3", "-x", a number outside Num, a sign
 //               before an unsigned number, text left in a field),
