@@ -55,6 +55,10 @@ READING = [
     # Each width's numbers uniform over its range: about as many characters
     # per number for both, the signed ones' sign included.
     Ratio("get uint64 / get int64", "read/get_uint64", "read/get_int64", at_most=1.10),
+    # try_get over a file with every other line bad (passed over with
+    # skip_line), per line, beside every line good: a bad line costs at most
+    # twice a good one, bad / good = 2 * ratio - 1 <= 2.
+    Ratio("try_get half bad / all good", "try/get_half_bad", "try/get_all_good", at_most=1.5),
 ]
 WRITING = [
     Ratio("fprintf(\"%d\\n\") / put+new_line", "write/fprintf_d_newline", "write/put_new_line",

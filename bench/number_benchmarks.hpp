@@ -15,6 +15,11 @@ void register_read_baselines(const number_data& data, const bench_files& files);
 // text_io::integer_text_io::get on a text file record over the number file.
 void register_read_with_get(const number_data& data, const bench_files& files);
 
+// integer_io<int32>::try_get over the number file, every line good, and
+// over the same numbers with every other line bad, each passed over with
+// skip_line.
+void register_read_with_try_get(const number_data& data, const bench_files& files);
+
 // The file's characters, line marks passed over: a loop of text_io::get
 // against text_io::get of a string.
 void register_read_characters(const number_data& data, const bench_files& files);

@@ -23,6 +23,7 @@ int main(int argc, char** argv) {
             bench::write_wide_number_files(files.numbers_int64, files.numbers_uint64);
 
         bench::register_read_with_get(data, files);
+        bench::register_read_with_try_get(data, files);
         bench::register_read_baselines(data, files);
         bench::register_read_characters(data, files);
         bench::register_read_lines(data, files);

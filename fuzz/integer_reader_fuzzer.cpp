@@ -28,6 +28,16 @@
 // when it fails. When the content is a plain decimal literal alone (digits
 // only, after an optional minus for a signed type), std::from_chars must
 // read it the same way.
+//
+// Last, the form that gives its failure as a value, try_get, reads the
+// same content beside get, on a file of its own in the same form, read by
+// read (the same recovery after a DATA_ERROR): the same value, or the same
+// failure kind, reason, line and column as get's failure, the same
+// characters taken (its count against the stream's own), the same
+// counters and the same character left. From memory, try_get and get of a
+// string agree likewise (the position in place of the line and column),
+// and a failed try_get takes as many characters as the model's read of a
+// disk file holding the string.
 
 #include <charconv>
 #include <cstddef>
@@ -289,6 +299,196 @@ void check_against_from_chars(std::string_view content, const char* type) {
                                  describe_memory_read(kind, message, item, taken));
 }
 
+// What get raised, or try_get gave, beside the value: the failure's kind,
+// reason and place.
+struct failure_seen {
+    const failures::exception_data* kind = nullptr;
+    std::string reason;
+    std::int32_t line = 0;
+    std::int32_t col = 0;
+    std::int32_t position = 0;
+
+    friend bool operator==(const failure_seen&, const failure_seen&) = default;
+};
+
+std::string describe(const failure_seen& seen) {
+    if (seen.kind == nullptr)
+        return "no failure";
+    return std::string(seen.kind->full_name) + " \"" + seen.reason + "\" line " +
+           std::to_string(seen.line) + " col " + std::to_string(seen.col) + " position " +
+           std::to_string(seen.position);
+}
+
+failure_seen seen_in(const failures::failure& taken) {
+    return {taken.id(), std::string(taken.reason()), taken.line(), taken.col(),
+            taken.position()};
+}
+
+template <typename Num>
+failure_seen seen_in(const text_io::read_result<Num>& result) {
+    if (result)
+        return {};
+    return {result.kind, std::string(result.reason()), result.line, result.col,
+            result.position};
+}
+
+[[noreturn]] void report_try_difference(std::string_view content, std::uint8_t setup,
+                                        int read_number, const char* what,
+                                        const std::string& raising, const std::string& trying) {
+    std::fprintf(stderr,
+                 "\ntry_get differs from get\n"
+                 "  setup byte 0x%02x (%s)\n"
+                 "  content \"%s\"\n"
+                 "  read %d: %s\n"
+                 "  get:     %s\n"
+                 "  try_get: %s\n",
+                 setup, type_name(static_cast<std::uint8_t>(setup >> 3)),
+                 test_support::visible(content).c_str(), read_number, what, raising.c_str(),
+                 trying.c_str());
+    std::abort();
+}
+
+template <typename Num>
+std::string describe_read(const failure_seen& seen, Num value, std::size_t consumed,
+                          const text_io::Text_AFCB* file) {
+    std::string text = seen.kind == nullptr ? "value " + std::to_string(value) : describe(seen);
+    text += ", consumed " + std::to_string(consumed);
+    if (file != nullptr)
+        text += ", page/line/col " + std::to_string(file->page) + "/" +
+                std::to_string(file->line) + "/" + std::to_string(file->col);
+    return text;
+}
+
+// The next character a stream gives, left unread; -1 at its end.
+int next_left(std::FILE* stream) {
+    const int left = std::fgetc(stream);
+    if (left != EOF)
+        std::ungetc(left, stream);
+    return left;
+}
+
+// get and try_get in the same form, each on a file of its own over
+// `content`, read by read.
+template <typename Num>
+void check_try_against_get(std::uint8_t setup, const fuzz_model::read_settings& settings,
+                           const std::string& content) {
+    std::string raising_bytes = content;
+    std::string trying_bytes = content;
+    std::FILE* raising_stream = fmemopen(raising_bytes.data(), raising_bytes.size(), "r");
+    std::FILE* trying_stream = fmemopen(trying_bytes.data(), trying_bytes.size(), "r");
+    if (raising_stream == nullptr || trying_stream == nullptr)
+        std::abort();
+    text_io::Text_AFCB raising(raising_stream, text_io::file_mode::IN_FILE, settings.regular_file);
+    text_io::Text_AFCB trying(trying_stream, text_io::file_mode::IN_FILE, settings.regular_file);
+    text_io::Text_AFCB* const saved_current_in = text_io::current_in;
+    using io = text_io::integer_io<Num>;
+
+    for (int read_number = 1; read_number <= max_reads; ++read_number) {
+        Num item = untouched_item<Num>;
+        failure_seen by_get;
+        const long raising_before = std::ftell(raising_stream);
+        text_io::current_in = &raising;
+        try {
+            if (settings.on_current_input)
+                io::get(item, settings.width);
+            else
+                io::get(&raising, item, settings.width);
+        } catch (const failures::failure& taken) {
+            by_get = seen_in(taken);
+        }
+        const auto raising_took = static_cast<std::size_t>(std::ftell(raising_stream) - raising_before);
+
+        const long trying_before = std::ftell(trying_stream);
+        text_io::current_in = &trying;
+        const text_io::read_result<Num> result =
+            settings.on_current_input ? io::try_get(settings.width)
+                                      : io::try_get(&trying, settings.width);
+        const auto trying_took = static_cast<std::size_t>(std::ftell(trying_stream) - trying_before);
+        const failure_seen by_try = seen_in(result);
+
+        const int raising_left = next_left(raising_stream);
+        const int trying_left = next_left(trying_stream);
+        const bool same_value = by_get.kind == nullptr ? result.value == item
+                                                       : result.value == 0 && item == untouched_item<Num>;
+        if (!(by_get == by_try) || !same_value || raising_took != trying_took ||
+            result.consumed != trying_took || raising_left != trying_left ||
+            raising.page != trying.page || raising.line != trying.line ||
+            raising.col != trying.col)
+            report_try_difference(
+                content, setup, read_number, "integer",
+                describe_read(by_get, item, raising_took, &raising) + ", left " +
+                    std::to_string(raising_left),
+                describe_read(by_try, result.value, result.consumed, &trying) + " (stream " +
+                    std::to_string(trying_took) + "), left " + std::to_string(trying_left));
+        if (by_get.kind == nullptr)
+            continue;
+        if (by_get.kind != &failures::DATA_ERROR)
+            break;
+
+        // The recovery, the same on both: a character read.
+        failure_seen raising_recovery;
+        failure_seen trying_recovery;
+        char raising_character = 0;
+        char trying_character = 0;
+        try {
+            raising_character = text_io::get(&raising);
+        } catch (const failures::failure& taken) {
+            raising_recovery = seen_in(taken);
+        }
+        try {
+            trying_character = text_io::get(&trying);
+        } catch (const failures::failure& taken) {
+            trying_recovery = seen_in(taken);
+        }
+        if (!(raising_recovery == trying_recovery) || raising_character != trying_character)
+            report_try_difference(content, setup, read_number, "character after it",
+                                  describe(raising_recovery), describe(trying_recovery));
+        if (raising_recovery.kind != nullptr)
+            break;
+    }
+
+    text_io::current_in = saved_current_in;
+    std::fclose(raising_stream);
+    std::fclose(trying_stream);
+}
+
+// try_get and get from memory, number after number as check_memory_reads
+// reads them, and the characters a failed try_get takes against the
+// model's read of a disk file.
+template <typename Num>
+void check_memory_try_against_get(std::string_view content, std::uint8_t setup) {
+    fuzz_model::read_settings settings;
+    settings.regular_file = true;
+    std::size_t offset = 0;
+    for (int read_number = 1; read_number <= max_reads; ++read_number) {
+        const std::string_view ahead = content.substr(offset);
+        Num item = untouched_item<Num>;
+        std::size_t taken = 0;
+        failure_seen by_get;
+        try {
+            taken = text_io::integer_io<Num>::get(ahead, item);
+        } catch (const failures::failure& taken_failure) {
+            by_get = seen_in(taken_failure);
+        }
+        const text_io::read_result<Num> result = text_io::integer_io<Num>::try_get(ahead);
+        const failure_seen by_try = seen_in(result);
+        const fuzz_model::read_outcome_of<Num> expected =
+            fuzz_model::read_integer<Num>(ahead, settings, fuzz_model::file_counters{});
+        const bool same_read =
+            by_get == by_try &&
+            (by_get.kind == nullptr ? result.value == item && result.consumed == taken
+                                    : result.value == 0 && result.consumed == expected.consumed);
+        if (!same_read)
+            report_try_difference(content, setup, read_number, "from memory",
+                                  describe_read(by_get, item, taken, nullptr) + " (model " +
+                                      std::to_string(expected.consumed) + ")",
+                                  describe_read(by_try, result.value, result.consumed, nullptr));
+        if (by_get.kind != nullptr)
+            return;
+        offset += taken;
+    }
+}
+
 // Every check of one input, reading into a Num.
 template <typename Num>
 void check_reads(std::uint8_t setup, std::uint8_t width_byte, const std::string& content) {
@@ -355,6 +555,8 @@ void check_reads(std::uint8_t setup, std::uint8_t width_byte, const std::string&
 
     check_memory_reads<Num>(content, type);
     check_against_from_chars<Num>(content, type);
+    check_try_against_get<Num>(setup, settings, content);
+    check_memory_try_against_get<Num>(content, setup);
 }
 
 }  // namespace

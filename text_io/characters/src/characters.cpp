@@ -11,8 +11,10 @@ void raise_counter_overflow() {
     failures::raise_constraint_error_msg(messages::checks_unit, 0, "overflow check failed");
 }
 
-void raise_on_file(failures::exception_data& kind, std::string_view message,
-                   const Text_AFCB* file, std::string_view reason) {
+namespace {
+
+// The place of a failure of an operation on `file`, with `reason`.
+failures::what_and_where place_on_file(const Text_AFCB* file, std::string_view reason) {
     failures::what_and_where about;
     about.reason = reason;
     if (file != nullptr) {
@@ -23,7 +25,21 @@ void raise_on_file(failures::exception_data& kind, std::string_view message,
         if (file_io::is_open(file))
             set_place(about, file);
     }
-    failures::raise_failure(kind, message, about);
+    return about;
+}
+
+}  // namespace
+
+void raise_on_file(failures::exception_data& kind, std::string_view message,
+                   const Text_AFCB* file, std::string_view reason) {
+    failures::raise_failure(kind, message, place_on_file(file, reason));
+}
+
+void prepare_on_file(failures::exception_data& kind, std::string_view message,
+                     const Text_AFCB* file, std::string_view reason) {
+    failures::exception_occurrence& prepared = failures::detail::scratch_occurrence();
+    failures::set_kind_and_message(prepared, &kind, message);
+    failures::set_what_and_where(prepared, place_on_file(file, reason));
 }
 
 void raise_end_of_input(file_type file) {

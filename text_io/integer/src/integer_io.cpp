@@ -1,12 +1,14 @@
 // One read and one write of an integer on a file, for the signed and the
-// unsigned types of 8, 16, 32 and 64 bits: the checks on the parameters,
+// unsigned integer types, 8 to 64 bits: the checks on the parameters,
 // the loaders and the scanner with the checks on the loaded field
 // (get_int), and the image builders with the check that the image fits the
 // line (put_int). The signed 32-bit instance is the one integer_text_io
 // presents.
 #include "text_io/integer_io.hpp"
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <type_traits>
 
@@ -15,6 +17,7 @@
 #include "image_builders.hpp"
 #include "loaders.hpp"
 #include "characters/characters.hpp"
+#include "characters/messages.hpp"
 #include "memory_literal.hpp"
 #include "messages.hpp"
 #include "parameter_checks.hpp"
@@ -52,30 +55,45 @@ text_io::count column_of(file_type file, int stop, int index) {
     return static_cast<text_io::count>(std::int64_t{file->col} - stop + index);
 }
 
-// Raises `kind` with `message` about a literal of `stop` characters just
-// loaded from `file`, its character at `index` the wrong one: the reason,
-// and the file's name, line and that character's column, as data.
-[[noreturn]] [[gnu::cold]] void raise_about_literal(failures::exception_data& kind,
-                                                    std::string_view message, file_type file,
-                                                    int stop, int index,
-                                                    std::string_view reason) {
-    failures::what_and_where about;
-    about.file_name = file->name;
-    text_io::characters::set_place(about, file);
-    about.col = column_of(file, stop, index);
-    about.reason = reason;
-    failures::raise_failure(kind, message, about);
+// The failures a read gives as a value are prepared in the thread's
+// occurrence for refusals with their reason and their place on the file,
+// its line and column, and without the file's name: try_get has no use for
+// it, and the read names the file (name_refusal) only when get is to raise
+// the failure, while it still holds the file.
+
+// Takes the thread's occurrence for refusals, the file of a failure and
+// its column; sets the place (the line in the file, the page and the line
+// in the page, the column), no name and no reason yet.
+inline void place_refusal(failures::exception_occurrence& refused, file_type file,
+                          text_io::count col) {
+    refused.line = file->line_in_file;
+    refused.page = file->page;
+    refused.line_in_page = file->line;
+    refused.col = col;
+    refused.position = 0;
+    refused.file_name_length = 0;
+    refused.reason_length = 0;
 }
 
-// Takes loaded text of `length` characters from `file`; gives the index of
-// its first non-blank. END_ERROR "a-tigeau:452" when there is none: an
-// empty field or one of blanks only.
-int string_skip(file_type file, const char* text, int length) {
-    const int first = first_non_blank(text, 0, length);
-    if (first == length)
-        raise_about_literal(failures::END_ERROR, integer_messages::empty_field, file, length, 0,
-                            integer_messages::blank_field);
-    return first;
+// Prepares `kind` with `message` about a literal of `stop` characters
+// just loaded from `file`, its character at `index` the wrong one: the
+// reason, and the file's line and that character's column, as data.
+[[gnu::noinline]] [[gnu::cold]] void prepare_about_literal(failures::exception_data& kind,
+                                                           std::string_view message,
+                                                           file_type file, int stop, int index,
+                                                           std::string_view reason) {
+    failures::exception_occurrence& prepared = failures::detail::scratch_occurrence();
+    failures::set_kind_and_message(prepared, &kind, message);
+    place_refusal(prepared, file, column_of(file, stop, index));
+    prepared.reason_length = static_cast<std::int32_t>(
+        reason.copy(prepared.reason_text, static_cast<std::size_t>(failures::max_reason_length)));
+}
+
+// Takes loaded text of `length` characters from `file`, an empty field or
+// one of blanks only; prepares END_ERROR "a-tigeau:452" for it.
+[[gnu::cold]] void prepare_empty_field(file_type file, int length) {
+    prepare_about_literal(failures::END_ERROR, integer_messages::empty_field, file, length, 0,
+                          integer_messages::blank_field);
 }
 
 // Takes the reason of a literal refused from `file`; when it is an
@@ -95,33 +113,38 @@ void add_line_end_hint(refusal::reason_text& reason, file_type file) {
         reason.add(integer_messages::line_end_hint);
 }
 
-// DATA_ERROR `message` for the loaded character at `index`, which the
-// number did not use: "unexpected '#'".
-[[noreturn]] void raise_unused(file_type file, const load_buffer& buffer, int stop, int index,
-                               std::string_view message) {
+// Prepares DATA_ERROR `message` for the loaded character at `index`, which
+// the number did not use: "unexpected '#'".
+[[gnu::noinline]] [[gnu::cold]] void prepare_unused(file_type file, const load_buffer& buffer,
+                                                    int stop, int index,
+                                                    std::string_view message) {
     char room[failures::max_reason_length];
     refusal::reason_text reason(room);
     reason.add(integer_messages::unexpected);
     refusal::add_character(reason, static_cast<unsigned char>(buffer.text[index]));
     add_line_end_hint(reason, file);
-    raise_about_literal(failures::DATA_ERROR, message, file, stop, index, reason.view());
+    prepare_about_literal(failures::DATA_ERROR, message, file, stop, index, reason.view());
 }
 
 // Takes the load buffer, stop (the number of characters loaded), the scan
-// position after a successful scan, and the width of the read. Passes when
+// position after a successful scan, and the width of the read. True when
 // the scan used all the loaded text. Otherwise, for width 0, DATA_ERROR
 // "a-tigeau:59"; for a width above 0 the rest must be blanks, else
-// DATA_ERROR "a-tigeau:64".
-void check_end_of_field(file_type file, const load_buffer& buffer, int stop, int position,
+// DATA_ERROR "a-tigeau:64": prepared, and false.
+bool check_end_of_field(file_type file, const load_buffer& buffer, int stop, int position,
                         int width) {
     if (position >= stop)
-        return;
+        return true;
     // Loaded text the scan did not use: "16#", "5##", "1E-1" with width 0.
-    if (width == 0)
-        raise_unused(file, buffer, stop, position, integer_messages::unused_text);
+    if (width == 0) {
+        prepare_unused(file, buffer, stop, position, integer_messages::unused_text);
+        return false;
+    }
     const int unused = first_non_blank(buffer.text, position, stop);
-    if (unused != stop)
-        raise_unused(file, buffer, stop, unused, integer_messages::unused_field_text);
+    if (unused == stop)
+        return true;
+    prepare_unused(file, buffer, stop, unused, integer_messages::unused_field_text);
+    return false;
 }
 
 // Takes a file and the length of an image about to be written. Checks that
@@ -174,54 +197,96 @@ inline void put_item(file_type file, std::string_view image) {
 namespace text_io::integer_aux {
 namespace {
 
+using read_engine::read_report;
+using read_engine::read_status;
+
 // Takes the load buffer, stop, the scan position where the number starts
 // and the width of the read. Scans the loaded text and checks that the
 // scan used the field. Gives the value, or a failed status for text that
-// does not scan or does not fit Num; raises DATA_ERROR "a-tigeau:59" /
-// "a-tigeau:64" from the end-of-field check. Out of line: a plain decimal
+// does not scan or does not fit Num; sets `text_left` when the scan left
+// loaded text that the end-of-field check refuses, its DATA_ERROR
+// "a-tigeau:59" / "a-tigeau:64" prepared. Out of line: a plain decimal
 // literal, the common case, never needs it.
 template <class Num>
 [[gnu::noinline]] val_util::scan_result<Num> scan_loaded(file_type file, const load_buffer& buffer,
-                                                         int stop, int position, int width) {
+                                                         int stop, int position, int width,
+                                                         bool& text_left) {
     const val_util::scan_result<Num> scanned =
         val_num::scan_literal<Num>(buffer.text, position, stop - 1);
-    if (!scanned.failed())
-        generic_aux::check_end_of_field(file, buffer, stop, scanned.position, width);
+    text_left = !scanned.failed() &&
+                !generic_aux::check_end_of_field(file, buffer, stop, scanned.position, width);
     return scanned;
 }
 
+// The same for a literal loaded with width 0 whose first digits the plain
+// path valued and left unwritten (plain_decimal): scanned from where they
+// end.
+template <class Num>
+[[gnu::noinline]] val_util::scan_result<Num> scan_valued(file_type file,
+                                                         const load_buffer& buffer, int stop,
+                                                         const plain_decimal& literal,
+                                                         bool& text_left) {
+    const int sign_length = literal.sign ? 1 : 0;
+    const val_util::scan_result<Num> scanned = val_num::scan_literal_valued<Num>(
+        buffer.text, stop - 1, literal.sign, literal.minus,
+        {sign_length + literal.digits, literal.magnitude});
+    text_left = !scanned.failed() &&
+                !generic_aux::check_end_of_field(file, buffer, stop, scanned.position, 0);
+    return scanned;
+}
+
+// Takes what loading found out about a literal and its load buffer; writes
+// the digits the plain path valued and left unwritten, if any: the text of
+// the literal is then whole.
+inline void write_valued_digits(plain_decimal& literal, load_buffer& buffer) {
+    if (literal.digits == 0)
+        return;
+    integer_aux::store_valued_digits(buffer.text + (literal.sign ? 1 : 0), literal.digits,
+                                     literal.magnitude);
+    literal.digits = 0;
+}
+
 // Takes a file, the literal of `stop` characters just loaded from it that
-// get refuses, and the scan's result (plain_position for a plain literal).
-// Gives get's DATA_ERROR with `message`, prepared for get to raise, with
-// the reason and the column of the wrong character as data. A literal
+// get refuses, the scan's result (plain_position for a plain literal), and
+// what loading found out about it when its first digits may be left
+// unwritten (plain_decimal), or null. Prepares get's DATA_ERROR but for
+// its message, which the form of get gives, with the reason and the column
+// of the wrong character as data; the digits are written when the reason
+// quotes the literal's text. A literal
 // taken whole and then refused (out of range, too long, a sign before an
 // unsigned number) is placed where the read stopped, after it: the
 // character the next read meets.
 template <class Num>
-[[gnu::noinline]] [[gnu::cold]] void prepare_refusal(file_type file, const load_buffer& buffer,
+[[gnu::noinline]] [[gnu::cold]] void prepare_refusal(file_type file, load_buffer& buffer,
                                                      int stop, val_util::scan_status status,
-                                                     int position) {
+                                                     int position, plain_decimal* unwritten) {
     // The occurrence first, so that the reason is written straight into it;
     // the column, known with the reason, last.
-    failures::what_and_where about;
-    about.file_name = file->name;
-    text_io::characters::set_place(about, file);
     failures::exception_occurrence& refused = failures::detail::scratch_occurrence();
-    failures::set_what_and_where(refused, about);
+    refused.id = &failures::DATA_ERROR;
+    generic_aux::place_refusal(refused, file, file->col);
     refusal::reason_text reason(refused.reason_text);
-    const int first = generic_aux::first_non_blank(buffer.text, 0, stop);
     const bool plain = position == generic_aux::plain_position;
-    if (buffer.overflowed) {
+    // A literal that starts with a sign, after the blanks of a field.
+    const auto signed_literal = [&] {
+        if (unwritten != nullptr)
+            return unwritten->sign;
+        const int first = generic_aux::first_non_blank(buffer.text, 0, stop);
+        return first < stop && (buffer.text[first] == '+' || buffer.text[first] == '-');
+    };
+    if (buffer.past_room != 0) {
         reason.add(integer_messages::too_long);
     } else if (status == val_util::scan_status::OUT_OF_RANGE) {
         reason.add(integer_messages::out_of_range);
-    } else if (std::is_unsigned_v<Num> &&
-               (plain || (first < stop && (buffer.text[first] == '+' ||
-                                           buffer.text[first] == '-')))) {
+    } else if (std::is_unsigned_v<Num> && (plain || signed_literal())) {
         // Loaded whole as for a signed type, then refused: the sign says
         // more than what follows it.
         reason.add(integer_messages::sign_before_unsigned);
     } else {
+        // Every reason but that of an underscore that no digit follows
+        // may quote the text.
+        if (unwritten != nullptr && status != val_util::scan_status::DANGLING_UNDERSCORE)
+            write_valued_digits(*unwritten, buffer);
         const refusal::refused_literal literal{buffer.text, static_cast<std::size_t>(stop),
                                                status, static_cast<std::size_t>(position),
                                                buffer.ended_by};
@@ -232,68 +297,135 @@ template <class Num>
     refused.reason_length = static_cast<std::int32_t>(reason.length);
 }
 
-// Takes a file, a width 0..255 and the item. Loads one literal (width 0) or
-// one field (width above 0), scans it and checks that the scan used the
-// field. Stores the value in `item` and gives true; for a literal that does
-// not scan, that does not fit Num, or that is longer than the 255
-// characters of the load buffer, gives false, the reason and place of get's
-// DATA_ERROR prepared in the thread's occurrence for refusals. Raises
-// DATA_ERROR "a-tigeau:59" / "a-tigeau:64" from the end-of-field check,
-// END_ERROR "a-tigeau:452" for an empty field, and whatever the loaders
-// raise. Always inline in the read, so that the value of a plain literal
-// goes from load_integer to the item without a call or a copy between, and
-// the load buffer stays the read's own.
+// Takes a file, a width 1..255, the load buffer and the item. Loads one
+// field, scans it and checks that the scan used the field, as get_int
+// below reads it.
 template <class Num>
-[[gnu::always_inline]] inline bool get_int(file_type file, int width, Num& item) {
-    load_buffer buffer;
+[[gnu::noinline]] read_report read_field(file_type file, int width, load_buffer& buffer,
+                                         Num& item) {
     int stop = 0;
-    val_util::scan_result<Num> read;
-    if (width != 0) {
-        generic_aux::load_width(file, width, buffer, stop);
-        read = scan_loaded<Num>(file, buffer, stop,
-                                generic_aux::string_skip(file, buffer.text, stop), width);
-    } else {
-        plain_decimal literal;
-        // A plain literal leaves `stop` alone and gives the position
-        // plain_position: its refusal (out of range, or a sign before an
-        // unsigned number) is placed where the read stopped, and the plain
-        // path's own count, kept for it, would cost the unrolled digit loop
-        // dearly.
-        const int loaded = load_integer<plain_digits_of<Num>>(file, buffer, 0, literal);
-        if (literal.plain) [[likely]] {
-            read = val_num::plain_value<Num>(literal.sign, literal.minus, literal.magnitude,
-                                             generic_aux::plain_position);
-        } else {
-            stop = loaded;
-            if (buffer.overflowed) {
-                // All of an overlong literal is consumed, but what the buffer
-                // holds is not the literal (see store_char): refuse it as
-                // unscannable.
-                read = val_util::scan_failed<Num>(stop);
-            } else if (stop == 0 ||
-                       (stop == 1 && (buffer.text[0] == '+' || buffer.text[0] == '-'))) {
-                // A sign alone, or nothing: no digit came, which no scan takes.
-                read = val_util::scan_failed<Num>(0);
-            } else {
-                read = scan_loaded<Num>(file, buffer, stop, 0, 0);
-            }
-        }
+    generic_aux::load_width(file, width, buffer, stop);
+    const auto consumed = static_cast<std::size_t>(stop);
+    const int first = generic_aux::first_non_blank(buffer.text, 0, stop);
+    if (first == stop) [[unlikely]] {
+        generic_aux::prepare_empty_field(file, stop);
+        return {read_status::ended, consumed};
     }
-    if (read.failed()) [[unlikely]] {
-        prepare_refusal<Num>(file, buffer, stop, read.status, read.position);
-        return false;
+    bool text_left = false;
+    const val_util::scan_result<Num> read =
+        scan_loaded<Num>(file, buffer, stop, first, width, text_left);
+    if (text_left)
+        return {read_status::refused, consumed};
+    if (read.failed()) {
+        prepare_refusal<Num>(file, buffer, stop, read.status, read.position, nullptr);
+        return {read_status::not_a_number, consumed};
     }
     item = read.value;
-    return true;
+    return {read_status::read, consumed};
+}
+
+// Takes a file, the load buffer holding a literal of `stop` characters
+// that is not a plain decimal one (or none: the end of the input, or
+// nothing that starts a literal), what loading found out about it, and the
+// item. Scans it and checks that the scan used it, as get_int below reads
+// it.
+template <class Num>
+[[gnu::noinline]] read_report read_loaded(file_type file, load_buffer& buffer, int stop,
+                                          plain_decimal& literal, Num& item) {
+    const std::size_t consumed =
+        literal.passed + static_cast<std::size_t>(stop) + buffer.past_room;
+    bool text_left = false;
+    val_util::scan_result<Num> read;
+    if (buffer.past_room != 0) {
+        // All of an overlong literal is consumed, but what the buffer holds
+        // is not the literal (see store_char): refuse it as unscannable.
+        read = val_util::scan_failed<Num>(stop);
+    } else if (stop == 0 && buffer.ended_by == text_io::characters::end_of_input) {
+        // Nothing but blanks and marks before the end of the input.
+        text_io::characters::prepare_on_file(failures::END_ERROR,
+                                             text_io::characters::messages::end_of_input, file,
+                                             text_io::characters::messages::end_of_input_reason);
+        return {read_status::ended, consumed};
+    } else if (stop == 0 || (stop == 1 && (buffer.text[0] == '+' || buffer.text[0] == '-'))) {
+        // A sign alone, or nothing: no digit came, which no scan takes.
+        read = val_util::scan_failed<Num>(0);
+    } else if (literal.digits != 0 &&
+               val_uns::holds<val_uns::accumulator_of<Num>>(literal.magnitude)) {
+        read = scan_valued<Num>(file, buffer, stop, literal, text_left);
+    } else {
+        write_valued_digits(literal, buffer);
+        read = scan_loaded<Num>(file, buffer, stop, 0, 0, text_left);
+    }
+    if (text_left)
+        return {read_status::refused, consumed};
+    if (read.failed()) {
+        prepare_refusal<Num>(file, buffer, stop, read.status, read.position, &literal);
+        return {read_status::not_a_number, consumed};
+    }
+    item = read.value;
+    return {read_status::read, consumed};
+}
+
+// Takes a file, a width 0..255 and the item. Loads one literal (width 0) or
+// one field (width above 0), scans it and checks that the scan used the
+// field. Stores the value in `item` and gives read; for a literal that
+// does not scan, that does not fit Num or that is longer than the 255
+// characters of the load buffer, gives not_a_number, and for loaded text
+// the number did not use, refused, the DATA_ERROR prepared in the thread's
+// occurrence for refusals; at the end of the input before a literal (width
+// 0) or for a field of blanks alone, gives ended, the END_ERROR prepared
+// there ("a-textio:409", "a-tigeau:452"). With each, the characters taken
+// from the file. Raises whatever the loaders raise. Always inline in the
+// read, so that the value of a plain literal goes from load_integer to the
+// item without a call or a copy between, and the load buffer stays the
+// read's own; every other literal is read out of line. The characters
+// taken are counted when Counting (try_get) and are 0 otherwise (get).
+template <class Num, bool Counting>
+[[gnu::always_inline]] inline read_report get_int(file_type file, int width, Num& item) {
+    load_buffer buffer;
+    if (width != 0)
+        return read_field<Num>(file, width, buffer, item);
+    plain_decimal literal;
+    const int loaded = load_integer<plain_digits_of<Num>, Counting>(file, buffer, 0, literal);
+    if (!literal.plain) [[unlikely]]
+        return read_loaded<Num>(file, buffer, loaded, literal, item);
+    const std::size_t consumed = literal.passed + static_cast<std::size_t>(loaded);
+    // A plain literal gives the position plain_position: its refusal (out
+    // of range, or a sign before an unsigned number) is placed where the
+    // read stopped, and the plain path's own count, kept for it, would cost
+    // the unrolled digit loop dearly.
+    const val_util::scan_result<Num> read = val_num::plain_value<Num>(
+        literal.sign, literal.minus, literal.magnitude, generic_aux::plain_position);
+    if (read.failed()) [[unlikely]] {
+        prepare_refusal<Num>(file, buffer, 0, read.status, read.position, nullptr);
+        return {read_status::not_a_number, consumed};
+    }
+    item = read.value;
+    return {read_status::read, consumed};
 }
 
 // The same for a read cut short by a counter past its largest value.
 [[gnu::noinline]] [[gnu::cold]] void prepare_count_refusal(file_type file) {
     failures::what_and_where about;
-    about.file_name = file->name;
     text_io::characters::set_place(about, file);
     about.reason = integer_messages::count_past_largest;
-    failures::set_what_and_where(failures::detail::scratch_occurrence(), about);
+    failures::exception_occurrence& refused = failures::detail::scratch_occurrence();
+    refused.id = &failures::DATA_ERROR;
+    failures::set_what_and_where(refused, about);
+}
+
+// Takes the file of a read whose failure get is to raise; names it in the
+// failure prepared, which keeps its place and reason.
+[[gnu::noinline]] [[gnu::cold]] void name_refusal(file_type file) {
+    failures::exception_occurrence& refused = failures::detail::scratch_occurrence();
+    failures::what_and_where about;
+    about.file_name = file->name;
+    about.line = refused.line;
+    about.page = refused.page;
+    about.line_in_page = refused.line_in_page;
+    about.col = refused.col;
+    about.reason = refused.reason();
+    failures::set_what_and_where(refused, about);
 }
 
 // A field width lies in 0..255; the load and image buffers are sized by
@@ -363,6 +495,41 @@ static_assert(text_io::mem_lit::full_range_digits == text_io::integer_aux::full_
 
 namespace text_io {
 
+namespace integer_aux {
+namespace {
+
+// A read of the file held (or of the one thread's file): see read.
+// For_get: the read of get, whose failure is raised with the file's name,
+// and which has no use for the count of the characters taken; otherwise
+// the read of try_get, which counts them and needs no name. Flattened:
+// every inline step of a plain literal's read (the skip, the character
+// reads, the push-back) is compiled into it, whatever the compiler would
+// decide for a unit that holds the reads of every integer type twice;
+// what is out of line stays so.
+template <io_integer Num, bool For_get>
+[[gnu::noinline]] [[gnu::flatten]] read_report read_held(file_type file, Num* item,
+                                                         field width) {
+    check_width(width);
+    read_report done{read_status::not_a_number, 0};
+    // A CONSTRAINT_ERROR from the read (a page, line or column counted past
+    // its largest value) fails the read, nothing of it carried over; every
+    // other failure passes through unchanged. What it took is not known
+    // there.
+    try {
+        done = get_int<Num, !For_get>(file, width, *item);
+    } catch (const failures::failure_of<failures::CONSTRAINT_ERROR>&) {
+        prepare_count_refusal(file);
+    }
+    if constexpr (For_get) {
+        if (done.status != read_status::read) [[unlikely]]
+            name_refusal(file);
+    }
+    return done;
+}
+
+}  // namespace
+}  // namespace integer_aux
+
 template <io_integer Num>
 const std::string_view integer_io<Num>::not_a_number_with_file =
     integer_messages::not_a_number<Num>::with_file;
@@ -371,38 +538,64 @@ template <io_integer Num>
 const std::string_view integer_io<Num>::not_a_number_on_current_in =
     integer_messages::not_a_number<Num>::on_current_in;
 
-namespace integer_aux {
-namespace {
-
-// A read of the file held (or of the one thread's file): see read.
 template <io_integer Num>
-[[gnu::noinline]] bool read_held(file_type file, Num* item, field width) {
-    check_width(width);
-    // A CONSTRAINT_ERROR from the read (a page, line or column counted past
-    // its largest value) fails the read, nothing of it carried over; every
-    // other failure passes through unchanged.
-    try {
-        return get_int<Num>(file, width, *item);
-    } catch (const failures::failure_of<failures::CONSTRAINT_ERROR>&) {
-    }
-    prepare_count_refusal(file);
-    return false;
-}
-
-}  // namespace
-}  // namespace integer_aux
-
-template <io_integer Num>
-bool integer_io<Num>::read(file_type file, Num& item, field width) {
-    return file_io::with_file_held<&integer_aux::read_held<Num>>(file, &item, width);
+read_engine::read_report integer_io<Num>::read(file_type file, Num& item, field width) {
+    return file_io::with_file_held<&integer_aux::read_held<Num, true>>(file, &item, width);
 }
 
 template <io_integer Num>
-const failures::exception_occurrence& integer_io<Num>::refusal(std::string_view message) {
+read_engine::read_report integer_io<Num>::read_counted(file_type file, Num& item, field width) {
+    return file_io::with_file_held<&integer_aux::read_held<Num, false>>(file, &item, width);
+}
+
+template <io_integer Num>
+const failures::exception_occurrence& integer_io<Num>::prepared() {
+    return failures::detail::scratch_occurrence();
+}
+
+template <io_integer Num>
+const failures::exception_occurrence& integer_io<Num>::prepared(std::string_view message) {
     failures::exception_occurrence& refused = failures::detail::scratch_occurrence();
-    // The message alone: what and where stay as the read prepared them.
+    // The message alone: the kind, what and where stay as the read
+    // prepared them.
     failures::set_kind_and_message(refused, &failures::DATA_ERROR, message);
     return refused;
+}
+
+// A result keeps as long a reason as a failure does.
+static_assert(read_result<int>::max_reason_length == failures::max_reason_length);
+
+template <io_integer Num>
+void integer_io<Num>::take_prepared(read_result<Num>& result) {
+    const failures::exception_occurrence& failed = failures::detail::scratch_occurrence();
+    result.kind = failed.id;
+    result.line = failed.line;
+    result.col = failed.col;
+    result.position = failed.position;
+    result.reason_length_ = failed.reason_length;
+    // All the room, in one copy of a size known here, rather than a call
+    // for the characters in use.
+    std::memcpy(result.reason_text_, failed.reason_text, sizeof result.reason_text_);
+}
+
+template <io_integer Num>
+read_result<Num> integer_io<Num>::try_get(file_type file, field width) {
+    read_result<Num> result;
+    const read_engine::read_report done = read_counted(file, result.value, width);
+    result.consumed = done.consumed;
+    if (done.status != read_engine::read_status::read) [[unlikely]]
+        take_prepared(result);
+    return result;
+}
+
+template <io_integer Num>
+read_result<Num> integer_io<Num>::try_get(field width) {
+    read_result<Num> result;
+    const read_engine::read_report done = read_counted(current_input(), result.value, width);
+    result.consumed = done.consumed;
+    if (done.status != read_engine::read_status::read) [[unlikely]]
+        take_prepared(result);
+    return result;
 }
 
 template <io_integer Num>
@@ -410,13 +603,16 @@ void integer_io<Num>::put(file_type file, Num item, field width, number_base bas
     file_io::with_file_held<&integer_aux::put_int<Num>>(file, item, width, base);
 }
 
-template class integer_io<std::int8_t>;
-template class integer_io<std::int16_t>;
-template class integer_io<std::int32_t>;
-template class integer_io<std::int64_t>;
-template class integer_io<std::uint8_t>;
-template class integer_io<std::uint16_t>;
-template class integer_io<std::uint32_t>;
-template class integer_io<std::uint64_t>;
+// Every standard integer type; the fixed-width names are among them.
+template class integer_io<signed char>;
+template class integer_io<short>;
+template class integer_io<int>;
+template class integer_io<long>;
+template class integer_io<long long>;
+template class integer_io<unsigned char>;
+template class integer_io<unsigned short>;
+template class integer_io<unsigned int>;
+template class integer_io<unsigned long>;
+template class integer_io<unsigned long long>;
 
 }  // namespace text_io

@@ -1,5 +1,5 @@
 // Reads and writes of an integer in memory, for the signed and the unsigned
-// types of 8, 16, 32 and 64 bits: the literal at the start of a string,
+// integer types, 8 to 64 bits: the literal at the start of a string,
 // taken by the loaders' rules and valued by the value scanner in place, and
 // the image built by the image builders right-aligned in a buffer. A read from a
 // string and a read from a file holding that string agree on every input:
@@ -25,17 +25,19 @@
 namespace text_io::integer_aux {
 namespace {
 
+using read_engine::read_report;
+using read_engine::read_status;
+
 // Takes a failure kind, the words before the position, the index of a
 // character of the string, the reason and the index of the character the
-// reason is about; raises `kind` with "<words><index + 1> of the string",
-// and with the reason and its character's position as data. The
-// message is built in place: a failed read allocates nothing of its own
-// either.
-[[noreturn]] [[gnu::noinline]] [[gnu::cold]] void raise_at(failures::exception_data& kind,
-                                                           std::string_view words,
-                                                           std::size_t index,
-                                                           std::string_view reason,
-                                                           std::size_t reason_index) {
+// reason is about; prepares `kind` in the thread's occurrence for
+// refusals, with "<words><index + 1> of the string", and with the reason
+// and its character's position as data. The message is built in place: a
+// failed read allocates nothing of its own either.
+[[gnu::noinline]] [[gnu::cold]] void prepare_at(failures::exception_data& kind,
+                                                std::string_view words, std::size_t index,
+                                                std::string_view reason,
+                                                std::size_t reason_index) {
     constexpr std::size_t longest_position = 20;  // digits of 2^64 - 1
     char message[96];
     static_assert(sizeof message >= integer_messages::too_long_at.size() + longest_position +
@@ -54,23 +56,28 @@ namespace {
                          ? static_cast<std::int32_t>(reason_position)
                          : 0;
     about.reason = reason;
-    failures::raise_failure(kind, std::string_view(message, length), about);
+    failures::exception_occurrence& prepared = failures::detail::scratch_occurrence();
+    failures::set_kind_and_message(prepared, &kind, std::string_view(message, length));
+    failures::set_what_and_where(prepared, about);
 }
 
 // END_ERROR for a string of blanks and marks, or an empty one.
-[[noreturn]] [[gnu::cold]] void raise_no_number() {
+[[gnu::noinline]] [[gnu::cold]] void prepare_no_number() {
     failures::what_and_where about;
     about.reason = integer_messages::no_number;
-    failures::raise_failure(failures::END_ERROR, integer_messages::no_number_in_string, about);
+    failures::exception_occurrence& prepared = failures::detail::scratch_occurrence();
+    failures::set_kind_and_message(prepared, &failures::END_ERROR,
+                                   integer_messages::no_number_in_string);
+    failures::set_what_and_where(prepared, about);
 }
 
 // The DATA_ERROR of a literal that does not scan, or whose loaded text the
 // number did not use: the message and the reason both point at the wrong
 // character. `literal` is the literal from its start, `end` the index in
 // `from` after it.
-[[noreturn]] [[gnu::cold]] void refuse_literal(std::string_view from, std::size_t start,
-                                               std::size_t end, val_util::scan_status status,
-                                               std::size_t position) {
+[[gnu::cold]] void prepare_refused_literal(std::string_view from, std::size_t start,
+                                           std::size_t end, val_util::scan_status status,
+                                           std::size_t position) {
     const refusal::refused_literal literal{
         from.data() + start, end - start, status, position,
         end < from.size() ? static_cast<unsigned char>(from[end]) : refusal::input_end};
@@ -81,55 +88,124 @@ namespace {
     // the scan could not take, the underscore that no digit follows.
     const std::size_t where =
         status == val_util::scan_status::DANGLING_UNDERSCORE ? position - 1 : position;
-    raise_at(failures::DATA_ERROR, integer_messages::not_a_number_at, start + where,
-             reason.view(), start + index);
+    prepare_at(failures::DATA_ERROR, integer_messages::not_a_number_at, start + where,
+               reason.view(), start + index);
 }
 
 // Takes a string, the index where its literal starts (a character not
 // passed over) and the item. Reads the literal by the loaders' rules and
 // the scanner, as a read from a file does once a literal is more than a
 // plain decimal one: based, with underscores or an exponent, longer than
-// the plain digits, or none at all. Gives the index after it; raises the
-// DATA_ERROR of get for one that does not read. Out of line: the plain
-// decimal literal, the common case, never needs it.
+// the plain digits, or none at all. Gives the index after it, and whether
+// it read the item or refused the literal, the DATA_ERROR of get prepared.
+// Out of line: the plain decimal literal, the common case, never needs it.
 template <class Num>
-[[gnu::noinline]] std::size_t get_literal(std::string_view from, std::size_t start, Num& item) {
+[[gnu::noinline]] read_report get_literal(std::string_view from, std::size_t start, Num& item) {
+    const std::size_t end = mem_lit::literal_end(from.data(), from.size(), start);
     // An unsigned literal has no sign: the sign is the first character
     // that does not fit, and says more than the rest could.
-    if constexpr (std::is_unsigned_v<Num>)
-        if (from[start] == '+' || from[start] == '-')
-            raise_at(failures::DATA_ERROR, integer_messages::sign_before_unsigned_at, start,
-                     integer_messages::sign_before_unsigned, start);
-    const std::size_t end = mem_lit::literal_end(from.data(), from.size(), start);
+    if constexpr (std::is_unsigned_v<Num>) {
+        if (from[start] == '+' || from[start] == '-') {
+            prepare_at(failures::DATA_ERROR, integer_messages::sign_before_unsigned_at, start,
+                       integer_messages::sign_before_unsigned, start);
+            return {read_status::refused, end};
+        }
+    }
     const std::size_t length = end - start;
     // A file's load buffer holds no more than this, and the read from a
     // file refuses a longer literal whatever it says: so does this one.
-    if (length > mem_lit::longest_literal)
-        raise_at(failures::DATA_ERROR, integer_messages::too_long_at, start,
-                 integer_messages::too_long, start);
+    if (length > mem_lit::longest_literal) {
+        prepare_at(failures::DATA_ERROR, integer_messages::too_long_at, start,
+                   integer_messages::too_long, start);
+        return {read_status::refused, end};
+    }
 
     const val_util::scan_result<Num> scanned =
         val_num::scan_literal<Num>(from.data() + start, 0, static_cast<int>(length) - 1);
-    if (scanned.status == val_util::scan_status::OUT_OF_RANGE)
-        raise_at(failures::DATA_ERROR, integer_messages::out_of_range_at, start,
-                 integer_messages::out_of_range, start);
-    if (scanned.failed()) {
-        // The scan gives where it gave up: on the first character that does
-        // not fit, or one past the literal when no closing mark came (the
-        // character that stopped the literal, if any, is where the mark was
-        // wanted), or after an underscore that no digit follows: the
-        // underscore is what does not fit.
-        // (refuse_literal finds the same character.)
-        refuse_literal(from, start, end, scanned.status,
-                       static_cast<std::size_t>(scanned.position));
+    if (scanned.status == val_util::scan_status::OUT_OF_RANGE) {
+        prepare_at(failures::DATA_ERROR, integer_messages::out_of_range_at, start,
+                   integer_messages::out_of_range, start);
+        return {read_status::refused, end};
     }
-    // Loaded text the number did not use, as "#" in "16#" or "E-1" in
-    // "1E-1": a file read refuses it too.
-    if (static_cast<std::size_t>(scanned.position) < length)
-        refuse_literal(from, start, end, scanned.status,
-                       static_cast<std::size_t>(scanned.position));
+    // The scan gives where it gave up: on the first character that does
+    // not fit, or one past the literal when no closing mark came (the
+    // character that stopped the literal, if any, is where the mark was
+    // wanted), or after an underscore that no digit follows: the
+    // underscore is what does not fit (prepare_refused_literal finds the
+    // same character). Loaded text the number did not use, as "#" in "16#"
+    // or "E-1" in "1E-1", is refused too, as a file read refuses it.
+    if (scanned.failed() || static_cast<std::size_t>(scanned.position) < length) {
+        prepare_refused_literal(from, start, end, scanned.status,
+                                static_cast<std::size_t>(scanned.position));
+        return {read_status::refused, end};
+    }
     item = scanned.value;
-    return end;
+    return {read_status::read, end};
+}
+
+// Takes a string and the item; the read of get and try_get from a string:
+// the item read, or the failure prepared, with the index after what a
+// read from a file holding the string would take. Always inline in both.
+template <class Num>
+[[gnu::always_inline]] inline read_report read_string(std::string_view from, Num& item) {
+    const char* const text = from.data();
+    const std::size_t size = from.size();
+    std::size_t at = 0;
+    // Every character passed over lies at or below the blank, so one test
+    // lets nearly every first character through.
+    while (at < size && static_cast<unsigned char>(text[at]) <= ' ' &&
+           mem_lit::is_passed_over(text[at]))
+        ++at;
+    if (at == size) [[unlikely]] {
+        prepare_no_number();
+        return {read_status::ended, size};
+    }
+
+    // A plain decimal literal, [sign] and 1 to plain_digits digits (an
+    // unsigned one with no sign, the unsigned 64 bits to full_range_digits),
+    // valued as it is passed; anything else goes to the loaders' rules and
+    // the scanner, from the literal's start.
+    const std::size_t start = at;
+    bool minus = false;
+    if constexpr (std::is_signed_v<Num>) {
+        minus = text[at] == '-';
+        if (minus || text[at] == '+')
+            ++at;
+    }
+    const std::size_t digits_start = at;
+    const std::size_t digits_limit =
+        size - at < mem_lit::plain_digits ? size : at + mem_lit::plain_digits;
+    std::uint64_t magnitude = 0;
+    while (at < digits_limit) {
+        const unsigned digit = static_cast<unsigned char>(text[at]) - unsigned{'0'};
+        if (digit > 9)
+            break;
+        magnitude = magnitude * 10 + digit;
+        ++at;
+    }
+    if constexpr (std::is_unsigned_v<Num> && sizeof(Num) == sizeof(std::uint64_t)) {
+        // A 20th digit, taken when the value stays within 64 bits.
+        if (at == digits_limit && at < size) {
+            const unsigned digit = static_cast<unsigned char>(text[at]) - unsigned{'0'};
+            if (val_util::twentieth_digit_fits(magnitude, digit)) {
+                magnitude = magnitude * 10 + digit;
+                ++at;
+            }
+        }
+    }
+    if (at == digits_start || (at < size && mem_lit::may_go_on(text[at]))) [[unlikely]]
+        return get_literal(from, start, item);
+
+    // Unsigned literals with a sign went to get_literal above.
+    const val_util::scan_result<Num> value =
+        val_num::plain_value<Num>(false, minus, magnitude, 0);
+    if (value.failed()) [[unlikely]] {
+        prepare_at(failures::DATA_ERROR, integer_messages::out_of_range_at, start,
+                   integer_messages::out_of_range, start);
+        return {read_status::refused, at};
+    }
+    item = value.value;
+    return {read_status::read, at};
 }
 
 // Takes a buffer and the length of an image; writes blanks before
@@ -166,60 +242,20 @@ namespace text_io {
 
 template <io_integer Num>
 std::size_t integer_io<Num>::get(std::string_view from, Num& item) {
-    const char* const text = from.data();
-    const std::size_t size = from.size();
-    std::size_t at = 0;
-    // Every character passed over lies at or below the blank, so one test
-    // lets nearly every first character through.
-    while (at < size && static_cast<unsigned char>(text[at]) <= ' ' &&
-           mem_lit::is_passed_over(text[at]))
-        ++at;
-    if (at == size) [[unlikely]]
-        integer_aux::raise_no_number();
+    const read_engine::read_report done = integer_aux::read_string(from, item);
+    if (done.status != read_engine::read_status::read) [[unlikely]]
+        raise_prepared(done.status, {});
+    return done.consumed;
+}
 
-    // A plain decimal literal, [sign] and 1 to plain_digits digits (an
-    // unsigned one with no sign, the unsigned 64 bits to full_range_digits),
-    // valued as it is passed; anything else goes to the loaders' rules and
-    // the scanner, from the literal's start.
-    const std::size_t start = at;
-    bool minus = false;
-    if constexpr (std::is_signed_v<Num>) {
-        minus = text[at] == '-';
-        if (minus || text[at] == '+')
-            ++at;
-    }
-    const std::size_t digits_start = at;
-    const std::size_t digits_limit =
-        size - at < mem_lit::plain_digits ? size : at + mem_lit::plain_digits;
-    std::uint64_t magnitude = 0;
-    while (at < digits_limit) {
-        const unsigned digit = static_cast<unsigned char>(text[at]) - unsigned{'0'};
-        if (digit > 9)
-            break;
-        magnitude = magnitude * 10 + digit;
-        ++at;
-    }
-    if constexpr (std::is_same_v<Num, std::uint64_t>) {
-        // A 20th digit, taken when the value stays within 64 bits.
-        if (at == digits_limit && at < size) {
-            const unsigned digit = static_cast<unsigned char>(text[at]) - unsigned{'0'};
-            if (val_util::twentieth_digit_fits(magnitude, digit)) {
-                magnitude = magnitude * 10 + digit;
-                ++at;
-            }
-        }
-    }
-    if (at == digits_start || (at < size && mem_lit::may_go_on(text[at]))) [[unlikely]]
-        return integer_aux::get_literal(from, start, item);
-
-    // Unsigned literals with a sign went to get_literal above.
-    const val_util::scan_result<Num> value =
-        val_num::plain_value<Num>(false, minus, magnitude, 0);
-    if (value.failed()) [[unlikely]]
-        integer_aux::raise_at(failures::DATA_ERROR, integer_messages::out_of_range_at, start,
-                              integer_messages::out_of_range, start);
-    item = value.value;
-    return at;
+template <io_integer Num>
+read_result<Num> integer_io<Num>::try_get(std::string_view from) {
+    read_result<Num> result;
+    const read_engine::read_report done = integer_aux::read_string(from, result.value);
+    result.consumed = done.consumed;
+    if (done.status != read_engine::read_status::read) [[unlikely]]
+        take_prepared(result);
+    return result;
 }
 
 template <io_integer Num>
@@ -254,17 +290,20 @@ std::size_t integer_io<Num>::put_shortest(char* to, Num item, number_base base) 
 
 #define TEXT_IO_INTEGER_IN_MEMORY(Num)                                   \
     template std::size_t integer_io<Num>::get(std::string_view, Num&);   \
+    template read_result<Num> integer_io<Num>::try_get(std::string_view); \
     template void integer_io<Num>::put(std::span<char>, Num, number_base); \
     template std::size_t integer_io<Num>::put_shortest(char*, Num, number_base);
 
-TEXT_IO_INTEGER_IN_MEMORY(std::int8_t)
-TEXT_IO_INTEGER_IN_MEMORY(std::int16_t)
-TEXT_IO_INTEGER_IN_MEMORY(std::int32_t)
-TEXT_IO_INTEGER_IN_MEMORY(std::int64_t)
-TEXT_IO_INTEGER_IN_MEMORY(std::uint8_t)
-TEXT_IO_INTEGER_IN_MEMORY(std::uint16_t)
-TEXT_IO_INTEGER_IN_MEMORY(std::uint32_t)
-TEXT_IO_INTEGER_IN_MEMORY(std::uint64_t)
+TEXT_IO_INTEGER_IN_MEMORY(signed char)
+TEXT_IO_INTEGER_IN_MEMORY(short)
+TEXT_IO_INTEGER_IN_MEMORY(int)
+TEXT_IO_INTEGER_IN_MEMORY(long)
+TEXT_IO_INTEGER_IN_MEMORY(long long)
+TEXT_IO_INTEGER_IN_MEMORY(unsigned char)
+TEXT_IO_INTEGER_IN_MEMORY(unsigned short)
+TEXT_IO_INTEGER_IN_MEMORY(unsigned int)
+TEXT_IO_INTEGER_IN_MEMORY(unsigned long)
+TEXT_IO_INTEGER_IN_MEMORY(unsigned long long)
 
 #undef TEXT_IO_INTEGER_IN_MEMORY
 

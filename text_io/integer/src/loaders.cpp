@@ -19,17 +19,17 @@ namespace {
 
 // Takes a file, a character code, the load buffer and the load position.
 // Counts the character in the file's column and stores it. Once all 255
-// places are taken the position stays at 255, each further character goes
-// to the 255th place, and the buffer is marked overflowed. Worked example,
-// 254 zeros then "12": the zeros take places 1..254, "1" place 255, and
-// "2" finds the position at 255, replaces the "1" and sets the mark, so
-// the read can refuse the literal instead of taking it for 2.
+// places are taken the position stays at 255, and each further character
+// goes to the 255th place and is counted in past_room. Worked example, 254
+// zeros then "12": the zeros take places 1..254, "1" place 255, and "2"
+// finds the position at 255, replaces the "1" and is counted, so the read
+// can refuse the literal instead of taking it for 2.
 void store_char(file_type file, int code, load_buffer& buffer, int& position) {
     text_io::characters::count_one(file->col);
     if (position < field_last)
         ++position;
     else
-        buffer.overflowed = true;
+        ++buffer.past_room;
     buffer.text[position - 1] = static_cast<char>(code);
 }
 
@@ -119,17 +119,6 @@ void load_width(file_type file, int width, load_buffer& buffer, int& position) {
 namespace text_io::integer_aux {
 namespace {
 
-// Takes where a run of `count` decimal digits goes (1 to
-// full_range_digits_limit of them) and their value; writes them: as many
-// leading zeros as the value's own image leaves room for, then the image.
-// Worked: 3 digits of value 7 are "007".
-void store_digits(char* first, int count, std::uint64_t value) {
-    const int significant = img_util::decimal_digit_count(value);
-    for (int zero = 0; zero < count - significant; ++zero)
-        first[zero] = '0';
-    img_util::write_decimal(value, first + count - significant, significant);
-}
-
 // The based part and the exponent part, after a decimal run that loaded
 // something, with `next` the look-ahead that ended the run.
 void load_based_and_exponent(file_type file, load_buffer& buffer, int& position, int& next) {
@@ -158,12 +147,17 @@ int load_rest(file_type file, load_buffer& buffer, int position, int next) {
     return position;
 }
 
-int load_rest_after_digits(file_type file, load_buffer& buffer, int position, int count,
-                           std::uint64_t magnitude, int next) {
-    // The loaders and the scanner need the digits as text: the value and
-    // the count give them back exactly, leading zeros first.
-    store_digits(buffer.text + position, count, magnitude);
-    return load_rest(file, buffer, position + count, next);
+int end_without_digit(file_type file, load_buffer& buffer, int position, int next) {
+    buffer.ended_by = next;
+    text_io::characters::push_back(next, file, integer_messages::push_back_refused);
+    return position;
+}
+
+void store_valued_digits(char* first, int count, std::uint64_t value) {
+    const int significant = img_util::decimal_digit_count(value);
+    for (int zero = 0; zero < count - significant; ++zero)
+        first[zero] = '0';
+    img_util::write_decimal(value, first + count - significant, significant);
 }
 
 }  // namespace text_io::integer_aux

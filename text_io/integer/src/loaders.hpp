@@ -15,11 +15,13 @@
 // loaders.cpp.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <type_traits>
 
 #include "characters/characters.hpp"
+#include "characters/messages.hpp"
 #include "digits.hpp"
 #include "messages.hpp"
 #include "text_io/file_io.hpp"
@@ -37,9 +39,10 @@ inline constexpr int field_last = 255;
 // stored is text[position - 1].
 struct load_buffer {
     char text[field_last];
-    // A character was loaded while all 255 places were taken: the literal
-    // is longer than any the buffer can hold, so its value cannot be known.
-    bool overflowed = false;
+    // The characters loaded while all 255 places were taken, each in place
+    // of the 255th: above 0, the literal is longer than any the buffer can
+    // hold, so its value cannot be known.
+    std::size_t past_room = 0;
     // What ended a literal that is not a plain decimal one, for the reason
     // of its refusal: the code pushed back (or -1, the end of the input),
     // or -2 for a field read to its whole width. Set where loading ends
@@ -62,20 +65,32 @@ struct load_buffer {
 // Takes a file. Checks that it may be read (STATUS_ERROR "s-fileio:174",
 // MODE_ERROR "s-fileio:176"), then passes over blanks, line marks and (on a
 // regular file) page marks, each counted as the text layer's get of a
-// character counts it, with get's failures: END_ERROR "a-textio:409" at the
-// end of the input, DEVICE_ERROR "a-textio:778" on a read error. Gives the
-// first other character as the look-ahead; it is counted in col when it is
-// stored, but a column already at 2147483647 cannot take it, and that
-// raises now, as get would when it read it. A polled terminal is put back
-// in line mode first, by the status check, as for every read that may
-// wait.
-inline int load_skip(file_type file) {
+// character counts it and in `passed`, with get's DEVICE_ERROR
+// "a-textio:778" on a read error. Gives the first other character as the
+// look-ahead, or end_of_input at the end of the input, where get would
+// raise END_ERROR "a-textio:409": the read says so as get does, or gives it
+// as a value. The look-ahead is counted in col when it is stored, but a
+// column already at 2147483647 cannot take it, and that raises now, as get
+// would when it read it. A polled terminal is put back in line mode first,
+// by the status check, as for every read that may wait. `passed` is
+// counted only when Counting: get has no use for it, and its skip, which
+// runs before every number, stays as lean as it can be.
+template <bool Counting>
+inline int load_skip(file_type file, std::size_t& passed) {
     if (!file_io::is_open(file) ||
         (file->mode != text_io::file_mode::IN_FILE &&
          file->mode != text_io::file_mode::INOUT_FILE) ||
         file_io::polling()) [[unlikely]]
         file_io::check_read_status(file);
-    const int code = text_io::characters::get_past_marks<true>(file);
+    int code = 0;
+    if constexpr (Counting)
+        code = text_io::characters::next_past_marks<true>(
+            file, text_io::characters::messages::read_error, passed);
+    else
+        code = text_io::characters::next_past_marks<true>(
+            file, text_io::characters::messages::read_error);
+    if (code == text_io::characters::end_of_input) [[unlikely]]
+        return code;
     if (file->col == std::numeric_limits<text_io::count>::max()) [[unlikely]]
         text_io::characters::raise_counter_overflow();
     return code;
@@ -108,18 +123,28 @@ inline constexpr int full_range_digits_limit = plain_digits_limit + 1;
 
 template <class Num>
 inline constexpr int plain_digits_of =
-    std::is_same_v<Num, std::uint64_t> ? full_range_digits_limit : plain_digits_limit;
+    std::is_unsigned_v<Num> && sizeof(Num) == sizeof(std::uint64_t) ? full_range_digits_limit
+                                                                    : plain_digits_limit;
 
 // What loading found out about a literal on the way. `plain` says that the
 // loaded text is a sign or none, then 1 to plain_digits_limit digits (or
 // to full_range_digits_limit) and nothing else; `sign`, `minus` and
 // `magnitude` then give its value exactly, as the scanner would find it,
 // so the text need not be scanned again.
+// `passed` counts the blanks and marks passed over before the literal.
+// A literal that goes on past its plain start (an underscore, a base mark,
+// an exponent mark, a digit past the plain digits) is loaded by the
+// loaders, but its first `digits` digits, after the sign, are left
+// unwritten in the load buffer, with `magnitude` their value: a scan that
+// is given them does not read them again (val_num::scan_literal_valued),
+// and store_valued_digits writes them when the text is wanted.
 struct plain_decimal {
     bool plain = false;
     bool sign = false;
     bool minus = false;
     std::uint64_t magnitude = 0;
+    int digits = 0;
+    std::size_t passed = 0;
 };
 
 // Takes the code that ended a plain decimal run; true when the literal may
@@ -138,27 +163,36 @@ constexpr bool may_go_on(int code) {
 // character that ends it, and gives the new load position.
 int load_rest(file_type file, load_buffer& buffer, int position, int next);
 
-// The same, after the plain path read `count` digits of the value
-// `magnitude` without storing them: they are stored first.
-int load_rest_after_digits(file_type file, load_buffer& buffer, int position, int count,
-                           std::uint64_t magnitude, int next);
+// Takes over from load_integer when no digit came after the blanks and the
+// sign: `next` is what came instead (end_of_input at the end of the
+// input). Pushes it back as what ended the literal, and gives `position`.
+// Out of line: a number is what a read nearly always meets.
+int end_without_digit(file_type file, load_buffer& buffer, int position, int next);
+
+// Takes where a run of `count` decimal digits goes (1 to
+// full_range_digits_limit of them) and their value; writes them: as many
+// leading zeros as the value's own image leaves room for, then the image.
+// Worked: 3 digits of value 7 are "007".
+void store_valued_digits(char* first, int count, std::uint64_t value);
 
 // Takes a file, the load buffer and the load position (0). Passes over
-// blanks and line marks (load_skip), then loads [sign] digits, and only
+// blanks and line marks (load_skip; at the end of the input nothing is
+// loaded and the buffer is ended by end_of_input), then loads [sign] digits, and only
 // after digits a based part (mark, extended digits, the same mark again)
 // and an exponent part (mark, [sign], digits). The first character that
 // cannot continue the literal is pushed back. Gives the new load position,
 // stop, and fills `literal`, plain for a run of up to Plain_digits digits
-// (plain_digits_of the type read). Raises as load_skip and the loaders do.
+// (plain_digits_of the type read), and the characters passed over before
+// it when Counting. Raises as load_skip and the loaders do.
 //
 // Always inline in the read that calls it: a plain literal then goes from
 // the file to its value with no call but the platform's push-back.
-template <int Plain_digits = plain_digits_limit>
+template <int Plain_digits = plain_digits_limit, bool Counting = true>
 [[gnu::always_inline]] inline int load_integer(file_type file, load_buffer& buffer, int position,
                                                plain_decimal& literal) {
     static_assert(Plain_digits == plain_digits_limit || Plain_digits == full_range_digits_limit);
     literal.plain = false;
-    int code = generic_aux::load_skip(file);
+    int code = generic_aux::load_skip<Counting>(file, literal.passed);
     literal.minus = code == '-';
     literal.sign = literal.minus || code == '+';
     if (literal.sign) {
@@ -170,11 +204,9 @@ template <int Plain_digits = plain_digits_limit>
         code = text_io::characters::next(file, integer_messages::read_error);
     }
     unsigned digit = static_cast<unsigned>(code) - '0';
-    if (digit > 9) {
+    if (digit > 9) [[unlikely]] {
         // No digit: nothing else is loaded, and the scan will refuse what was.
-        buffer.ended_by = code;
-        text_io::characters::push_back(code, file, integer_messages::push_back_refused);
-        return position;
+        return end_without_digit(file, buffer, position, code);
     }
 
     // The decimal run, valued as it is read while nothing asks for
@@ -218,10 +250,13 @@ template <int Plain_digits = plain_digits_limit>
     file->col += stored;
     text_io::characters::check_read(file, code, integer_messages::read_error);
 
-    if (may_go_on(code))
-        return load_rest_after_digits(file, buffer, position, stored, magnitude, code);
-    literal.plain = true;
     literal.magnitude = magnitude;
+    if (may_go_on(code)) {
+        // The digits keep their room, unwritten: see plain_decimal.
+        literal.digits = stored;
+        return load_rest(file, buffer, position + stored, code);
+    }
+    literal.plain = true;
     text_io::characters::push_back(code, file, integer_messages::push_back_refused);
     return position + stored;
 }

@@ -6,8 +6,10 @@
 // messages (characters/messages.hpp).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <type_traits>
 
 namespace text_io::integer_messages {
 
@@ -68,6 +70,33 @@ inline constexpr std::string_view blank_field = "only blanks in the field";     
 inline constexpr std::string_view no_number = "only blanks or nothing";            // END_ERROR
 inline constexpr std::string_view longer_than_line = "number longer than the line";  // LAYOUT_ERROR
 
+// The unsigned instances', one for both forms, in plain words as they have
+// no history of place tags: the range that a literal with a sign, one that
+// does not scan and one too large all miss. One per width, whatever the
+// type's name (unsigned long and unsigned long long alike, for 64 bits).
+template <std::size_t Bytes>
+struct not_an_unsigned_number;
+
+template <>
+struct not_an_unsigned_number<1> {
+    static constexpr std::string_view text = "not a number from 0 to 255";
+};
+
+template <>
+struct not_an_unsigned_number<2> {
+    static constexpr std::string_view text = "not a number from 0 to 65535";
+};
+
+template <>
+struct not_an_unsigned_number<4> {
+    static constexpr std::string_view text = "not a number from 0 to 4294967295";
+};
+
+template <>
+struct not_an_unsigned_number<8> {
+    static constexpr std::string_view text = "not a number from 0 to 18446744073709551615";
+};
+
 // The DATA_ERROR of a get whose literal does not scan or does not fit the
 // type: one message for the form with a file, one for the form on
 // current_in.
@@ -85,30 +114,10 @@ struct not_a_number<std::int32_t> {
     static constexpr std::string_view on_current_in = "a-tiinio:89 instantiated at a-inteio:18";
 };
 
-// The unsigned instances', one for both forms, in plain words as they have
-// no history of place tags: the range that a literal with a sign, one that
-// does not scan and one too large all miss.
-template <>
-struct not_a_number<std::uint8_t> {
-    static constexpr std::string_view with_file = "not a number from 0 to 255";
-    static constexpr std::string_view on_current_in = with_file;
-};
-
-template <>
-struct not_a_number<std::uint16_t> {
-    static constexpr std::string_view with_file = "not a number from 0 to 65535";
-    static constexpr std::string_view on_current_in = with_file;
-};
-
-template <>
-struct not_a_number<std::uint32_t> {
-    static constexpr std::string_view with_file = "not a number from 0 to 4294967295";
-    static constexpr std::string_view on_current_in = with_file;
-};
-
-template <>
-struct not_a_number<std::uint64_t> {
-    static constexpr std::string_view with_file = "not a number from 0 to 18446744073709551615";
+template <class Num>
+    requires std::is_unsigned_v<Num>
+struct not_a_number<Num> {
+    static constexpr std::string_view with_file = not_an_unsigned_number<sizeof(Num)>::text;
     static constexpr std::string_view on_current_in = with_file;
 };
 

@@ -253,16 +253,21 @@ constexpr void accumulate(Unsigned& value, bool& overflow, Unsigned base, Unsign
     }
 }
 
-// Takes a text, the scan position of its first digit (the caller has seen a
-// decimal digit there) and max. Gives the magnitude and the scan position
-// after the literal. Fails as OUT_OF_RANGE on overflow of the accumulator
-// (digits or exponent scaling); as FAILED for a base outside 2..16, a based
-// digit not below the base, a based numeral with no closing mark, and an
-// underscore not followed by a digit, which outweigh an overflow. After an
-// overflow the scan still runs to the end of the numeral, so a failed scan
-// has looked at all of it.
+// Where a magnitude scan stands after the first digits of its decimal
+// part: their value, with no overflow yet, and the index of the first
+// character not taken.
 template <class Unsigned>
-constexpr scan_result<Unsigned> scan_raw_unsigned(const char* text, int position, int max) {
+struct decimal_start {
+    Unsigned value;
+    int index;
+};
+
+// Takes a text, the index of the first digit of its numeral, max, and where
+// the scan of its decimal part stands; scans the rest of the literal, as
+// scan_raw_unsigned below. The characters before start.index are not read.
+template <class Unsigned>
+constexpr scan_result<Unsigned> scan_raw_unsigned_from(const char* text, int numeral_start,
+                                                       int max, decimal_start<Unsigned> start) {
     using val_util::digit_value;
     using val_util::scan_failed;
     using val_util::scan_ok;
@@ -280,20 +285,30 @@ constexpr scan_result<Unsigned> scan_raw_unsigned(const char* text, int position
     const auto first_failure = [&](scan_result<Unsigned> failure) {
         return malformed ? scan_failed<Unsigned>(malformed_at) : failure;
     };
-    const int numeral_start = position;
     Unsigned base = decimal_base;
     accumulation_limits<Unsigned> limits = decimal_limits;
-    Unsigned value = 0;
+    Unsigned value = start.value;
+    int index = start.index;
 
-    // Decimal part.
-    const scan_result<int> decimal_end =
-        val_util::scan_decimal_numeral(text, position, max, [&](std::uint8_t digit) {
-            accumulate(value, overflow, decimal_base, Unsigned{digit}, decimal_limits);
-        });
-    if (decimal_end.failed())
-        return val_util::failed_as<Unsigned>(decimal_end);
-    const int index = decimal_end.value;
-    position = index;
+    // The rest of the decimal part: an underscore, a digit that needs the
+    // overflow check, and what follows them.
+    if (index <= max && (text[index] == '_' || val_util::is_decimal_digit(text[index]))) {
+        int rest = index;
+        if (text[index] == '_') {
+            const scan_result<int> after = val_util::scan_underscore(text, index, max, false);
+            if (after.failed())
+                return val_util::failed_as<Unsigned>(after);
+            rest = after.value;
+        }
+        const scan_result<int> decimal_end =
+            val_util::scan_decimal_numeral(text, rest, max, [&](std::uint8_t digit) {
+                accumulate(value, overflow, decimal_base, Unsigned{digit}, decimal_limits);
+            });
+        if (decimal_end.failed())
+            return val_util::failed_as<Unsigned>(decimal_end);
+        index = decimal_end.value;
+    }
+    int position = index;
 
     // Based part: only with at least one character after the mark.
     if (index < max && val_util::is_base_mark(text[index])) {
@@ -369,6 +384,49 @@ constexpr scan_result<Unsigned> scan_raw_unsigned(const char* text, int position
     return scan_ok(value, position);
 }
 
+// Takes a text, the scan position of its first digit (the caller has seen a
+// decimal digit there) and max. Gives the magnitude and the scan position
+// after the literal. Fails as OUT_OF_RANGE on overflow of the accumulator
+// (digits or exponent scaling); as FAILED for a base outside 2..16, a based
+// digit not below the base, a based numeral with no closing mark, and an
+// underscore not followed by a digit, which outweigh an overflow. After an
+// overflow the scan still runs to the end of the numeral, so a failed scan
+// has looked at all of it.
+template <class Unsigned>
+constexpr scan_result<Unsigned> scan_raw_unsigned(const char* text, int position, int max) {
+    constexpr Unsigned decimal_base = 10;
+    constexpr accumulation_limits<Unsigned> decimal_limits = limits_for(decimal_base);
+    // The first digits of the decimal part, while no step can overflow, in
+    // a loop of their own with nothing else to test; an underscore, a digit
+    // that needs the overflow check, and what follows are left to the walk
+    // of a numeral. "123_4x" takes 1, 2, 3 here and hands over at the
+    // underscore.
+    decimal_start<Unsigned> start{0, position};
+    while (start.index <= max && start.value <= decimal_limits.multiply_limit) {
+        const unsigned digit = static_cast<unsigned char>(text[start.index]) - unsigned{'0'};
+        if (digit > 9)
+            break;
+        start.value = static_cast<Unsigned>(start.value * decimal_base + digit);
+        ++start.index;
+    }
+    return scan_raw_unsigned_from(text, position, max, start);
+}
+
+// Digits at the start of a literal that a loader valued as it read them:
+// they end at `end` (the index after the last), and their value is
+// `magnitude`, which the accumulator of the scan must hold. The text need
+// not hold them: a scan given them reads nothing before `end`.
+struct valued_digits {
+    int end;
+    std::uint64_t magnitude;
+};
+
+// True when the accumulator Unsigned holds a valued magnitude.
+template <class Unsigned>
+constexpr bool holds(std::uint64_t magnitude) {
+    return magnitude <= std::numeric_limits<Unsigned>::max();
+}
+
 // Takes a magnitude (in the accumulator of Num or any wider unsigned type)
 // and the scan position after it. Gives the value with the position, or
 // fails (OUT_OF_RANGE) when the magnitude is above the largest Num: for 8
@@ -379,6 +437,19 @@ constexpr scan_result<Num> unsigned_value(Magnitude magnitude, int position) {
     if (magnitude > std::numeric_limits<Num>::max())
         return val_util::scan_out_of_range<Num>(position);
     return val_util::scan_ok(static_cast<Num>(magnitude), position);
+}
+
+// Takes a text whose literal starts at index 0 with `digits`, valued, and
+// max; the same as scan_unsigned from 0, for a literal with no sign.
+template <class Num>
+constexpr scan_result<Num> scan_unsigned_valued(const char* text, int max,
+                                                const valued_digits& digits) {
+    using Unsigned = accumulator_of<Num>;
+    const scan_result<Unsigned> magnitude = scan_raw_unsigned_from<Unsigned>(
+        text, 0, max, {static_cast<Unsigned>(digits.magnitude), digits.end});
+    if (magnitude.failed())
+        return {Num{}, magnitude.position, magnitude.status};
+    return unsigned_value<Num>(magnitude.value, magnitude.position);
 }
 
 // Takes a text, a scan position and max. Gives the value of the unsigned
@@ -455,6 +526,21 @@ constexpr scan_result<Num> scan_integer(const char* text, int position, int max)
     return signed_value<Num>(sign.value.minus, magnitude.value, magnitude.position);
 }
 
+// Takes a text whose literal starts at index 0 with a sign (when `sign`;
+// `minus` when it is a "-") then `digits`, valued, and max; the same as
+// scan_integer from 0.
+template <class Num>
+constexpr scan_result<Num> scan_integer_valued(const char* text, int max, bool sign, bool minus,
+                                               const val_uns::valued_digits& digits) {
+    using Unsigned = accumulator_of<Num>;
+    const int numeral_start = sign ? 1 : 0;
+    const scan_result<Unsigned> magnitude = val_uns::scan_raw_unsigned_from<Unsigned>(
+        text, numeral_start, max, {static_cast<Unsigned>(digits.magnitude), digits.end});
+    if (magnitude.failed())
+        return {Num{}, magnitude.position, magnitude.status};
+    return signed_value<Num>(minus, magnitude.value, magnitude.position);
+}
+
 }  // namespace text_io::val_int
 
 namespace text_io::val_num {
@@ -470,6 +556,22 @@ constexpr scan_result<Num> scan_literal(const char* text, int position, int max)
         return val_int::scan_integer<Num>(text, position, max);
     else
         return val_uns::scan_unsigned<Num>(text, position, max);
+}
+
+// Takes a text whose literal starts at index 0 with [sign] then `digits`,
+// valued (the accumulator of Num holds their value), max and whether the
+// sign is a minus; the same as scan_literal from 0. A sign before an
+// unsigned literal fails on the sign, at 0.
+template <class Num>
+constexpr scan_result<Num> scan_literal_valued(const char* text, int max, bool sign, bool minus,
+                                               const val_uns::valued_digits& digits) {
+    if constexpr (std::is_signed_v<Num>) {
+        return val_int::scan_integer_valued<Num>(text, max, sign, minus, digits);
+    } else {
+        if (sign)
+            return val_util::scan_failed<Num>(0);
+        return val_uns::scan_unsigned_valued<Num>(text, max, digits);
+    }
 }
 
 // Takes what a read found out about a plain decimal literal, as the scan

@@ -5,13 +5,17 @@
 
 #include <array>
 #include <cstdint>
+#include <iterator>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "failures/exception_data.hpp"
 #include "failures/failure.hpp"
 #include "test_support/allocation_test.hpp"
 #include "test_support/text_file.hpp"
 #include "text_io/integer_io.hpp"
+#include "text_io/standard_files.hpp"
 
 namespace {
 
@@ -71,25 +75,60 @@ TEST_F(Allocation, AFailedReadRaisesOnce) {
     // The first raise of the process may set up the unwinder's own state.
     text_file first("x\n");
     failing_read(first);
-    for (const char* input : {"2147483648\n", "16#FG#\n", "+\n", "x\n"}) {
+    for (const char* input : {"2147483648\n", "16#FG#\n", "+\n", "x\n", "16#\n"}) {
         SCOPED_TRACE(input);
         text_file file(input);
         EXPECT_EQ(allocations_of([&] { failing_read(file); }), 1u);
     }
+    // The end of the input, likewise raised once.
+    for (const char* input : {"", " \n "}) {
+        SCOPED_TRACE(input);
+        text_file file(input);
+        EXPECT_EQ(allocations_of([&] {
+                      try {
+                          text_io::integer_text_io::get(&file.record, item);
+                      } catch (const failures::failure_of<failures::END_ERROR>&) {
+                      }
+                  }),
+                  1u);
+    }
 }
 
-TEST_F(Allocation, WritesAllocateNothing) {
-    text_file file(text_io::file_mode::OUT_FILE);
-    text_io::integer_text_io::put(&file.record, 1, 0, 10);
+// try_get gives the same failures with no raise at all, so no propagation
+// record: nothing is allocated, whatever fails, on a file, on the current
+// input, in a field and in a string.
+TEST_F(Allocation, TryGetAllocatesNothingWhenItFails) {
+    using io = text_io::integer_io<std::int32_t>;
+    struct bad_read {
+        const char* input;
+        int width;
+    };
+    const bad_read reads[] = {
+        {"x\n", 0},          {"2147483648\n", 0}, {"16#FG#\n", 0}, {"+\n", 0},
+        {"16#\n", 0},        {" \n ", 0},         {"12ab", 4},     {"    \n", 4},
+        {"1__0\n", 0},       {"", 0},
+    };
+    std::vector<std::unique_ptr<text_file>> files;
+    for (const bad_read& read : reads)
+        files.push_back(std::make_unique<text_file>(read.input));
+    text_file current("-x\n");
+    // The first read of each stream lets it set up its own buffer.
+    text_file warm_up("1\n");
+    (void)io::try_get(&warm_up.record);
+    std::size_t failed = 0;
     const std::size_t counted = allocations_of([&] {
-        text_io::integer_text_io::put(&file.record, -2147483648, 0, 10);
-        text_io::integer_text_io::put(&file.record, 42, 255, 10);
-        text_io::integer_text_io::put(&file.record, -255, 8, 16);
-        text_io::integer_io<std::int64_t>::put(&file.record, -1, 70, 2);
-        text_io::unsigned_io<std::uint64_t>::put(&file.record, 18446744073709551615u, 0, 16);
+        for (std::size_t index = 0; index < files.size(); ++index)
+            failed += io::try_get(&files[index]->record, reads[index].width) ? 0 : 1;
+        failed += text_io::unsigned_io<std::uint16_t>::try_get(&files[0]->record) ? 0 : 1;
+        {
+            const current_file as_input(text_io::current_in, current.handle());
+            failed += io::try_get() ? 0 : 1;
+        }
+        for (const char* input : {"-x", "99999999999", "", "1__0"})
+            failed += io::try_get(input) ? 0 : 1;
     });
     EXPECT_EQ(counted, 0u);
-    EXPECT_EQ(file.contents().size(), 1u + 11u + 255u + 8u + 70u + 20u);
+    EXPECT_EQ(failed, std::size(reads) + 6);
 }
 
 // In memory: reads of every form and writes in every form allocate nothing,

@@ -515,6 +515,58 @@ TEST(ScanInteger, StaysWithinPositionAndMax) {
     EXPECT_TRUE(text_io::val_int::scan_integer<std::int32_t>(sign_only.data(), 0, 0).failed());
 }
 
+// A literal whose first digits were valued as they were read is scanned
+// from where they end, with their value, and gives what the scan of the
+// whole text gives: the same value, status and position, for every width.
+// The digits are overwritten in the copy given to it, so a scan that read
+// them would show.
+template <class Num>
+void check_valued_scans_agree() {
+    const std::vector<std::string> texts = {
+        "12#",      "12_",       "-12_3",    "1_000",     "16#FF#",     "-16#80#",
+        "2#102#",   "17#1#",     "7#",       "1E3",       "2#1#E7",     "1E-1",
+        "255#1#",   "99#1#",     "+5##",     "300_1",     "4294967295_0", "12345678901234567890_1",
+        "9223372036854775807_9", "18446744073709551615#"};
+    for (const std::string& text : texts) {
+        SCOPED_TRACE("\"" + text + "\" for " + std::to_string(sizeof(Num) * 8) + " bits" +
+                     (std::is_signed_v<Num> ? " signed" : " unsigned"));
+        const bool sign = text[0] == '+' || text[0] == '-';
+        const int start = sign ? 1 : 0;
+        int end = start;
+        std::uint64_t magnitude = 0;
+        bool valued = true;
+        while (end < static_cast<int>(text.size()) && text[end] >= '0' && text[end] <= '9') {
+            if (magnitude > (std::numeric_limits<std::uint64_t>::max() - 9) / 10)
+                valued = false;
+            magnitude = magnitude * 10 + static_cast<unsigned>(text[end] - '0');
+            ++end;
+        }
+        if (!valued || !text_io::val_uns::holds<text_io::val_uns::accumulator_of<Num>>(magnitude))
+            continue;
+        const int max = static_cast<int>(text.size()) - 1;
+        const auto whole = text_io::val_num::scan_literal<Num>(text.data(), 0, max);
+        std::string hidden = text;
+        for (int index = start; index < end; ++index)
+            hidden[static_cast<std::size_t>(index)] = '?';
+        const auto valued_scan = text_io::val_num::scan_literal_valued<Num>(
+            hidden.data(), max, sign, text[0] == '-', {end, magnitude});
+        EXPECT_EQ(valued_scan.status, whole.status);
+        EXPECT_EQ(valued_scan.position, whole.position);
+        if (!whole.failed()) {
+            EXPECT_EQ(valued_scan.value, whole.value);
+        }
+    }
+}
+
+TEST(ScanValued, AgreesWithTheScanOfTheWholeText) {
+    check_valued_scans_agree<std::int8_t>();
+    check_valued_scans_agree<std::int32_t>();
+    check_valued_scans_agree<std::int64_t>();
+    check_valued_scans_agree<std::uint8_t>();
+    check_valued_scans_agree<std::uint32_t>();
+    check_valued_scans_agree<unsigned long long>();
+}
+
 // The sign step on its own: where the number starts and where it leaves the
 // scan position.
 TEST(ScanSign, SpacesAndSign) {

@@ -263,6 +263,103 @@ TEST(IntegerWidths, DefaultWidthKeepsNumbersApart) {
     check_default_width_keeps_numbers_apart<std::uint64_t>();
 }
 
+// The standard types by their own names, long long and unsigned long long
+// beside long and unsigned long, and the character-sized integers, which
+// read and write numbers, never characters. Each row is a boundary of the
+// type's range or one step past it: a value inside reads from a file and
+// from a string, and writes back as the same text to a file and as an
+// image; one outside is a DATA_ERROR on both reads, the item left alone.
+template <class Num>
+struct limit_row {
+    std::string text;
+    bool inside;
+    Num value;
+};
+
+template <class Num>
+void check_limits(const char* name, const std::vector<limit_row<Num>>& rows,
+                  const char* refused) {
+    using io = text_io::integer_io<Num>;
+    for (const limit_row<Num>& row : rows) {
+        SCOPED_TRACE(std::string(name) + " \"" + row.text + "\"");
+        text_file in(row.text + "\n");
+        Num from_file = 7;
+        Num from_string = 7;
+        const raised_failure file_read = raised([&] { io::get(&in.record, from_file); });
+        const raised_failure string_read = raised([&] { io::get(row.text, from_string); });
+        if (!row.inside) {
+            EXPECT_EQ(file_read, failure(failures::DATA_ERROR, refused));
+            EXPECT_EQ(string_read.kind, &failures::DATA_ERROR);
+            EXPECT_EQ(from_file, 7);
+            EXPECT_EQ(from_string, 7);
+            continue;
+        }
+        EXPECT_EQ(file_read, no_failure);
+        EXPECT_EQ(string_read, no_failure);
+        EXPECT_EQ(from_file, row.value);
+        EXPECT_EQ(from_string, row.value);
+        text_file out(text_io::file_mode::OUT_FILE);
+        io::put(&out.record, row.value, 0);
+        EXPECT_EQ(out.contents(), row.text);
+        EXPECT_EQ(io::image(row.value), row.text);
+    }
+}
+
+TEST(StandardIntegerTypes, LongLongAtItsLimits) {
+    constexpr long long max = std::numeric_limits<long long>::max();
+    constexpr long long min = std::numeric_limits<long long>::min();
+    check_limits<long long>("long long", {
+        {"9223372036854775807", true, max},
+        {"9223372036854775808", false, 0},
+        {"-9223372036854775808", true, min},
+        {"-9223372036854775809", false, 0},
+        {"0", true, 0},
+    }, "a-tiinio:69");
+}
+
+TEST(StandardIntegerTypes, UnsignedLongLongAtItsLimits) {
+    constexpr unsigned long long max = std::numeric_limits<unsigned long long>::max();
+    check_limits<unsigned long long>("unsigned long long", {
+        {"18446744073709551615", true, max},
+        {"18446744073709551616", false, 0},
+        {"0", true, 0},
+        {"-1", false, 0},
+    }, "not a number from 0 to 18446744073709551615");
+}
+
+TEST(StandardIntegerTypes, CharacterSizedIntegersAreNumbers) {
+    check_limits<signed char>("signed char", {
+        {"127", true, 127},
+        {"128", false, 0},
+        {"-128", true, -128},
+        {"-129", false, 0},
+        {"65", true, 65},  // the number 65, not the character 'A'
+    }, "a-tiinio:69");
+    check_limits<unsigned char>("unsigned char", {
+        {"255", true, 255},
+        {"256", false, 0},
+        {"0", true, 0},
+        {"-1", false, 0},
+        {"48", true, 48},  // the number 48, not the character '0'
+    }, "not a number from 0 to 255");
+}
+
+// Each standard type is an instance of its own, defaults and all, and the
+// 64-bit ones by either name read with the same rules.
+TEST(StandardIntegerTypes, EveryStandardTypeHasItsDefaults) {
+    static_assert(text_io::integer_io<long long>::default_width == 20);
+    static_assert(text_io::unsigned_io<unsigned long long>::default_width == 21);
+    static_assert(text_io::integer_io<signed char>::default_width == 4);
+    static_assert(text_io::unsigned_io<unsigned char>::default_width == 4);
+    static_assert(text_io::integer_io<short>::default_width == 6);
+    static_assert(text_io::unsigned_io<unsigned long>::default_width == 21);
+    text_file out(text_io::file_mode::OUT_FILE);
+    text_io::integer_io<long long>::put(&out.record, -1, 0, 16);
+    text_io::unsigned_io<unsigned long long>::put(&out.record, 255, 8, 2);
+    text_io::integer_io<signed char>::put(&out.record, 'A');
+    EXPECT_EQ(out.contents(), "-16#1#2#11111111#  65");
+}
+
 // integer_text_io is the 32-bit instance under a short name: the same
 // defaults, the same images through either name.
 TEST(IntegerWidths, IntegerTextIoIsThe32BitInstance) {

@@ -50,6 +50,12 @@ inline constexpr int carriage_return = '\r';
 // raise of every failure of an operation on a text file.
 [[noreturn]] void raise_on_file(failures::exception_data& kind, std::string_view message,
                                 const Text_AFCB* file, std::string_view reason);
+// The same failure, not raised: prepared in the calling thread's
+// occurrence for a raiser that prepares one (failures::detail::
+// scratch_occurrence), for an operation that gives its failure as a value
+// or has its caller raise it.
+void prepare_on_file(failures::exception_data& kind, std::string_view message,
+                     const Text_AFCB* file, std::string_view reason);
 
 // Takes an open file; sets the place in `about` to where it stands: its
 // line in the file, page, line in the page and column. The one place every
@@ -304,8 +310,9 @@ inline bool passes_page_mark(file_type file, int code) {
 // a column), counting each as passed. Gives the first other code, unread
 // in no counter, or end_of_input at the end of the input. A read error:
 // DEVICE_ERROR `read_error`.
+// Adds the number of characters passed over to `passed`.
 template <bool and_blanks>
-inline int next_past_marks(file_type file, std::string_view read_error) {
+inline int next_past_marks(file_type file, std::string_view read_error, std::size_t& passed) {
     int code = next(file, read_error);
     // Every character passed over, and the end of input, lie at or below
     // the blank, so one test lets nearly every first character through.
@@ -316,9 +323,16 @@ inline int next_past_marks(file_type file, std::string_view read_error) {
             count_one(file->col);
         else if (!passes_page_mark(file, code))
             break;
+        ++passed;
         code = next(file, read_error);
     }
     return code;
+}
+
+template <bool and_blanks>
+inline int next_past_marks(file_type file, std::string_view read_error) {
+    std::size_t passed = 0;
+    return next_past_marks<and_blanks>(file, read_error, passed);
 }
 
 // Takes an open file; reads as get of a character reads, with get's

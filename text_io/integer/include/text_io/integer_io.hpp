@@ -1,6 +1,6 @@
-// Integer text input and output for the signed and the unsigned integer
-// types of 8, 16, 32 and 64 bits, with the same literal syntax, images and
-// failures; unsigned_io, below, names the unsigned instances. The signed
+// Integer text input and output for every standard signed and unsigned
+// integer type (8, 16, 32 and 64 bits), with the same literal syntax,
+// images and failures; unsigned_io, below, names the unsigned instances. The signed
 // 32-bit instance is the one integer_text_io presents; its DATA_ERROR
 // messages end with " instantiated at a-inteio:18" ("a-tiinio:69
 // instantiated at a-inteio:18"), the other signed ones' do not
@@ -28,15 +28,97 @@ using field = int;
 // A base for integer images and literals, 2 .. 16.
 using number_base = int;
 
-// The types integer_io reads and writes: the signed and the unsigned
-// integers of 8, 16, 32 and 64 bits. Any other type (bool, a character
-// type, long long where int64_t is long) does not compile.
+// The types integer_io reads and writes: every standard signed and
+// unsigned integer type, signed char and unsigned char to long long and
+// unsigned long long, and so every fixed-width one (std::int64_t,
+// std::uint8_t). They read and write numbers, signed char and unsigned char
+// included: "65" reads as 65, never as the character 'A'. bool and the
+// character types (char, wchar_t, char8_t, char16_t, char32_t) do not
+// compile: a truth value and a character are not numbers.
 template <class Num>
 concept io_integer =
-    std::same_as<Num, std::int8_t> || std::same_as<Num, std::int16_t> ||
-    std::same_as<Num, std::int32_t> || std::same_as<Num, std::int64_t> ||
-    std::same_as<Num, std::uint8_t> || std::same_as<Num, std::uint16_t> ||
-    std::same_as<Num, std::uint32_t> || std::same_as<Num, std::uint64_t>;
+    std::integral<Num> && std::same_as<std::remove_cv_t<Num>, Num> && !std::same_as<Num, bool> &&
+    !std::same_as<Num, char> && !std::same_as<Num, wchar_t> && !std::same_as<Num, char8_t> &&
+    !std::same_as<Num, char16_t> && !std::same_as<Num, char32_t>;
+
+template <io_integer Num>
+class integer_io;
+
+// What a read gives, the one under get and try_get: read (the item
+// assigned), refused (DATA_ERROR) or ended (END_ERROR), the failure
+// prepared in the calling thread's occurrence for refusals, or not_a_number
+// (the DATA_ERROR of a literal that does not read or does not fit, prepared
+// but for its message, which differs from one form of get to the other and
+// which try_get does not need); and how many characters it took from its
+// input (counted for try_get only: 0 from get's read of a file). Returned
+// in two registers.
+namespace read_engine {
+enum class read_status : std::uint8_t { read, refused, not_a_number, ended };
+struct read_report {
+    read_status status;
+    std::size_t consumed;
+};
+}  // namespace read_engine
+
+// The result of try_get, in the shape of std::from_chars_result: what
+// get gives or raises, as a value, with nothing raised: a line that does
+// not read costs at most twice one that does (make bench). The failures
+// of the file itself (STATUS_ERROR, MODE_ERROR, DEVICE_ERROR) and of a
+// width outside 0..255 (CONSTRAINT_ERROR) are still raised.
+//
+//     value     the number read; 0 when the read failed. "  42" gives 42.
+//     consumed  the characters the read took: those passed over before
+//               the literal (blanks, line marks, page marks) and the
+//               literal's, or the field's for a read with a width; the
+//               character that ended the literal is not taken. "\n 42\n"
+//               gives 4 (the line mark, the blank, "42"), and the next
+//               read starts at the second line mark. A failed read takes
+//               exactly what get takes before it raises: "-x" takes the
+//               sign, 1; "12_" takes 3; at the end of the input, all the
+//               blanks and marks that were left. (A read stopped by a
+//               page, line or column counter past 2147483647 gives 0.)
+//               For a string it is where the next read of the string
+//               starts, the index after the literal, failed or not, as
+//               from a file holding the string.
+//     kind      null on success; &failures::DATA_ERROR for a literal that
+//               does not read ("12#3", "-x", a number outside Num, a sign
+//               before an unsigned number, text left in a field),
+//               &failures::END_ERROR at the end of the input or for a
+//               field of blanks alone.
+//     reason()  what get's failure gives as failure::reason(), in plain
+//               words: "unexpected 'x'", "number out of range", "end of
+//               input". Empty on success. The result keeps its own copy.
+//     line, col where get's failure places it on a file (failure::line(),
+//               col()): for "-x" the column of the "x"; 0 for a string.
+//     position  where get's failure places it in a string
+//               (failure::position(), counted from 1); 0 for a file.
+//
+// `if (result)` is true on success.
+template <class Num>
+class read_result {
+public:
+    // The longest reason a result keeps: as long as a failure's.
+    static constexpr std::size_t max_reason_length = 100;
+
+    Num value = 0;
+    std::size_t consumed = 0;
+    failures::exception_id kind = nullptr;
+    std::int32_t line = 0;
+    std::int32_t col = 0;
+    std::int32_t position = 0;
+
+    std::string_view reason() const noexcept {
+        return {reason_text_, static_cast<std::size_t>(reason_length_)};
+    }
+    explicit operator bool() const noexcept { return kind == nullptr; }
+
+private:
+    template <io_integer>
+    friend class integer_io;
+
+    std::int32_t reason_length_ = 0;
+    char reason_text_[max_reason_length];
+};
 
 template <io_integer Num>
 class integer_io {
@@ -103,13 +185,53 @@ public:
     // right there. (Merely inline, the compiler moves the cold raise into a
     // part of its own, one frame more.)
     [[gnu::always_inline]] static void get(file_type file, Num& item, field width = 0) {
-        if (!read(file, item, width)) [[unlikely]]
-            failures::raise<failures::DATA_ERROR>(refusal(not_a_number_with_file));
+        const read_engine::read_report done = read(file, item, width);
+        if (done.status != read_engine::read_status::read) [[unlikely]]
+            raise_prepared(done.status, not_a_number_with_file);
     }
     [[gnu::always_inline]] static void get(Num& item, field width = 0) {
-        if (!read(current_input(), item, width)) [[unlikely]]
-            failures::raise<failures::DATA_ERROR>(refusal(not_a_number_on_current_in));
+        const read_engine::read_report done = read(current_input(), item, width);
+        if (done.status != read_engine::read_status::read) [[unlikely]]
+            raise_prepared(done.status, not_a_number_on_current_in);
     }
+
+    // Takes a file (or reads current_in) and a width 0..255; reads as get
+    // reads, and gives what get gives or raises as a read_result (above),
+    // with no raise for a literal that does not read or the end of the
+    // input. It takes exactly the characters get takes, and leaves unread
+    // what get leaves: after a DATA_ERROR, the character where the literal
+    // stopped ("x" of "-x"), so that a caller skips the rest of the line
+    // (text_io::skip_line) or reads on. Raises what get raises for the file
+    // itself: STATUS_ERROR, MODE_ERROR, DEVICE_ERROR, and CONSTRAINT_ERROR
+    // for a width outside 0..255. Allocates nothing.
+    //
+    // Example:
+    //
+    //     #include <cstdint>
+    //     #include <cstdio>
+    //     #include "text_io/integer_io.hpp"
+    //     #include "text_io/text_io.hpp"
+    //
+    //     // The sum of the numbers of a file, one a line; a line that is no
+    //     // number is reported and passed over.
+    //     std::int64_t sum_of(text_io::file_type file) {
+    //         using io = text_io::integer_io<std::int64_t>;
+    //         std::int64_t sum = 0;
+    //         for (;;) {
+    //             const text_io::read_result<std::int64_t> read = io::try_get(file);
+    //             if (read) {
+    //                 sum += read.value;
+    //             } else if (read.kind == &failures::END_ERROR) {
+    //                 return sum;
+    //             } else {
+    //                 std::printf("line %d: %.*s\n", int(read.line), int(read.reason().size()),
+    //                             read.reason().data());
+    //                 text_io::skip_line(file);
+    //             }
+    //         }
+    //     }
+    static read_result<Num> try_get(file_type file, field width = 0);
+    static read_result<Num> try_get(field width = 0);
 
     // Takes a file (or writes current_out), the item, a width 0..255 and a
     // base 2..16. Writes the image right-aligned in the width, B#digits#
@@ -164,6 +286,28 @@ public:
     //     }
     static std::size_t get(std::string_view from, Num& item);
 
+    // Takes a string; reads one literal at its start as get from a string
+    // reads it, and gives what that get gives or raises as a read_result:
+    // the value and the characters read, or the kind, the reason and the
+    // position of its failure, with `consumed` the index after the
+    // literal as a read from a file holding the string would take it (all
+    // of the string for one of blanks alone). Raises nothing. Allocates
+    // nothing.
+    //
+    // Example:
+    //
+    //     #include <cstdint>
+    //     #include <string_view>
+    //     #include "text_io/integer_io.hpp"
+    //
+    //     // The port of a setting such as "8080", or 0 when it holds no
+    //     // number a port can be, or more than the number.
+    //     std::uint16_t port_of(std::string_view setting) {
+    //         const auto read = text_io::unsigned_io<std::uint16_t>::try_get(setting);
+    //         return read && read.consumed == setting.size() ? read.value : 0;
+    //     }
+    static read_result<Num> try_get(std::string_view from);
+
     // Takes a buffer, the item and a base 2..16. Writes the image of `item`
     // as put writes it to a file with width 0 (B#digits# for a base other
     // than 10), right-aligned in the whole buffer with blanks before it: the
@@ -217,33 +361,50 @@ private:
     // longest_based_image characters; gives its length.
     static std::size_t put_shortest(char* to, Num item, number_base base);
 
-    // The read of get, out of line: true when it read `item`; false for a
-    // literal that get refuses, whose reason and place it has prepared in
-    // the thread's occurrence for refusals. Every other failure is raised
-    // inside.
-    static bool read(file_type file, Num& item, field width);
-    // That occurrence, with `message` set: the DATA_ERROR for get to raise
-    // (it lasts until the thread's next refused read).
-    static const failures::exception_occurrence& refusal(std::string_view message);
-
+    // The read of get, out of line: reads `item` from `file`, or prepares
+    // the DATA_ERROR or END_ERROR it gives, with the file's name, in the
+    // thread's occurrence for refusals; the characters taken are not
+    // counted. Every other failure is raised inside. read_counted is the
+    // same read for try_get: it counts them, and names no file.
+    static read_engine::read_report read(file_type file, Num& item, field width);
+    static read_engine::read_report read_counted(file_type file, Num& item, field width);
+    // The failure the last read of the thread prepared (it lasts until the
+    // thread's next refused read); with `message` set, for not_a_number.
+    static const failures::exception_occurrence& prepared();
+    static const failures::exception_occurrence& prepared(std::string_view message);
+    // Raises it from the caller's frame, as the kind `status` says, with
+    // `not_a_number` as the message of a not_a_number refusal.
+    [[noreturn]] [[gnu::always_inline]] static void raise_prepared(
+        read_engine::read_status status, std::string_view not_a_number) {
+        if (status == read_engine::read_status::ended)
+            failures::raise<failures::END_ERROR>(prepared());
+        if (status == read_engine::read_status::not_a_number)
+            failures::raise<failures::DATA_ERROR>(prepared(not_a_number));
+        failures::raise<failures::DATA_ERROR>(prepared());
+    }
     // The messages of that DATA_ERROR, from the integer layer's table.
     static const std::string_view not_a_number_with_file;
     static const std::string_view not_a_number_on_current_in;
+    // A result of try_get that failed as the last read prepared.
+    static void take_prepared(read_result<Num>& result);
 };
 
-extern template class integer_io<std::int8_t>;
-extern template class integer_io<std::int16_t>;
-extern template class integer_io<std::int32_t>;
-extern template class integer_io<std::int64_t>;
-extern template class integer_io<std::uint8_t>;
-extern template class integer_io<std::uint16_t>;
-extern template class integer_io<std::uint32_t>;
-extern template class integer_io<std::uint64_t>;
+extern template class integer_io<signed char>;
+extern template class integer_io<short>;
+extern template class integer_io<int>;
+extern template class integer_io<long>;
+extern template class integer_io<long long>;
+extern template class integer_io<unsigned char>;
+extern template class integer_io<unsigned short>;
+extern template class integer_io<unsigned int>;
+extern template class integer_io<unsigned long>;
+extern template class integer_io<unsigned long long>;
 
 // The unsigned instances under the name that says so: unsigned_io<Num> is
-// integer_io<Num> for std::uint8_t, std::uint16_t, std::uint32_t and
-// std::uint64_t, with every operation above, on files and in memory, over
-// the whole range of the type (0 to 16#FFFF_FFFF_FFFF_FFFF# for 64 bits).
+// integer_io<Num> for every unsigned integer type, unsigned char to
+// unsigned long long (std::uint8_t to std::uint64_t), with every operation
+// above, on files and in memory, over the whole range of the type (0 to
+// 16#FFFF_FFFF_FFFF_FFFF# for 64 bits).
 // The literal syntax is the signed one without the sign: "+1" and "-0" are
 // refused, as DATA_ERROR, rather than wrapped around as strtoul would. The
 // images are those of a signed value that is not negative. A signed type
