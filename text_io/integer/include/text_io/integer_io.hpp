@@ -75,7 +75,9 @@ struct read_report {
 //               read starts at the second line mark. A failed read takes
 //               exactly what get takes before it raises: "-x" takes the
 //               sign, 1; "12_" takes 3; at the end of the input, all the
-//               blanks and marks that were left. (A read stopped by a
+//               blanks and marks that were left. A file read with CR LF
+//               line ends ("line_end=crlf") gives each CR LF as one line
+//               mark, and it counts one. (A read stopped by a
 //               page, line or column counter past 2147483647 gives 0.)
 //               For a string it is where the next read of the string
 //               starts, the index after the literal, failed or not, as
