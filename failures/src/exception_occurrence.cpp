@@ -4,6 +4,8 @@
 #include <cstring>
 #include <new>
 
+#include "text_in_place.hpp"
+
 namespace failures {
 namespace {
 
@@ -32,30 +34,6 @@ std::int32_t copy_cut(char* to, std::string_view text, std::int32_t room) {
         std::memmove(to, text.data(), length);
     return static_cast<std::int32_t>(length);
 }
-
-// Forms a text in a fixed place, cut where its room ends.
-struct text_in_place {
-    char* to;
-    std::size_t room;
-    std::size_t length = 0;
-
-    void add(std::string_view text) noexcept {
-        const std::size_t taken = std::min(text.size(), room - length);
-        if (taken != 0)
-            std::memcpy(to + length, text.data(), taken);
-        length += taken;
-    }
-    // The decimal digits of `number`, 0 or above.
-    void add(std::int32_t number) noexcept {
-        char digits[10];
-        std::size_t count = 0;
-        do {
-            digits[sizeof digits - ++count] = static_cast<char>('0' + number % 10);
-            number /= 10;
-        } while (number != 0);
-        add(std::string_view(digits + sizeof digits - count, count));
-    }
-};
 
 }  // namespace
 

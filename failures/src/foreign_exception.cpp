@@ -8,22 +8,10 @@
 #include <cstring>
 #include <exception>
 
+#include "text_in_place.hpp"
+
 namespace failures {
 namespace {
-
-// A name formed in a fixed place, cut where its room ends.
-struct name_in_place {
-    char* to;
-    std::size_t room;
-    std::size_t length = 0;
-
-    void add(std::string_view text) noexcept {
-        const std::size_t taken = std::min(text.size(), room - length);
-        if (taken != 0)
-            std::memcpy(to + length, text.data(), taken);
-        length += taken;
-    }
-};
 
 // The built-in types, by the one letter that stands for each in a mangled
 // name.
@@ -47,7 +35,7 @@ constexpr built_in built_ins[] = {
 // Takes one component "<length><identifier>" from the front of `rest`
 // ("12out_of_range" gives "out_of_range"); false when `rest` does not
 // start with a whole one.
-bool take_component(std::string_view& rest, name_in_place& name) noexcept {
+bool take_component(std::string_view& rest, text_in_place& name) noexcept {
     std::size_t length = 0;
     std::size_t digits = 0;
     while (digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '9') {
@@ -68,7 +56,7 @@ bool take_component(std::string_view& rest, name_in_place& name) noexcept {
 // or in nested namespaces ("N3app5parse5errorE", "NSt8ios_base7failureE").
 // False for anything else (templates, pointers, tags, local classes),
 // which the C++ run-time's demangler reads. Allocates nothing.
-bool read_plain_name(std::string_view mangled, name_in_place& name) noexcept {
+bool read_plain_name(std::string_view mangled, text_in_place& name) noexcept {
     if (mangled.size() == 1) {
         for (const built_in& each : built_ins)
             if (each.code == mangled[0]) {
@@ -100,7 +88,7 @@ bool read_plain_name(std::string_view mangled, name_in_place& name) noexcept {
 
 std::size_t write_type_name(const std::type_info& type, char* to) noexcept {
     const char* const mangled = type.name();
-    name_in_place name{to, max_foreign_name_length};
+    text_in_place name{to, max_foreign_name_length};
     if (read_plain_name(mangled, name))
         return name.length;
     name.length = 0;
@@ -124,7 +112,7 @@ bool describe_handled_exception(foreign_exception& described) noexcept {
     } catch (const std::exception& standard) {
         const char* const text = standard.what();
         if (text != nullptr) {
-            name_in_place what{described.text_text, max_foreign_text_length};
+            text_in_place what{described.text_text, max_foreign_text_length};
             what.add(text);
             described.text_length = what.length;
         }
