@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,20 @@ struct reading_case {
     std::string seen;
 };
 
+// Reads each case on each kind of stream it names, its steps against what
+// they should see.
+void read_each(std::span<const reading_case> cases) {
+    for (const reading_case& row : cases) {
+        for (const stream_kind kind : kinds(row.where)) {
+            SCOPED_TRACE(testing::Message() << row.name << ": \"" << visible(row.input) << "\", "
+                                            << kind_name(kind));
+            text_file file(row.input, kind);
+            file.record.line_ends = row.ends;
+            EXPECT_EQ(run_steps(&file.record, row.steps), row.seen);
+        }
+    }
+}
+
 const std::string hint = R"( (open with "line_end=crlf" to read CR LF line ends))";
 
 TEST(LineEnds, CrLfReadsAsOneLineMarkEverywhere) {
@@ -141,15 +156,7 @@ TEST(LineEnds, CrLfReadsAsOneLineMarkEverywhere) {
         {"and a number refuses it, saying how to read it", "12\r\n", on::both, line_end::lf,
          "ii", "12 !unexpected carriage return" + hint + " 1.1.3/1"},
     };
-    for (const reading_case& row : cases) {
-        for (const stream_kind kind : kinds(row.where)) {
-            SCOPED_TRACE(testing::Message() << row.name << ": \"" << visible(row.input) << "\", "
-                                            << kind_name(kind));
-            text_file file(row.input, kind);
-            file.record.line_ends = row.ends;
-            EXPECT_EQ(run_steps(&file.record, row.steps), row.seen);
-        }
-    }
+    read_each(cases);
 }
 
 // A CR at the very end of what the stream's buffer holds, its LF the first
@@ -209,15 +216,7 @@ TEST(LineInFile, CountsTheLinesOfEveryPageOnInput) {
         {"CR LF before a page mark and after it", "1\r\n\f\r\n2\r\nx", on::disk,
          line_end::crlf, "iii", "1 2 !unexpected 'x' 2.3.1/4"},
     };
-    for (const reading_case& row : cases) {
-        for (const stream_kind kind : kinds(row.where)) {
-            SCOPED_TRACE(testing::Message() << row.name << ": \"" << visible(row.input) << "\", "
-                                            << kind_name(kind));
-            text_file file(row.input, kind);
-            file.record.line_ends = row.ends;
-            EXPECT_EQ(run_steps(&file.record, row.steps), row.seen);
-        }
-    }
+    read_each(cases);
 }
 
 struct writing_case {
