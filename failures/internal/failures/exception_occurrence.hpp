@@ -186,9 +186,14 @@ struct failure_access {
 
     // Ends the life of the record of `Kind` at `memory`, as the C++
     // run-time does when the last handler or std::exception_ptr that holds
-    // it lets go; stored in each kind record.
+    // it lets go; stored in each kind record. The undefined-behaviour
+    // sanitizer's check of the record's table pointer is left out here: the
+    // C++ run-time calls this on the record the raise built, and that check
+    // needs a descriptor of its own to probe the memory, so with every
+    // descriptor in use (a failure to open a file, taken and ended) it
+    // would call a sound record unsound.
     template <exception_data& Kind>
-    static void destroy(void* memory) noexcept {
+    __attribute__((no_sanitize("vptr"))) static void destroy(void* memory) noexcept {
         static_cast<failure_of<Kind>*>(memory)->~failure_of();
     }
 

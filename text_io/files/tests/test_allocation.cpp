@@ -57,7 +57,7 @@ TEST_F(Allocation, NoReadOrWriteTakesFromTheHeap) {
 // Lines read into a string of one's own take from the heap only while the
 // string grows: after the first long line, none of the lines after it
 // does, shorter or as long, whichever of the three reads them.
-TEST_F(Allocation, WholeLinesAllocateNothingOnceTheStringHasGrown) {
+TEST_F(Allocation, LinesAllocateNothingOnceTheStringGrew) {
     const std::string long_line(3000, 'x');
     const std::string input = long_line + "\nab\n\n" + std::string(200, 'y') + "\f" +
                               long_line + "\n" + std::string(129, 'z') + "\nlast";

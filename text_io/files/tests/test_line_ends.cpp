@@ -230,7 +230,7 @@ struct writing_case {
 // On output the line of the file counts the line marks written, the page
 // marks beside them; a file whose lines end with CR LF writes each mark as
 // the pair, whichever operation writes it, and counts it once.
-TEST(LineInFile, CountsWhatWasWrittenAndCrLfIsWrittenAsOneMark) {
+TEST(LineInFile, CountsWhatWasWrittenCrLfAsOneMark) {
     using text_io::new_line;
     using text_io::new_page;
     using text_io::put;

@@ -327,7 +327,7 @@ TEST(StandardIntegerTypes, UnsignedLongLongAtItsLimits) {
     }, "not a number from 0 to 18446744073709551615");
 }
 
-TEST(StandardIntegerTypes, CharacterSizedIntegersAreNumbers) {
+TEST(StandardIntegerTypes, CharSizedIntegersAreNumbers) {
     check_limits<signed char>("signed char", {
         {"127", true, 127},
         {"128", false, 0},
