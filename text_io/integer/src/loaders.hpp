@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <string_view>
 #include <type_traits>
 
 #include "characters/characters.hpp"
@@ -222,43 +223,85 @@ template <int Plain_digits = plain_digits_limit, bool Counting = true>
         std::numeric_limits<text_io::count>::max() - Plain_digits;
     if (file->col > last_roomy_column) [[unlikely]]
         return load_rest(file, buffer, position, code);
-    std::uint64_t magnitude = 0;
-    int stored = 0;
-    // Unrolled whole, so that each step needs no test of the count. The
-    // digits are not written to the buffer here: a character store may
-    // change any memory as far as the compiler knows, the platform's
-    // pointer to replaced calls included, and would make it test that
-    // pointer again for every digit instead of once.
-#pragma GCC unroll plain_digits_limit
-    while (stored < plain_digits_limit) {
-        ++stored;
-        magnitude = magnitude * 10 + digit;
-        code = text_io::characters::read(file);
-        digit = static_cast<unsigned>(code) - '0';
+    // The run is valued in place in the stream's buffer while it holds
+    // it (held_characters): no call per digit, and the character that ends
+    // the run, looked at there and not taken, needs no push-back. What the
+    // buffer does not hold is read a character at a time. `taken` says
+    // whether `code`, the character after the run, was read or only looked
+    // at. The digits are not written to the load buffer here: see
+    // plain_decimal.
+    std::uint64_t magnitude = digit;
+    int stored = 1;
+    bool taken = true;
+    // For get only (not Counting): see the note at the end of this file.
+    const std::string_view held = Counting ? std::string_view{}
+                                           : text_io::characters::held_characters(file);
+    constexpr std::size_t more_digits = plain_digits_limit - 1;
+    const std::size_t room = held.size() < more_digits ? held.size() : more_digits;
+    std::size_t used = 0;
+    for (; used < room; ++used) {
+        digit = static_cast<unsigned char>(held[used]) - unsigned{'0'};
         if (digit > 9)
             break;
+        magnitude = magnitude * 10 + digit;
     }
+    stored += static_cast<int>(used);
+    text_io::characters::take_held(file, used);
+    if (used < held.size()) {
+        // A digit past the limit or the character after the run; a CR
+        // among them is only looked at, never taken here.
+        code = static_cast<unsigned char>(held[used]);
+        digit = static_cast<unsigned>(code) - '0';
+        taken = false;
+    } else {
+        code = text_io::characters::read(file);
+        digit = static_cast<unsigned>(code) - '0';
+#pragma GCC unroll plain_digits_limit
+        while (stored < plain_digits_limit && digit <= 9) {
+            ++stored;
+            magnitude = magnitude * 10 + digit;
+            code = text_io::characters::read(file);
+            digit = static_cast<unsigned>(code) - '0';
+        }
+    }
+    // Takes the character looked at; it is neither a CR nor the end of
+    // the input: it goes on the literal.
+    const auto take_code = [&] {
+        if (!taken)
+            text_io::characters::take_held(file, 1);
+    };
     if constexpr (Plain_digits == full_range_digits_limit) {
         // A 20th digit, taken when the value stays within 64 bits (after
         // fewer than 19 digits, `digit` is no digit and nothing is taken).
         if (val_util::twentieth_digit_fits(magnitude, digit)) {
+            take_code();
             ++stored;
             magnitude = magnitude * 10 + digit;
             code = text_io::characters::read(file);
+            taken = true;
         }
     }
     file->col += stored;
-    text_io::characters::check_read(file, code, integer_messages::read_error);
+    if (taken)
+        text_io::characters::check_read(file, code, integer_messages::read_error);
 
     literal.magnitude = magnitude;
     if (may_go_on(code)) {
+        take_code();
         // The digits keep their room, unwritten: see plain_decimal.
         literal.digits = stored;
         return load_rest(file, buffer, position + stored, code);
     }
     literal.plain = true;
-    text_io::characters::push_back(code, file, integer_messages::push_back_refused);
+    if (taken)
+        text_io::characters::push_back(code, file, integer_messages::push_back_refused);
     return position + stored;
 }
 
 }  // namespace text_io::integer_aux
+
+// The read in place is get's alone for now: try_get reads its digits a
+// character at a time, as before. Its goal on what a bad line costs beside
+// a good one is a ratio, which a cheaper good line alone would fail until
+// the bad line's own path (the scan of the rest, the refusal, skip_line) is
+// made as cheap.

@@ -167,6 +167,27 @@ inline int read(file_type file) {
     return code;
 }
 
+// Takes an open file; the characters its stream holds read ahead, which
+// the next reads give one by one as they stand, but for a carriage return
+// (a CR LF may be read as its line mark): a reader that looks at them in
+// place, stopping at the first it cannot use, and takes those it used with
+// take_held, reads what read would have given it, without a call per
+// character and with nothing to push back. Empty while the record keeps
+// characters read ahead, when the stream holds nothing, or while the
+// platform's calls are replaced: every read then goes through read.
+inline std::string_view held_characters(file_type file) {
+    if (has_look_ahead(file)) [[unlikely]]
+        return {};
+    return runtime::platform::held_input(file->stream);
+}
+
+// Takes an open file and a count no larger than held_characters' size,
+// none of them a carriage return: those characters are read. No counter
+// moves.
+inline void take_held(file_type file, std::size_t taken) {
+    runtime::platform::take_held(file->stream, taken);
+}
+
 // read, for a read of one key as it was typed (get_immediate): a carriage
 // return is given as itself, whatever the file's line ends, so that a key
 // never waits for the one after it.
