@@ -149,7 +149,19 @@ int run_once(int argc, char** argv, char** envp, body_function body, void* conte
             end_as_the_reader_left();
         failures::save_occurrence(unhandled, failures::occurrence_of(escaped));
     } catch (...) {
-        failures::describe_handled_exception(other);
+        if (!failures::describe_handled_exception(other)) {
+            // No C++ exception: the unwind of a thread's exit or cancellation
+            // (pthread_exit, pthread_cancel) or an exception of another
+            // language, which must go on for the thread to end. The standard
+            // files are closed first, as at a normal end.
+            failures::begin_normal_end();
+            try {
+                failures::shut_down();
+            } catch (...) {
+            }
+            failures::finish_normal_end();
+            throw;
+        }
     }
     if (unhandled.id == nullptr)
         failures::last_chance_handler(other);

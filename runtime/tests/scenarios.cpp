@@ -23,6 +23,7 @@
 #include "text_io/text_io.hpp"
 
 #include <sys/wait.h>
+#include <pthread.h>
 #include <unistd.h>
 
 namespace {
@@ -271,6 +272,13 @@ const scenario scenarios[] = {
          text_io::put(&file, "lost");
      }},
     {"exit_status", [] { failures::set_exit_status(3); }},
+    // The main thread's exit from inside the body: an unwind that is no
+    // exception of the program's, and goes on once the shut-down is done.
+    {"thread_exit_in_the_body",
+     [] {
+         text_io::put("an open line");
+         ::pthread_exit(nullptr);
+     }},
     {"arguments",
      [] {
          text_io::put(runtime::argument(0).substr(runtime::argument(0).rfind('/') + 1));

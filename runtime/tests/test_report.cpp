@@ -28,7 +28,6 @@
 #include "test_support/descriptors.hpp"
 #include "test_support/marked_text.hpp"
 #include "text_io/integer_io.hpp"
-#include "text_io/integer_io.hpp"
 #include "text_io/text_io.hpp"
 
 namespace {

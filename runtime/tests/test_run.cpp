@@ -54,6 +54,9 @@ INSTANTIATE_TEST_SUITE_P(
         // The shut-down ends the open line.
         run_case{"normal_end", "an open line\n", "", 0},
         run_case{"exit_status", "", "", 3},
+        // The main thread's exit: the shut-down, then the thread ends, the
+        // last one, and the process with it, as a C program's would.
+        run_case{"thread_exit_in_the_body", "an open line\n", "", 0},
         run_case{"arguments", "runtime_scenarios last\n", "", 0},
         // A failure while the process exits, after the run's own end: its
         // report, and the process ends there, with no exit from inside exit.

@@ -32,7 +32,9 @@
 //
 // or "raised int" for a type with no what(); then status 1. A
 // std::bad_alloc is reported without taking memory. Such an exception has
-// no reason: its report never has the line in plain words below.
+// no reason: its report never has the line in plain words below. The
+// unwind of the main thread's exit or cancellation (pthread_exit) is no
+// exception of the program's: the shut-down runs, then it goes on.
 //
 // Threads. The end of a run is taken once, by one thread: the normal end
 // or the first failure (or other exception) that no handler takes,

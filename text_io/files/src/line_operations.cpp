@@ -200,6 +200,17 @@ bool read_line_into(file_type file, std::string& line, at_the_end at_end,
             length += taken;
             if (length < room)
                 break;
+            // The string is full: one more character says whether the line
+            // ends here (its mark taken, nothing stored) or goes on, so that
+            // a line exactly as long as the string's room does not grow it.
+            if (length == line.capacity()) {
+                char next = 0;
+                if (file_io::with_file_held<&get_line_characters>(file, &next, 1, at_end,
+                                                                  read_error) == 0)
+                    break;
+                line.resize(2 * length);
+                line[length++] = next;
+            }
         }
     } catch (...) {
         line.clear();

@@ -106,4 +106,33 @@ TEST_F(Allocation, LinesAllocateNothingOnceTheStringGrew) {
     }
 }
 
+// A line exactly as long as the string's room fills it, and takes nothing
+// from the heap: the room a string was given, and the room of a new
+// string's own, each filled by the line and then by a shorter one.
+TEST_F(Allocation, ALineAsLongAsTheStringsRoomAllocatesNothing) {
+    for (const std::size_t reserved : {std::size_t{0}, std::size_t{200}, std::size_t{300}}) {
+        std::string line;
+        line.reserve(reserved);
+        const std::size_t room = line.capacity();
+        SCOPED_TRACE(room);
+        text_file input_file(file_mode::IN_FILE,
+                             std::string(room, 'x') + "\n" + std::string(room, 'y') + "\nab\n");
+        const text_io::file_type file = input_file.handle();
+        // Each line is compared once the allocations are counted.
+        std::string first;
+        long taken = allocations_during([&] { ASSERT_TRUE(text_io::read_line(file, line)); });
+        first = line;
+        taken += allocations_during([&] { text_io::get_line(file, line); });
+        EXPECT_EQ(first, std::string(room, 'x'));
+        EXPECT_EQ(line, std::string(room, 'y'));
+        EXPECT_EQ(taken, 0);
+        taken = allocations_during([&] {
+            ASSERT_TRUE(text_io::read_line(file, line));
+            EXPECT_EQ(line, "ab");
+            EXPECT_FALSE(text_io::read_line(file, line));
+        });
+        EXPECT_EQ(taken, 0);
+    }
+}
+
 }  // namespace

@@ -205,7 +205,7 @@ public:
     // stopped ("x" of "-x"), so that a caller skips the rest of the line
     // (text_io::skip_line) or reads on. Raises what get raises for the file
     // itself: STATUS_ERROR, MODE_ERROR, DEVICE_ERROR, and CONSTRAINT_ERROR
-    // for a width outside 0..255. Allocates nothing.
+    // for a width outside 0..255. Allocates nothing but for what it raises.
     //
     // Example:
     //
