@@ -109,7 +109,7 @@ TEST_F(Allocation, LinesAllocateNothingOnceTheStringGrew) {
 // A line exactly as long as the string's room fills it, and takes nothing
 // from the heap: the room a string was given, and the room of a new
 // string's own, each filled by the line and then by a shorter one.
-TEST_F(Allocation, ALineAsLongAsTheStringsRoomAllocatesNothing) {
+TEST_F(Allocation, LineFillingTheStringAllocatesNothing) {
     for (const std::size_t reserved : {std::size_t{0}, std::size_t{200}, std::size_t{300}}) {
         std::string line;
         line.reserve(reserved);
