@@ -268,10 +268,13 @@ TEST(Threads, HoldersOfStandardOutputNeverWaitForever) {
         input.append("n").append(std::to_string(line)).append("\n");
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
-        // The thread sanitizer cannot follow a child of a process with
-        // threads that starts a thread of its own.
-        if (test_support::thread_sanitized_build && std::string_view(row.name).find("fork") !=
-                                                         std::string_view::npos)
+        // A sanitizer cannot follow a child of a process with threads that
+        // starts a thread of its own: the thread sanitizer loses track of
+        // it, and the address sanitizer's allocator may have been locked by
+        // another thread of the parent at the fork, so that the child's
+        // thread waits for ever on its first allocation.
+        if (test_support::sanitized_build && std::string_view(row.name).find("fork") !=
+                                                  std::string_view::npos)
             continue;
         test_support::child_options options;
         options.input = input;
