@@ -232,17 +232,21 @@ TEST(Threads, HoldersOfStandardOutputNeverWaitForever) {
          }},
         {"a question held around its answer, beside a reader",
          [](file_type out, file_type, file_type in) {
+             // Each line is asked for and read in one operation: between
+             // end_of_file and get_line the other reader may take the last
+             // line.
+             std::string answer;
              for (int round = 0; round < 500; ++round) {
                  const text_io::file_lock held(out);
                  text_io::put(out, "name? ");
-                 if (text_io::end_of_file(in))
+                 if (!text_io::read_line(in, answer))
                      return;
-                 static_cast<void>(text_io::get_line(in));
              }
          },
          [](file_type, file_type in) {
-             while (!text_io::end_of_file(in))
-                 static_cast<void>(text_io::get_line(in));
+             std::string line;
+             while (text_io::read_line(in, line)) {
+             }
          }},
         {"a fork while a file_lock holds standard output",
          [](file_type out, file_type, file_type) {
